@@ -1,0 +1,18 @@
+# The system's configuration values are build settings, compiled into one
+# generated header. Nothing secret is built in: keys default to empty.
+set(VELMARINE_EDGE_BASE_URL "http://127.0.0.1:8787" CACHE STRING "Base URL of the edge service")
+set(VELMARINE_CLOUD_API_KEY "" CACHE STRING "Cloud client option: API key")
+set(VELMARINE_CLOUD_APP_ID "" CACHE STRING "Cloud client option: app id")
+set(VELMARINE_CLOUD_MESSAGING_SENDER_ID "" CACHE STRING "Cloud client option: messaging sender id")
+set(VELMARINE_CLOUD_PROJECT_ID "" CACHE STRING "Cloud client option: project id")
+set(VELMARINE_CLOUD_STORAGE_BUCKET "" CACHE STRING "Cloud client option: storage bucket")
+set(VELMARINE_CLOUD_AUTH_URL "" CACHE STRING "Cloud client option: authentication service base URL (empty: the public service)")
+set(VELMARINE_CLOUD_FIRESTORE_URL "" CACHE STRING "Cloud client option: document store base URL (empty: the public service)")
+set(VELMARINE_GOOGLE_CLIENT_ID "" CACHE STRING "Google sign-in OAuth client id")
+set(VELMARINE_WEB_BASE_URL "" CACHE STRING "Base address of the product's web pages (terms, privacy)")
+set(VELMARINE_SUPPORT_ADDRESS "" CACHE STRING "Support e-mail address")
+
+configure_file(${CMAKE_SOURCE_DIR}/cmake/build_settings.h.in
+               ${CMAKE_BINARY_DIR}/generated/build_settings.h @ONLY)
+add_library(velmarine_build_settings INTERFACE)
+target_include_directories(velmarine_build_settings INTERFACE ${CMAKE_BINARY_DIR}/generated)

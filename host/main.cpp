@@ -1,0 +1,63 @@
+#include <QApplication>
+#include <QLoggingCategory>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "app_library.h"
+#include "main_window.h"
+
+Q_LOGGING_CATEGORY(lcHost, "velmarine.host")
+
+namespace {
+
+int g_signalFds[2] = {-1, -1};
+
+void onTerminationSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(g_signalFds[0], &byte, 1);
+}
+
+// SIGTERM and SIGINT (a session logging out, Ctrl+C) close the window like the
+// user would, so the program ends through the normal quit path.
+void closeOnTerminationSignals(QMainWindow *window)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalFds) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(g_signalFds[1], QSocketNotifier::Read, window);
+    QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
+        char byte;
+        [[maybe_unused]] const auto n = ::read(g_signalFds[1], &byte, 1);
+        window->close();
+    });
+    struct sigaction action = {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Velmarine"));
+    QApplication::setOrganizationName(QStringLiteral("Velmarine"));
+    QApplication::setQuitOnLastWindowClosed(true);
+
+    velmarine::host::MainWindow window;
+    QString error;
+    const auto entry = velmarine::host::loadAppLibrary(velmarine::host::defaultAppLibraryPath(), &error);
+    if (!entry || !window.setUp(entry, &error)) {
+        qCCritical(lcHost).noquote() << error;
+        return 1;
+    }
+    closeOnTerminationSignals(&window);
+    window.show();
+    return app.exec();
+}

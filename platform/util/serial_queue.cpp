@@ -1,0 +1,142 @@
+#include "serial_queue.h"
+
+#include <future>
+
+#include <pthread.h>
+
+namespace velmarine::util {
+
+SerialQueue::SerialQueue(std::string label, std::shared_ptr<MonotonicClock> clock)
+    : m_label(std::move(label)), m_clock(std::move(clock))
+{
+    if (!m_clock->isReal()) {
+        m_clockListener = m_clock->addListener([this] {
+            std::lock_guard lock(m_mutex);
+            m_wake.notify_all();
+        });
+    }
+    m_thread = std::thread([this] { run(); });
+}
+
+SerialQueue::~SerialQueue()
+{
+    if (m_clockListener)
+        m_clock->removeListener(m_clockListener);
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+        m_ready.clear();
+        m_timed.clear();
+    }
+    m_wake.notify_all();
+    if (m_thread.joinable()) {
+        if (isCurrent())
+            m_thread.detach();  // destroyed by its own task: nothing left to wait for
+        else
+            m_thread.join();
+    }
+}
+
+SerialQueue::TaskId SerialQueue::post(Task task)
+{
+    std::lock_guard lock(m_mutex);
+    const TaskId id = m_nextId++;
+    m_ready.push_back({id, std::move(task), Duration{0}, Duration{0}});
+    m_wake.notify_all();
+    return id;
+}
+
+SerialQueue::TaskId SerialQueue::postDelayed(Duration delay, Task task)
+{
+    return schedule(m_clock->now() + delay, Duration{0}, std::move(task));
+}
+
+SerialQueue::TaskId SerialQueue::startRepeating(Duration interval, Task task, Duration firstDelay)
+{
+    if (interval <= Duration{0})
+        interval = Duration{1};
+    return schedule(m_clock->now() + firstDelay, interval, std::move(task));
+}
+
+SerialQueue::TaskId SerialQueue::schedule(Duration deadline, Duration interval, Task task)
+{
+    std::lock_guard lock(m_mutex);
+    const TaskId id = m_nextId++;
+    m_timed.emplace(deadline, Entry{id, std::move(task), interval, deadline});
+    m_wake.notify_all();
+    return id;
+}
+
+bool SerialQueue::cancel(TaskId id)
+{
+    std::lock_guard lock(m_mutex);
+    if (id == m_running && !m_runningCancelled) {
+        m_runningCancelled = true;
+        return true;
+    }
+    for (auto it = m_ready.begin(); it != m_ready.end(); ++it) {
+        if (it->id == id) {
+            m_ready.erase(it);
+            return true;
+        }
+    }
+    for (auto it = m_timed.begin(); it != m_timed.end(); ++it) {
+        if (it->second.id == id) {
+            m_timed.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SerialQueue::isCurrent() const
+{
+    return std::this_thread::get_id() == m_thread.get_id();
+}
+
+void SerialQueue::waitIdle()
+{
+    std::promise<void> done;
+    auto future = done.get_future();
+    post([&done] { done.set_value(); });
+    future.wait();
+}
+
+void SerialQueue::run()
+{
+    pthread_setname_np(pthread_self(), m_label.substr(0, 15).c_str());
+    std::unique_lock lock(m_mutex);
+    while (!m_stopping) {
+        const Duration now = m_clock->now();
+        while (!m_timed.empty() && m_timed.begin()->first <= now) {
+            m_ready.push_back(std::move(m_timed.begin()->second));
+            m_timed.erase(m_timed.begin());
+        }
+        if (m_ready.empty()) {
+            if (m_timed.empty() || !m_clock->isReal())
+                m_wake.wait(lock);
+            else
+                m_wake.wait_for(lock, m_timed.begin()->first - now);
+            continue;
+        }
+
+        Entry entry = std::move(m_ready.front());
+        m_ready.pop_front();
+        m_running = entry.id;
+        m_runningCancelled = false;
+        lock.unlock();
+        entry.task();
+        lock.lock();
+        m_running = 0;
+        if (entry.interval > Duration{0} && !m_runningCancelled && !m_stopping) {
+            Duration next = entry.deadline + entry.interval;
+            const Duration after = m_clock->now();
+            if (next + entry.interval < after)
+                next = after;
+            entry.deadline = next;
+            m_timed.emplace(next, std::move(entry));
+        }
+    }
+}
+
+}  // namespace velmarine::util
