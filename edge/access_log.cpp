@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <fcntl.h>
 #include <stdexcept>
 
 namespace velmarine::edge {
@@ -14,7 +15,9 @@ AccessLog::AccessLog(const std::string &target)
         m_file = stderr;
         return;
     }
-    m_file = std::fopen(target.c_str(), "a");
+    // Room codes are in the paths: readable by the service's user only.
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    m_file = fd < 0 ? nullptr : ::fdopen(fd, "a");
     if (!m_file)
         throw std::runtime_error("cannot open access log " + target);
     m_ownsFile = true;
