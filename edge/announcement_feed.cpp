@@ -1,12 +1,13 @@
 #include "announcement_feed.h"
 
 #include "edge_log.h"
-#include "signal_validator.h"
+#include "text_codec.h"
 
 #include <nlohmann/json.hpp>
 
 #include <fstream>
 #include <optional>
+#include <variant>
 
 namespace velmarine::edge {
 namespace {
@@ -24,12 +25,10 @@ constexpr int64_t kMaxDateMs = 8'640'000'000'000'000;
 // A string member no longer than `max` characters; absent or null is "".
 std::optional<std::string> textMember(const Json &item, const char *name, size_t max)
 {
-    const auto it = item.find(name);
-    if (it == item.end() || it->is_null())
-        return std::string();
-    if (!it->is_string() || utf8Length(it->get_ref<const std::string &>()) > max)
+    auto text = stringMember(item, name);
+    if (text && utf8Length(*text) > max)
         return std::nullopt;
-    return it->get<std::string>();
+    return text;
 }
 
 // The clean item, or why it is refused.

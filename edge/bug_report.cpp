@@ -1,6 +1,6 @@
 #include "bug_report.h"
 
-#include "signal_validator.h"
+#include "text_codec.h"
 
 #include <optional>
 #include <regex>
@@ -16,24 +16,13 @@ constexpr size_t kMaxEmailChars = 254;
 constexpr size_t kMaxShortText = 40;
 constexpr size_t kMaxSystemText = 200;
 
-std::string trim(const std::string &text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n\v\f");
-    if (first == std::string::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r\n\v\f");
-    return text.substr(first, last - first + 1);
-}
-
-// A string member (absent or null is ""), or nothing when it has another type.
+// A trimmed string member (absent or null is ""), or nothing when it has another type.
 std::optional<std::string> member(const Json &body, const char *name)
 {
-    const auto it = body.find(name);
-    if (it == body.end() || it->is_null())
-        return std::string();
-    if (!it->is_string())
+    const auto text = stringMember(body, name);
+    if (!text)
         return std::nullopt;
-    return trim(it->get<std::string>());
+    return trimWhitespace(*text);
 }
 
 bool looksLikeEmail(const std::string &email)

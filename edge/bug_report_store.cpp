@@ -1,6 +1,7 @@
 #include "bug_report_store.h"
 
 #include "edge_log.h"
+#include "text_codec.h"
 
 #include <openssl/rand.h>
 #include <openssl/sha.h>
@@ -101,13 +102,7 @@ std::string BugReportStore::clientHash(const std::string &address) const
     const std::string input = m_salt + address;
     unsigned char digest[SHA256_DIGEST_LENGTH];
     SHA256(reinterpret_cast<const unsigned char *>(input.data()), input.size(), digest);
-    static const char *digits = "0123456789abcdef";
-    std::string out;
-    for (const unsigned char b : digest) {
-        out.push_back(digits[b >> 4]);
-        out.push_back(digits[b & 15]);
-    }
-    return out;
+    return hexText(digest, sizeof digest);
 }
 
 bool BugReportStore::insert(const BugReport &report, const std::string &clientAddress, int64_t receivedMs)

@@ -1,5 +1,7 @@
 #include "ice_config.h"
 
+#include "text_codec.h"
+
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
@@ -30,22 +32,7 @@ std::string randomHex(size_t bytes)
     std::vector<unsigned char> raw(bytes);
     if (RAND_bytes(raw.data(), int(raw.size())) != 1)
         throw std::runtime_error("no random bytes");
-    static const char *digits = "0123456789abcdef";
-    std::string out;
-    for (const unsigned char b : raw) {
-        out.push_back(digits[b >> 4]);
-        out.push_back(digits[b & 15]);
-    }
-    return out;
-}
-
-std::string trimmed(std::string text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
+    return hexText(raw.data(), raw.size());
 }
 
 } // namespace
@@ -116,9 +103,9 @@ std::string readTurnSecret(const std::filesystem::path &file, const char *envVal
             throw std::runtime_error("cannot read TURN secret file " + file.string());
         std::stringstream text;
         text << in.rdbuf();
-        return trimmed(text.str());
+        return trimWhitespace(text.str());
     }
-    return envValue ? trimmed(envValue) : std::string();
+    return envValue ? trimWhitespace(envValue) : std::string();
 }
 
 std::string turnCredential(const std::string &secret, const std::string &username)
@@ -127,10 +114,7 @@ std::string turnCredential(const std::string &secret, const std::string &usernam
     unsigned int length = 0;
     HMAC(EVP_sha1(), secret.data(), int(secret.size()),
          reinterpret_cast<const unsigned char *>(username.data()), username.size(), digest, &length);
-    std::string out(4 * ((length + 2) / 3) + 1, '\0');
-    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char *>(out.data()), digest, int(length));
-    out.resize(size_t(written));
-    return out;
+    return base64Text(digest, length);
 }
 
 } // namespace velmarine::edge

@@ -1,8 +1,8 @@
 #include "join_page.h"
 
+#include "text_codec.h"
 #include "url_text.h"
 
-#include <openssl/evp.h>
 #include <openssl/sha.h>
 
 namespace velmarine::edge {
@@ -19,10 +19,7 @@ std::string styleHash()
 {
     unsigned char digest[SHA256_DIGEST_LENGTH];
     SHA256(reinterpret_cast<const unsigned char *>(kStyle.data()), kStyle.size(), digest);
-    std::string out(4 * ((SHA256_DIGEST_LENGTH + 2) / 3) + 1, '\0');
-    out.resize(size_t(EVP_EncodeBlock(reinterpret_cast<unsigned char *>(out.data()), digest,
-                                      SHA256_DIGEST_LENGTH)));
-    return out;
+    return base64Text(digest, sizeof digest);
 }
 
 } // namespace

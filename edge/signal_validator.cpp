@@ -1,5 +1,7 @@
 #include "signal_validator.h"
 
+#include "text_codec.h"
+
 #include <array>
 #include <initializer_list>
 #include <optional>
@@ -160,14 +162,6 @@ std::optional<Json> cleanValue(Key key, const Json &v)
 }
 
 } // namespace
-
-size_t utf8Length(const std::string &text)
-{
-    size_t count = 0;
-    for (const unsigned char c : text)
-        count += (c & 0xC0) != 0x80;
-    return count;
-}
 
 bool isPeerId(const Json &value)
 {

@@ -16,7 +16,4 @@ std::variant<nlohmann::ordered_json, std::string> validateSignalPost(const nlohm
 // "peer_~" and 7 characters of a-z and 0-9.
 bool isPeerId(const nlohmann::ordered_json &value);
 
-// Length of a UTF-8 text in characters (code points).
-size_t utf8Length(const std::string &text);
-
 } // namespace velmarine::edge
