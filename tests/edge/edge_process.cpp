@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <gtest/gtest.h>
+
 namespace velmarine::edge::test {
 
 EdgeProcess::EdgeProcess(Options options)
@@ -37,7 +39,12 @@ EdgeProcess::EdgeProcess(Options options)
 
 EdgeProcess::~EdgeProcess()
 {
-    terminate();
+    // Every run must end cleanly on SIGTERM (under the sanitizers too).
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    const int code = terminate();
+    if (code != 0)
+        ADD_FAILURE() << "velmarine-edge exited with " << code << ": " << standardError().toStdString();
 }
 
 void EdgeProcess::setClockMs(int64_t ms)
