@@ -18,6 +18,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+
+#include <unistd.h>
 #include <memory>
 #include <random>
 #include <string>
@@ -61,6 +66,30 @@ long rssKiB(long pid)
     return 0;
 }
 
+// Processor time the server has used so far, in seconds (user + system).
+double cpuSeconds(long pid)
+{
+    if (pid <= 0)
+        return 0;
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto close = text.rfind(')');
+    if (close == std::string::npos)
+        return 0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; fields >> field; ++i) {
+        if (i == 14)
+            utime = std::stoull(field);
+        if (i == 15) {
+            stime = std::stoull(field);
+            break;
+        }
+    }
+    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
 std::string roomCode(int room)
 {
     char code[17];
@@ -88,6 +117,13 @@ struct Stats {
     uint64_t requests = 0; // inside the measured window
     uint64_t errors = 0;
     uint64_t non200 = 0;
+    std::map<std::string, uint64_t> errorKinds;
+
+    void fail(const char *step, const beast::error_code &ec)
+    {
+        ++errors;
+        ++errorKinds[std::string(step) + ": " + ec.message()];
+    }
 };
 
 class LoadClient : public std::enable_shared_from_this<LoadClient> {
@@ -113,7 +149,7 @@ private:
         const tcp::endpoint server(net::ip::make_address("127.0.0.1"), m_options.port);
         m_stream.async_connect(server, [self = shared_from_this()](beast::error_code ec) {
             if (ec) {
-                ++self->m_stats.errors;
+                self->m_stats.fail("connect", ec);
                 return;
             }
             // Spread the first polls over one interval, as real clients are.
@@ -156,7 +192,7 @@ private:
         m_stream.expires_after(std::chrono::seconds(10));
         http::async_write(m_stream, m_request, [self = shared_from_this()](beast::error_code ec, size_t) {
             if (ec) {
-                ++self->m_stats.errors;
+                self->m_stats.fail("write", ec);
                 return;
             }
             self->m_response = {};
@@ -169,7 +205,7 @@ private:
     {
         const auto now = Clock::now();
         if (ec) {
-            ++m_stats.errors;
+            m_stats.fail("read", ec);
             return;
         }
         if (m_response.result_int() != 200)
@@ -227,9 +263,15 @@ int runClients(const Options &options)
             ->start();
     }
     long rssLoaded = 0;
+    double cpuAtStart = 0;
+    double cpuAtEnd = 0;
     std::thread sampler([&] {
+        std::this_thread::sleep_until(measureFrom);
+        cpuAtStart = cpuSeconds(options.pid);
         std::this_thread::sleep_until(measureFrom + std::chrono::seconds(options.seconds / 2));
         rssLoaded = rssKiB(options.pid);
+        std::this_thread::sleep_until(stopAt);
+        cpuAtEnd = cpuSeconds(options.pid);
     });
     std::vector<std::thread> threads;
     for (auto &io : contexts)
@@ -244,6 +286,8 @@ int runClients(const Options &options)
         all.requests += s.requests;
         all.errors += s.errors;
         all.non200 += s.non200;
+        for (const auto &[kind, count] : s.errorKinds)
+            all.errorKinds[kind] += count;
     }
     std::sort(all.latencyUs.begin(), all.latencyUs.end());
     const auto pct = [&](double p) {
@@ -256,6 +300,11 @@ int runClients(const Options &options)
     std::printf("  requests/s %.0f   p50 %.2f ms   p99 %.2f ms   max %.2f ms\n",
                 double(all.requests) / options.seconds, pct(0.50), pct(0.99), pct(1.0));
     std::printf("  errors %llu   non-200 %llu\n", (unsigned long long)all.errors, (unsigned long long)all.non200);
+    for (const auto &[kind, count] : all.errorKinds)
+        std::printf("    %s: %llu\n", kind.c_str(), (unsigned long long)count);
+    if (options.pid > 0)
+        std::printf("  server CPU %.2f cores (%.1f us per request)\n", (cpuAtEnd - cpuAtStart) / options.seconds,
+                    all.requests ? (cpuAtEnd - cpuAtStart) * 1e6 / double(all.requests) : 0.0);
     if (options.pid > 0)
         std::printf("  server RSS before %ld KiB, under load %ld KiB (%.2f KiB per client)\n", rssBefore, rssLoaded,
                     double(rssLoaded - rssBefore) / options.clients);
