@@ -49,8 +49,10 @@ std::optional<int64_t> RoomStore::post(const std::string &code, nlohmann::ordere
         }
         bool inserted = false;
         std::tie(it, inserted) = shard.rooms.try_emplace(code);
-        if (inserted)
+        if (inserted) {
             ++m_roomCount;
+            it->second.lastTs = shard.lastTs;
+        }
     }
     Room &room = it->second;
     expire(room, steadyNow);
@@ -65,6 +67,7 @@ std::optional<int64_t> RoomStore::post(const std::string &code, nlohmann::ordere
     room.bytes += bytes;
     m_totalBytes += bytes;
     room.lastTs = ts;
+    shard.lastTs = std::max(shard.lastTs, ts);
     room.lastPostSteadyMs = std::max<int64_t>(steadyNow, 1);
     while (room.signals.size() > m_limits.maxSignalsPerRoom || room.bytes > m_limits.maxBytesPerRoom)
         dropFront(room);

@@ -61,6 +61,9 @@ private:
     struct Shard {
         std::mutex mutex;
         std::unordered_map<std::string, Room> rooms;
+        // Highest ts handed out here: a room made again after it was removed
+        // continues above it, so its ts never repeat after a clock step back.
+        int64_t lastTs = 0;
     };
     static constexpr size_t kShards = 64;
 

@@ -282,6 +282,20 @@ TEST_F(EdgeClockTest, DropsSignalsAfterTenMinutesAndIdleRooms)
     EXPECT_EQ(postSignal(edge.port(), "THIRD", validSignal("PEER_LEAVE")).status, 200);
 }
 
+TEST_F(EdgeClockTest, ARoomMadeAgainAfterAClockStepBackContinuesItsTs)
+{
+    ASSERT_TRUE(edge.started());
+    const int64_t start = edge.clockMs();
+    EXPECT_EQ(postTs("AGAIN"), start);
+    edge.advanceClockMs(11 * kMinute);
+    postTs("OTHER1");
+    edge.advanceClockMs(11 * kMinute);
+    postTs("OTHER2"); // at the cap of two rooms: sweeps the idle AGAIN and OTHER1 away
+    edge.setClockMs(start - kMinute);
+    EXPECT_GT(postTs("AGAIN"), start);
+    EXPECT_EQ(signalsOf(snapshot(edge.port(), "AGAIN")).size(), 1u) << "the room was made again";
+}
+
 TEST_F(EdgeClockTest, KeepsAtMost300SignalsAndTwoMebibytesPerRoom)
 {
     ASSERT_TRUE(edge.started());
