@@ -352,9 +352,10 @@ TEST(EdgeRateTest, TakesTheClientAddressFromTheProxyOnlyWhenTrusted)
     for (const bool trusted : {false, true}) {
         EdgeProcess::Options options;
         options.fakeClock = true;
-        options.args = {"--rate-poll", "0,1"};
+        // Both settings through their environment fallbacks.
+        options.env["VELMARINE_EDGE_RATE_POLL"] = "0,1";
         if (trusted)
-            options.args << "--trust-proxy";
+            options.env["VELMARINE_EDGE_TRUST_PROXY"] = "1";
         EdgeProcess edge(options);
         ASSERT_TRUE(edge.started());
         const auto from = [&](const std::string &address) {
@@ -365,6 +366,25 @@ TEST(EdgeRateTest, TakesTheClientAddressFromTheProxyOnlyWhenTrusted)
         EXPECT_EQ(from("192.0.2.1"), 200);
         EXPECT_EQ(from("192.0.2.1"), 429);
         EXPECT_EQ(from("192.0.2.2"), trusted ? 200 : 429) << "trusted " << trusted;
+    }
+}
+
+TEST(EdgeConfigTest, RefusesBadSettingsWithAMessage)
+{
+    const std::vector<std::pair<QStringList, QString>> cases = {
+        {{"--rate-poll", "fast"}, "--rate-poll"},
+        {{"--listen", "127.0.0.1"}, "--listen"},
+        {{"--threads", "0"}, "--threads"},
+        {{"--tls-cert", "/nonexistent.pem"}, "--tls-key"},
+        {{"--no-such-flag"}, "unknown flag"},
+    };
+    for (const auto &[args, message] : cases) {
+        EdgeProcess::Options options;
+        options.args = args;
+        EdgeProcess edge(options);
+        EXPECT_FALSE(edge.started()) << args.join(' ').toStdString();
+        EXPECT_EQ(edge.terminate(), 2) << args.join(' ').toStdString();
+        EXPECT_TRUE(edge.standardError().contains(message)) << args.join(' ').toStdString();
     }
 }
 
