@@ -59,8 +59,10 @@ QJsonObject readStoreFile(const QString &filePath)
             throw PreferenceError(QStringLiteral("cannot create the preference folder %1").arg(folder).toStdString());
         return {};
     }
+    if (!info.isFile())
+        throw PreferenceError(QStringLiteral("%1 is not a file").arg(filePath).toStdString());
     QFile file(filePath);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly))
         throw PreferenceError(QStringLiteral("cannot read %1: %2").arg(filePath, file.errorString()).toStdString());
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
