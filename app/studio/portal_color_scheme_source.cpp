@@ -1,9 +1,12 @@
 #include "portal_color_scheme_source.h"
 
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QFileInfo>
+
+#include "studio_log.h"
 
 namespace velmarine::studio {
 
@@ -31,8 +34,13 @@ PortalColorSchemeSource::PortalColorSchemeSource(QDBusConnection bus, QObject *p
 {
     if (!m_bus.isConnected())
         return;
-    m_bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
-                  SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+    // Asking for a signature registers QtDBus's own types on this thread. Without
+    // it a connect made right after the bus comes up fails now and then (Qt 6.4):
+    // the slot's QDBusVariant is not known yet and no change would ever arrive.
+    QDBusMetaType::typeToSignature(QMetaType::fromType<QDBusVariant>());
+    if (!m_bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
+                       SLOT(onSettingChanged(QString, QString, QDBusVariant))))
+        qCWarning(lcStudio) << "Cannot follow the desktop's colour scheme changes";
     auto message = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Read"));
     message << kNamespace << kKey;
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message), this);
