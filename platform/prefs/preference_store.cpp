@@ -81,6 +81,8 @@ std::map<QString, std::weak_ptr<PreferenceStore>> g_openStores;
 
 std::shared_ptr<PreferenceStore> PreferenceStore::open(const QString &filePath)
 {
+    if (filePath.isEmpty())
+        throw PreferenceError("no preference file given");
     const QString path = QFileInfo(filePath).absoluteFilePath();
     std::lock_guard lock(g_openStoresMutex);
     if (auto store = g_openStores[path].lock())

@@ -50,8 +50,8 @@ class VELMARINE_PLATFORM_EXPORT PreferenceStore
 public:
     // The store of this file, shared by everyone who opens the same path, so all
     // writers share one order. A missing file is an empty store. Throws
-    // PreferenceError when the file exists but cannot be read or is not a store,
-    // or when its folder cannot be made.
+    // PreferenceError when the path is empty, when the file exists but cannot be
+    // read or is not a store, or when its folder cannot be made.
     static std::shared_ptr<PreferenceStore> open(const QString &filePath);
 
     // <XDG config folder>/velmarine/preferences.json

@@ -118,6 +118,7 @@ TEST_F(PreferenceStoreTest, StoresThatCannotBeOpened)
         c.prepare();
         EXPECT_THROW(PreferenceStore::open(path()), PreferenceError);
     }
+    EXPECT_THROW(PreferenceStore::open(QString()), PreferenceError);
     // A file that cannot be parsed is left for the user instead of being replaced.
     QDir(m_dir.filePath("config")).removeRecursively();
     writeFile("not json");
