@@ -355,6 +355,40 @@ TEST_F(StudioModelTest, SaveWritesTheEightKeysInOrderAndStopsAtTheFirstFailure)
     EXPECT_EQ(s->getString(prefkeys::kName).value, QStringLiteral("Ana"));
 }
 
+TEST_F(StudioModelTest, SaveWritesOneKeyAfterTheOtherInItsFixedOrder)
+{
+    auto model = loadedModel();
+    model->setBrandColor(0xFF112233);
+    blockingWait(model->savePreferences());
+    const QStringList order = {prefkeys::kDark,  prefkeys::kFollowSystem, prefkeys::kQuality, prefkeys::kVoice,
+                               prefkeys::kPerPerson, prefkeys::kBrand,    prefkeys::kName,    prefkeys::kTitle};
+    const auto s = store();
+    for (const QString &key : order)
+        s->remove(key);
+    blockingWait(s->remove(QStringLiteral("barrier")));
+
+    // Each write starts (and shows in the store) only once the one before it is
+    // done, so the keys come back one by one.
+    bool done = false;
+    auto save = [](StudioModel *m, bool *finished) -> QCoro::Task<> {
+        co_await m->savePreferences();
+        *finished = true;
+    }(model.get(), &done);
+    QStringList seen;
+    auto collect = [&] {
+        for (const QString &key : order)
+            if (s->contains(key) && !seen.contains(key))
+                seen.append(key);
+    };
+    collect();
+    EXPECT_EQ(seen, QStringList{prefkeys::kDark});  // the first write starts at once
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        collect();
+        return done;
+    }));
+    EXPECT_EQ(seen, order);
+}
+
 TEST_F(StudioModelTest, ASaveBeforeLoadingEndsWaitsForLoading)
 {
     blockingWait(store()->setString(prefkeys::kName, QStringLiteral("Ana Lima")));
