@@ -44,7 +44,6 @@ AppDialog::AppDialog(OverlayHost *host)
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidgetResizable(true);
     m_scroll->viewport()->setAutoFillBackground(false);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
 
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(10);
@@ -103,8 +102,8 @@ void AppDialog::setContent(QWidget *content)
     if (m_content)
         m_content->deleteLater();
     m_content = content;
-    content->setAutoFillBackground(false);
     m_scroll->setWidget(content);
+    content->setAutoFillBackground(false);  // setWidget() turned it on
     content->installEventFilter(this);
     if (m_pushed)
         layoutPanel();

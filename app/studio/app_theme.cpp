@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <algorithm>
+
 #include "app/studio/app_fonts.h"
 #include "app/studio/clock_timer.h"
 
@@ -69,6 +71,8 @@ AppTheme::AppTheme(bool darkMode, std::shared_ptr<util::MonotonicClock> clock, Q
     , m_darkMode(darkMode)
     , m_from(darkMode ? AppPalette::dark() : AppPalette::light())
     , m_current(m_from)
+    , m_fromDarkness(darkMode ? 1.0 : 0.0)
+    , m_darkness(m_fromDarkness)
 {
     connect(m_frames, &ClockTimer::timeout, this, &AppTheme::step);
 }
@@ -92,6 +96,7 @@ void AppTheme::setDarkMode(bool darkMode)
         return;
     m_darkMode = darkMode;
     m_from = m_current;  // a switch back during a switch starts where the colours stand
+    m_fromDarkness = m_darkness;
     m_switchStart = m_clock->now();
     m_frames->start(kFrameInterval, true);
 }
@@ -101,6 +106,7 @@ void AppTheme::jumpTo(bool darkMode)
     m_frames->stop();
     m_darkMode = darkMode;
     m_current = m_from = darkMode ? AppPalette::dark() : AppPalette::light();
+    m_darkness = m_fromDarkness = darkMode ? 1.0 : 0.0;
     apply();
 }
 
@@ -133,9 +139,12 @@ void AppTheme::step()
     const double t = elapsed / std::chrono::duration<double>(kSwitchDuration).count();
     const AppPalette &target = m_darkMode ? AppPalette::dark() : AppPalette::light();
     m_current = AppPalette::lerp(m_from, target, t);
+    const double progress = std::clamp(t, 0.0, 1.0);
+    m_darkness = m_fromDarkness + ((m_darkMode ? 1.0 : 0.0) - m_fromDarkness) * progress;
     if (t >= 1.0) {
         m_frames->stop();
         m_from = target;
+        m_fromDarkness = m_darkness;
     }
     apply();
 }

@@ -66,6 +66,9 @@ public:
 
     bool darkMode() const { return m_darkMode; }
     const AppPalette &palette() const { return m_current; }
+    // How far the colours on screen are from light (0) to dark (1); moves with
+    // the switch, for views that blend more than palette colours.
+    double darkness() const { return m_darkness; }
     bool isSwitching() const;
 
     // Starts the 200 ms switch; nothing happens when the theme already heads there.
@@ -91,6 +94,8 @@ private:
     bool m_darkMode;
     AppPalette m_from;
     AppPalette m_current;
+    double m_fromDarkness;
+    double m_darkness;
     util::MonotonicClock::Duration m_switchStart{0};
     QList<QPointer<QWidget>> m_roots;
 };

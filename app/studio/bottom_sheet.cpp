@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "app/studio/glass_box.h"
 #include "app/studio/overlay_host.h"
 #include "app/studio/overlay_style.h"
 
@@ -40,16 +41,7 @@ protected:
             return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const double r = style::kSheetTopRadius;
-        QPainterPath path;
-        const QRectF box(rect());
-        path.moveTo(box.left(), box.bottom() + 1);
-        path.lineTo(box.left(), box.top() + r);
-        path.arcTo(QRectF(box.left(), box.top(), 2 * r, 2 * r), 180, -90);
-        path.lineTo(box.right() - r, box.top());
-        path.arcTo(QRectF(box.right() - 2 * r, box.top(), 2 * r, 2 * r), 90, -90);
-        path.lineTo(box.right(), box.bottom() + 1);
-        path.closeSubpath();
+        const QPainterPath path = topRoundedPath(QRectF(rect()), style::kSheetTopRadius);
         painter.fillPath(path, *m_background);
     }
     void mousePressEvent(QMouseEvent *event) override
@@ -96,11 +88,9 @@ BottomSheet::BottomSheet(OverlayHost *host, QWidget *body, SheetOptions options)
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidgetResizable(true);
-    m_scroll->setAttribute(Qt::WA_TranslucentBackground);
     m_scroll->viewport()->setAutoFillBackground(false);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_scroll->setWidget(body);
-    body->setAutoFillBackground(false);
+    body->setAutoFillBackground(false);  // setWidget() turned it on
     body->installEventFilter(this);
     auto *layout = new QVBoxLayout(m_panel);
     layout->setContentsMargins(0, 0, 0, 0);
