@@ -46,16 +46,13 @@ QStringList wrapLines(const QString &text, const QFont &font, double width, int 
 }  // namespace
 
 ActionTile::ActionTile(const QString &label, const QString &iconName, QWidget *parent)
-    : QAbstractButton(parent)
+    : TapControl(parent)
     , m_iconName(iconName)
     , m_height(style::kDefaultHeight)
     , m_fontSize(style::kDefaultFontSize)
 {
     setText(label);
     setAccessibleName(label);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
@@ -238,9 +235,9 @@ void ActionTile::paintEvent(QPaintEvent *)
         look.outlineWidth = style::kSelectedOutline;
     }
     m_painter.paint(painter, tile, look);
-    if (isEnabled() && (isDown() || underMouse() || hasFocus())) {
+    if (const auto layer = stateLayer(palette.text, style::kHoverOverlay, style::kPressedOverlay)) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(withOpacity(palette.text, isDown() ? style::kPressedOverlay : style::kHoverOverlay));
+        painter.setBrush(*layer);
         painter.drawRoundedRect(tile, radius, radius);
     }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QAbstractButton>
 #include <QStringList>
 
 #include "app/studio/glass_box.h"
+#include "app/studio/tap_control.h"
 
 namespace velmarine::studio {
 
@@ -12,7 +12,7 @@ namespace velmarine::studio {
 // green badge in one row and the label on one line, scaled down to fit; stacked,
 // the disc stands above a label of at most two lines that ends in an ellipsis.
 // The widget keeps room for its shadow around the tile.
-class ActionTile final : public QAbstractButton
+class ActionTile final : public TapControl
 {
     Q_OBJECT
 

@@ -13,13 +13,11 @@ namespace velmarine::studio {
 namespace style = app_button_style;
 
 AppButton::AppButton(const QString &label, Kind kind, QWidget *parent)
-    : QAbstractButton(parent)
+    : TapControl(parent)
     , m_kind(kind)
     , m_weight(style::kFontWeight)
 {
     setText(label);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_spinner.setInterval(style::kSpinnerStepMs);
     connect(&m_spinner, &QTimer::timeout, this, [this] {
@@ -96,8 +94,8 @@ void AppButton::paintEvent(QPaintEvent *)
     } else {
         label = m_color.value_or(palette.accent);
     }
-    if (isEnabled() && (isDown() || underMouse() || hasFocus()))
-        painter.fillPath(shape, withOpacity(label, isDown() ? style::kPressedOverlay : style::kHoverOverlay));
+    if (const auto layer = stateLayer(label, style::kHoverOverlay, style::kPressedOverlay))
+        painter.fillPath(shape, *layer);
 
     if (m_busy) {
         const double s = style::kSpinnerSize;

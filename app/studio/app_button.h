@@ -1,16 +1,17 @@
 #pragma once
 
-#include <QAbstractButton>
 #include <QTimer>
 
 #include <optional>
+
+#include "app/studio/tap_control.h"
 
 namespace velmarine::studio {
 
 // The app's text and filled buttons (dialog actions, "Reset", "View", the
 // snack bar action). Colours follow the palette unless set; while busy it shows
 // a small turning progress circle instead of its label.
-class AppButton final : public QAbstractButton
+class AppButton final : public TapControl
 {
     Q_OBJECT
 

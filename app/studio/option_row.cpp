@@ -14,7 +14,7 @@ namespace style = option_row_style;
 
 OptionRow::OptionRow(const QString &iconName, const QString &title, const QString &subtitle, bool selected,
                      QWidget *parent)
-    : QAbstractButton(parent)
+    : TapControl(parent)
     , m_iconName(iconName)
     , m_subtitle(subtitle)
     , m_selected(selected)
@@ -22,9 +22,6 @@ OptionRow::OptionRow(const QString &iconName, const QString &title, const QStrin
     setText(title);
     setAccessibleName(title);
     setAccessibleDescription(subtitle);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -58,9 +55,9 @@ void OptionRow::paintEvent(QPaintEvent *)
         look.outlineWidth = style::kSelectedOutline;
     }
     m_painter.paint(painter, box, look);
-    if (isDown() || underMouse() || hasFocus()) {
+    if (const auto layer = stateLayer(palette.text, style::kHoverOverlay, style::kPressedOverlay)) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(withOpacity(palette.text, isDown() ? style::kPressedOverlay : style::kHoverOverlay));
+        painter.setBrush(*layer);
         painter.drawRoundedRect(box, style::kRadius, style::kRadius);
     }
 

@@ -1,16 +1,16 @@
 #pragma once
 
-#include <QAbstractButton>
 
 #include <functional>
 
 #include "app/studio/glass_box.h"
+#include "app/studio/tap_control.h"
 
 namespace velmarine::studio {
 
 // One choice in a sheet: a gradient icon square, a title above a subtitle, and
 // when selected a check-circle in `accent` with an accent fill and outline.
-class OptionRow final : public QAbstractButton
+class OptionRow final : public TapControl
 {
     Q_OBJECT
 

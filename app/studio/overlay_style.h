@@ -38,6 +38,11 @@ inline constexpr int kMenuItemPadding = 14;
 inline constexpr int kMenuIconSize = 20;
 inline constexpr int kMenuTextSize = 14;
 inline constexpr int kMenuGap = 4;  // between the anchor and the menu
+inline constexpr int kMenuPadding = 6;
+inline constexpr int kMenuWindowMargin = 8;
+inline constexpr double kMenuHoverOverlay = 0.08;
+inline constexpr double kMenuPressedOverlay = 0.14;
+inline constexpr double kMenuDisabledOpacity = 0.38;
 
 // Snack bars.
 inline constexpr int kSnackMaxWidth = 560;

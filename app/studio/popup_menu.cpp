@@ -12,6 +12,7 @@
 #include "app/studio/material_icon.h"
 #include "app/studio/overlay_host.h"
 #include "app/studio/overlay_style.h"
+#include "app/studio/tap_control.h"
 
 namespace velmarine::studio {
 
@@ -19,21 +20,15 @@ namespace style = overlay_style;
 
 namespace {
 
-constexpr int kPanelPadding = 6;
-constexpr int kWindowMargin = 8;
-
-class MenuItemButton final : public QAbstractButton
+class MenuItemButton final : public TapControl
 {
 public:
     MenuItemButton(const MenuItem &item, QWidget *parent)
-        : QAbstractButton(parent)
+        : TapControl(parent)
         , m_iconName(item.iconName)
     {
         setText(item.label);
         setEnabled(item.enabled);
-        setFocusPolicy(Qt::StrongFocus);
-        setCursor(Qt::PointingHandCursor);
-        setAttribute(Qt::WA_Hover);
     }
 
     QSize sizeHint() const override
@@ -52,9 +47,9 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         if (!isEnabled())
-            painter.setOpacity(0.38);
-        if (isEnabled() && (underMouse() || hasFocus()))
-            painter.fillRect(rect(), withOpacity(palette.text, isDown() ? 0.14 : 0.08));
+            painter.setOpacity(style::kMenuDisabledOpacity);
+        if (const auto layer = stateLayer(palette.text, style::kMenuHoverOverlay, style::kMenuPressedOverlay))
+            painter.fillRect(rect(), *layer);
         double x = style::kMenuItemPadding;
         if (!m_iconName.isEmpty()) {
             const QRectF box(x, (height() - style::kMenuIconSize) / 2.0, style::kMenuIconSize, style::kMenuIconSize);
@@ -88,7 +83,7 @@ PopupMenu::PopupMenu(OverlayHost *host, QWidget *anchor, const QList<MenuItem> &
     setObjectName(QStringLiteral("popupMenu"));
     m_panel->installEventFilter(this);
     auto *layout = new QVBoxLayout(m_panel);
-    layout->setContentsMargins(0, kPanelPadding, 0, kPanelPadding);
+    layout->setContentsMargins(0, style::kMenuPadding, 0, style::kMenuPadding);
     layout->setSpacing(0);
     for (const MenuItem &item : items) {
         auto *button = new MenuItemButton(item, m_panel);
@@ -109,16 +104,16 @@ QRect PopupMenu::panelRect() const
 void PopupMenu::layoutPanel()
 {
     const QSize size = m_panel->sizeHint().expandedTo(QSize(style::kMenuMinWidth, 0));
-    const int w = std::min(size.width(), width() - 2 * kWindowMargin);
-    const int h = std::min(size.height(), height() - 2 * kWindowMargin);
+    const int w = std::min(size.width(), width() - 2 * style::kMenuWindowMargin);
+    const int h = std::min(size.height(), height() - 2 * style::kMenuWindowMargin);
     QRect anchor(QPoint(width() / 2, height() / 2), QSize(0, 0));
     if (m_anchor)
         anchor = QRect(mapFromGlobal(m_anchor->mapToGlobal(QPoint(0, 0))), m_anchor->size());
     int y = anchor.bottom() + 1 + style::kMenuGap;
-    if (y + h > height() - kWindowMargin)
+    if (y + h > height() - style::kMenuWindowMargin)
         y = anchor.top() - style::kMenuGap - h;
-    y = std::clamp(y, kWindowMargin, std::max(kWindowMargin, height() - kWindowMargin - h));
-    const int x = std::clamp(anchor.left(), kWindowMargin, std::max(kWindowMargin, width() - kWindowMargin - w));
+    y = std::clamp(y, style::kMenuWindowMargin, std::max(style::kMenuWindowMargin, height() - style::kMenuWindowMargin - h));
+    const int x = std::clamp(anchor.left(), style::kMenuWindowMargin, std::max(style::kMenuWindowMargin, width() - style::kMenuWindowMargin - w));
     m_panel->setGeometry(x, y, w, h);
 }
 

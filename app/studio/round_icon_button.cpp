@@ -12,14 +12,11 @@ namespace velmarine::studio {
 namespace style = round_icon_button_style;
 
 RoundIconButton::RoundIconButton(const QString &iconName, const QString &tooltip, QWidget *parent)
-    : QAbstractButton(parent)
+    : TapControl(parent)
     , m_iconName(iconName)
 {
     setToolTip(tooltip);
     setAccessibleName(tooltip);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -48,10 +45,10 @@ void RoundIconButton::paintEvent(QPaintEvent *)
     const QRectF circle = circleRect();
     const double radius = circle.height() / 2;
     m_painter.paint(painter, circle, {radius, palette.surface, palette.border, glass_style::kPanelOutline, palette.shadow});
-    if (isDown() || underMouse() || hasFocus()) {
+    if (const auto layer = stateLayer(palette.text, style::kHoverOverlay, style::kPressedOverlay)) {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(withOpacity(palette.text, isDown() ? style::kPressedOverlay : style::kHoverOverlay));
+        painter.setBrush(*layer);
         painter.drawEllipse(circle);
     }
     const QRectF icon(circle.center() - QPointF(style::kIconSize / 2.0, style::kIconSize / 2.0),

@@ -1,15 +1,15 @@
 #pragma once
 
-#include <QAbstractButton>
 
 #include "app/studio/glass_box.h"
+#include "app/studio/tap_control.h"
 
 namespace velmarine::studio {
 
 // A 46 px circular glass button with a shadow, showing a Material icon in the
 // palette's `text` colour, with its tooltip on hover ("Theme", "Settings").
 // The widget is larger than the circle by the shadow's room.
-class RoundIconButton final : public QAbstractButton
+class RoundIconButton final : public TapControl
 {
     Q_OBJECT
 
