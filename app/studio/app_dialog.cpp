@@ -186,7 +186,7 @@ QRect AppDialog::panelRect() const
 void AppDialog::layoutPanel()
 {
     const int available = std::max(0, width() - 2 * style::kDialogOuterMargin);
-    const int contentWidth = m_content ? m_content->sizeHint().width() : 0;
+    const int contentWidth = m_content ? std::max(m_content->sizeHint().width(), m_content->minimumWidth()) : 0;
     const int width = std::min(std::clamp(contentWidth + 2 * style::kDialogPadding, style::kDialogMinWidth,
                                           style::kDialogMaxWidth),
                                std::max(available, style::kDialogMinWidth / 2));

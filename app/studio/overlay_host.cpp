@@ -1,5 +1,6 @@
 #include "overlay_host.h"
 
+#include <QApplication>
 #include <QChildEvent>
 #include <QEvent>
 
@@ -19,6 +20,7 @@ OverlayHost::OverlayHost(QWidget *content, std::shared_ptr<util::MonotonicClock>
     hide();
     content->installEventFilter(this);
     followContent();
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { keepFocusInTopRoute(now); });
 }
 
 OverlayHost::~OverlayHost()
@@ -99,6 +101,17 @@ void OverlayHost::followContent()
         route->setGeometry(rect());
     if (m_snackView)
         m_snackView->relayout();
+}
+
+void OverlayHost::keepFocusInTopRoute(QWidget *now)
+{
+    // A modal overlay keeps the keyboard: Tab must not wander to the page below.
+    OverlayRoute *top = topRoute();
+    if (!top || !now || now->window() != window())
+        return;
+    if (top == now || top->isAncestorOf(now) || (m_snackView && m_snackView->isAncestorOf(now)))
+        return;
+    top->setFocus(Qt::OtherFocusReason);
 }
 
 void OverlayHost::keepOnTop()

@@ -52,6 +52,7 @@ protected:
 private:
     void followContent();
     void keepOnTop();
+    void keepFocusInTopRoute(QWidget *now);
 
     QWidget *m_content;
     QList<OverlayRoute *> m_routes;

@@ -283,3 +283,35 @@ TEST(OverlayTest, AwaitingResumesWithNoValueWhenTheHostGoesAway)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OverlayTest, AnOpenOverlayKeepsTheKeyboardFromThePageBelow)
+{
+    OverlayFixture f;
+    auto *pageField = new QLineEdit(f.content);
+    pageField->setGeometry(10, 10, 200, 30);
+    pageField->show();
+    pageField->setFocus();
+    ASSERT_TRUE(processEventsUntil([&] { return pageField->hasFocus(); }));
+
+    auto *dialog = AppDialog::create(f.content);
+    auto *field = new QLineEdit;
+    field->setFixedWidth(420);
+    dialog->setContent(field);
+    dialog->addCloseAction(QStringLiteral("Done"));
+    dialog->open();
+    EXPECT_GE(dialog->findChild<QWidget *>(QStringLiteral("dialogPanel"))->width(), 420 + 48) << "the content's width";
+    field->setFocus();
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_FALSE(pageField->hasFocus()) << "Tab " << i;
+    }
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
+    EXPECT_TRUE(pageField->text().isEmpty());
+
+    dialog->close();
+    EXPECT_TRUE(pageField->hasFocus()) << "focus returns where it was";
+}
+
+}  // namespace
