@@ -13,45 +13,40 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcFonts, "velmarine.fonts")
 
-struct FontFile
+struct PackagedFont
 {
     const char *path;
     const char *package;
 };
 
 constexpr std::array kFontFiles{
-    FontFile{"/usr/share/fonts/truetype/lato/Lato-Regular.ttf", "fonts-lato"},
-    FontFile{"/usr/share/fonts/truetype/lato/Lato-Italic.ttf", "fonts-lato"},
-    FontFile{"/usr/share/fonts/truetype/lato/Lato-Medium.ttf", "fonts-lato"},
-    FontFile{"/usr/share/fonts/truetype/lato/Lato-Semibold.ttf", "fonts-lato"},
-    FontFile{"/usr/share/fonts/truetype/lato/Lato-Bold.ttf", "fonts-lato"},
-    FontFile{"/usr/share/fonts/truetype/lato/Lato-BoldItalic.ttf", "fonts-lato"},
-    FontFile{"/usr/share/fonts/truetype/lato/Lato-Heavy.ttf", "fonts-lato"},
-    FontFile{"/usr/share/fonts/truetype/lato/Lato-Black.ttf", "fonts-lato"},
-    FontFile{"/usr/share/fonts/truetype/lato/Lato-BlackItalic.ttf", "fonts-lato"},
-    FontFile{"/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", "fonts-dejavu-core"},
-    FontFile{"/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf", "fonts-dejavu-core"},
-    FontFile{"/usr/share/fonts/truetype/dejavu/DejaVuSerif-Italic.ttf", "fonts-dejavu-extra"},
-    FontFile{"/usr/share/fonts/truetype/dejavu/DejaVuSerif-BoldItalic.ttf", "fonts-dejavu-extra"},
-    FontFile{"/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf", "fonts-noto-color-emoji"},
-    FontFile{"/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf",
+    PackagedFont{"/usr/share/fonts/truetype/lato/Lato-Hairline.ttf", "fonts-lato"},
+    PackagedFont{"/usr/share/fonts/truetype/lato/Lato-Thin.ttf", "fonts-lato"},
+    PackagedFont{"/usr/share/fonts/truetype/lato/Lato-Light.ttf", "fonts-lato"},
+    PackagedFont{"/usr/share/fonts/truetype/lato/Lato-Regular.ttf", "fonts-lato"},
+    PackagedFont{"/usr/share/fonts/truetype/lato/Lato-Italic.ttf", "fonts-lato"},
+    PackagedFont{"/usr/share/fonts/truetype/lato/Lato-Medium.ttf", "fonts-lato"},
+    PackagedFont{"/usr/share/fonts/truetype/lato/Lato-Semibold.ttf", "fonts-lato"},
+    PackagedFont{"/usr/share/fonts/truetype/lato/Lato-Bold.ttf", "fonts-lato"},
+    PackagedFont{"/usr/share/fonts/truetype/lato/Lato-BoldItalic.ttf", "fonts-lato"},
+    PackagedFont{"/usr/share/fonts/truetype/lato/Lato-Heavy.ttf", "fonts-lato"},
+    PackagedFont{"/usr/share/fonts/truetype/lato/Lato-Black.ttf", "fonts-lato"},
+    PackagedFont{"/usr/share/fonts/truetype/lato/Lato-BlackItalic.ttf", "fonts-lato"},
+    PackagedFont{"/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", "fonts-dejavu-core"},
+    PackagedFont{"/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf", "fonts-dejavu-core"},
+    PackagedFont{"/usr/share/fonts/truetype/dejavu/DejaVuSerif-Italic.ttf", "fonts-dejavu-extra"},
+    PackagedFont{"/usr/share/fonts/truetype/dejavu/DejaVuSerif-BoldItalic.ttf", "fonts-dejavu-extra"},
+    PackagedFont{"/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf", "fonts-noto-color-emoji"},
+    PackagedFont{"/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf",
              "fonts-material-design-icons-iconfont"},
 };
 
 FontLoadReport loadOnce()
 {
-    FontLoadReport report;
-    for (const auto &file : kFontFiles) {
-        const QString path = QString::fromLatin1(file.path);
-        if (QFile::exists(path) && QFontDatabase::addApplicationFont(path) >= 0) {
-            report.loadedFiles.append(path);
-            continue;
-        }
-        report.missingFiles.append(path);
-        qCWarning(lcFonts).noquote() << "Font missing:" << path << "- install the Debian package" << file.package
-                                     << "; falling back to the system fonts";
-    }
-    return report;
+    QList<FontFile> files;
+    for (const auto &font : kFontFiles)
+        files.append({QString::fromLatin1(font.path), QString::fromLatin1(font.package)});
+    return addFontFiles(files);
 }
 
 QFont::Weight qtWeight(int cssWeight)
@@ -66,6 +61,21 @@ double pointsFromPixels(double pixels)
 }
 
 }  // namespace
+
+FontLoadReport addFontFiles(const QList<FontFile> &files)
+{
+    FontLoadReport report;
+    for (const auto &file : files) {
+        if (QFile::exists(file.path) && QFontDatabase::addApplicationFont(file.path) >= 0) {
+            report.loadedFiles.append(file.path);
+            continue;
+        }
+        report.missingFiles.append(file.path);
+        qCWarning(lcFonts).noquote() << "Font missing:" << file.path << "- install the Debian package" << file.package
+                                     << "; falling back to the system fonts";
+    }
+    return report;
+}
 
 const FontLoadReport &loadAppFonts()
 {

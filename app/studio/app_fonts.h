@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +18,16 @@ struct FontLoadReport
     QStringList loadedFiles;
     QStringList missingFiles;  // each also warned about once, naming its package
 };
+
+struct FontFile
+{
+    QString path;
+    QString package;  // the Debian package that installs it
+};
+
+// Adds the files to the application's font database; each missing or unreadable
+// file is warned about, naming its package.
+FontLoadReport addFontFiles(const QList<FontFile> &files);
 
 // Adds every font file of the app to the application's font database (once per
 // process; later calls return the first report). Missing files are warned about

@@ -20,6 +20,13 @@ class SnackBarView;
 // Every overlay of the window is a child of the host, never of the overlay that
 // opened it, so a dialog outlives the sheet that opened it. The host stays
 // hidden while no overlay is open, so the content below gets every input.
+//
+// The root view makes one per window, over the content it puts in the window:
+//     theme->install(root);                   // AppTheme: AppPalette::of() finds it
+//     auto *host = new OverlayHost(content);  // content: the widget the pages live in
+// and every view under content then opens overlays through its own context:
+//     BottomSheet::open(this, body), AppDialog::create(this), PopupMenu::open(button, items),
+//     OverlayHost::of(this)->showSnackBar(SnackBar(text)).
 class OverlayHost final : public QWidget
 {
     Q_OBJECT

@@ -247,4 +247,22 @@ TEST(AppFontsTest, PackagedFontsLoadAndIconNamesBecomeOneGlyph)
     }
 }
 
+TEST(AppFontsTest, AMissingFontIsWarnedAboutWithItsPackage)
+{
+    static QStringList warnings;
+    warnings.clear();
+    const auto previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type == QtWarningMsg)
+            warnings.append(text);
+    });
+    const auto report = addFontFiles({{QStringLiteral("/nonexistent/Velmarine-Test.ttf"), QStringLiteral("fonts-test")},
+                                      {QStringLiteral("/usr/share/fonts/truetype/lato/Lato-Bold.ttf"),
+                                       QStringLiteral("fonts-lato")}});
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(report.missingFiles, QStringList{QStringLiteral("/nonexistent/Velmarine-Test.ttf")});
+    EXPECT_EQ(report.loadedFiles.size(), 1);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings.front().contains(QStringLiteral("fonts-test"))) << warnings.front().toStdString();
+}
+
 }  // namespace
