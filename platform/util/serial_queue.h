@@ -63,6 +63,8 @@ private:
 
     TaskId schedule(Duration deadline, Duration interval, Task task);
     void run();
+    // Moves the timed tasks due by now to the ready list; m_mutex held.
+    void moveDueTasks(Duration now);
 
     const std::string m_label;
     const std::shared_ptr<MonotonicClock> m_clock;
