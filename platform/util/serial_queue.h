@@ -64,8 +64,6 @@ private:
     TaskId schedule(Duration deadline, Duration interval, Task task);
     void collectDue(Duration now);  // under m_mutex: moves due timers to the ready list
     void run();
-    // Moves the timed tasks due by now to the ready list; m_mutex held.
-    void moveDueTasks(Duration now);
 
     const std::string m_label;
     const std::shared_ptr<MonotonicClock> m_clock;
