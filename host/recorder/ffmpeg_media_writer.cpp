@@ -4,6 +4,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <mutex>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -30,7 +31,13 @@ constexpr std::int64_t kMaxInterleaveDelay = 2'000'000;
 
 }  // namespace
 
-FfmpegMediaWriter::FfmpegMediaWriter() = default;
+FfmpegMediaWriter::FfmpegMediaWriter()
+{
+    // The libraries' progress chatter (encoder settings, statistics) would flood
+    // the host's log; their errors still show.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { av_log_set_level(AV_LOG_ERROR); });
+}
 
 FfmpegMediaWriter::~FfmpegMediaWriter()
 {
