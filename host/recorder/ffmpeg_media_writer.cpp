@@ -173,16 +173,23 @@ MediaWriter::Append FfmpegMediaWriter::appendVideo(const RgbaPicture &picture, s
 
 bool FfmpegMediaWriter::encodeVideo(const AVFrame *frame)
 {
-    int status = avcodec_send_frame(m_video, frame);
+    return encode(m_video, frame, QStringLiteral("The video encoder failed: "),
+                  [this](AVPacket *packet) { return writeVideoPacket(packet); });
+}
+
+bool FfmpegMediaWriter::encode(AVCodecContext *codec, const AVFrame *frame, const QString &failure,
+                               const std::function<bool(AVPacket *)> &write)
+{
+    int status = avcodec_send_frame(codec, frame);
     if (status < 0)
-        return failWith(QStringLiteral("The video encoder failed: "), status);
+        return failWith(failure, status);
     for (;;) {
-        status = avcodec_receive_packet(m_video, m_packet);
+        status = avcodec_receive_packet(codec, m_packet);
         if (status == AVERROR(EAGAIN) || status == AVERROR_EOF)
             return true;
         if (status < 0)
-            return failWith(QStringLiteral("The video encoder failed: "), status);
-        if (!writeVideoPacket(m_packet))
+            return failWith(failure, status);
+        if (!write(m_packet))
             return false;
     }
 }
@@ -248,18 +255,8 @@ bool FfmpegMediaWriter::encodeAudioFrames(bool flush)
 
 bool FfmpegMediaWriter::encodeAudio(const AVFrame *frame)
 {
-    int status = avcodec_send_frame(m_audio, frame);
-    if (status < 0)
-        return failWith(QStringLiteral("The audio encoder failed: "), status);
-    for (;;) {
-        status = avcodec_receive_packet(m_audio, m_packet);
-        if (status == AVERROR(EAGAIN) || status == AVERROR_EOF)
-            return true;
-        if (status < 0)
-            return failWith(QStringLiteral("The audio encoder failed: "), status);
-        if (!writePacket(m_packet, m_audio, m_audioStream))
-            return false;
-    }
+    return encode(m_audio, frame, QStringLiteral("The audio encoder failed: "),
+                  [this](AVPacket *packet) { return writePacket(packet, m_audio, m_audioStream); });
 }
 
 bool FfmpegMediaWriter::writePacket(AVPacket *packet, const AVCodecContext *codec, AVStream *stream)

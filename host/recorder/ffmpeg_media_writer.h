@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -44,6 +45,9 @@ public:
 
 private:
     bool openAudio();
+    // Sends one frame (or the end, with none) and writes what comes out.
+    bool encode(AVCodecContext *codec, const AVFrame *frame, const QString &failure,
+                const std::function<bool(AVPacket *)> &write);
     bool encodeVideo(const AVFrame *frame);
     bool encodeAudioFrames(bool flush);
     bool encodeAudio(const AVFrame *frame);

@@ -94,6 +94,21 @@ void decodeStream(Input &input, int streamIndex, Decoder &decoder, int *errors, 
     av_packet_free(&packet);
 }
 
+// Decodes the file's main stream of one kind; false when it has none.
+template<typename OnFrame>
+bool decodeBest(const QString &path, AVMediaType type, int *errors, OnFrame onFrame)
+{
+    Input input(path);
+    if (!input.format)
+        return false;
+    const int index = av_find_best_stream(input.format, type, -1, -1, nullptr, 0);
+    if (index < 0)
+        return false;
+    Decoder decoder(input.format->streams[index]);
+    decodeStream(input, index, decoder, errors, onFrame);
+    return true;
+}
+
 }  // namespace
 
 FileReport readMediaFile(const QString &path)
@@ -144,14 +159,7 @@ FileReport readMediaFile(const QString &path)
 DecodedVideo decodeVideo(const QString &path, const std::vector<std::pair<int, int>> &points)
 {
     DecodedVideo decoded;
-    Input input(path);
-    if (!input.format)
-        return decoded;
-    const int index = av_find_best_stream(input.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    if (index < 0)
-        return decoded;
-    Decoder decoder(input.format->streams[index]);
-    decodeStream(input, index, decoder, &decoded.errors, [&](const AVFrame *frame) {
+    decodeBest(path, AVMEDIA_TYPE_VIDEO, &decoded.errors, [&](const AVFrame *frame) {
         if (decoded.frames++ == 0) {
             for (const auto &[x, y] : points) {
                 decoded.firstFrameSamples.push_back({frame->data[0][y * frame->linesize[0] + x],
@@ -168,15 +176,8 @@ DecodedVideo decodeVideo(const QString &path, const std::vector<std::pair<int, i
 DecodedAudio decodeAudio(const QString &path)
 {
     DecodedAudio decoded;
-    Input input(path);
-    if (!input.format)
-        return decoded;
-    const int index = av_find_best_stream(input.format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-    if (index < 0)
-        return decoded;
-    Decoder decoder(input.format->streams[index]);
     double sumSquares = 0.0;
-    decodeStream(input, index, decoder, nullptr, [&](const AVFrame *frame) {
+    decodeBest(path, AVMEDIA_TYPE_AUDIO, nullptr, [&](const AVFrame *frame) {
         const auto *samples = reinterpret_cast<const float *>(frame->data[0]);
         for (int i = 0; i < frame->nb_samples; ++i)
             sumSquares += static_cast<double>(samples[i]) * samples[i];
