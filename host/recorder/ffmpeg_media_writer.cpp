@@ -255,8 +255,17 @@ bool FfmpegMediaWriter::encodeAudioFrames(bool flush)
 
 bool FfmpegMediaWriter::encodeAudio(const AVFrame *frame)
 {
-    return encode(m_audio, frame, QStringLiteral("The audio encoder failed: "),
-                  [this](AVPacket *packet) { return writePacket(packet, m_audio, m_audioStream); });
+    // The encoder's priming packet lies before zero. Written, it would make the
+    // muxer shift every track (a fragmented file has no edit list to hide it),
+    // stretching the first video frame; left out, the sound fades in over its
+    // first 21 ms instead.
+    return encode(m_audio, frame, QStringLiteral("The audio encoder failed: "), [this](AVPacket *packet) {
+        if (packet->pts < 0) {
+            av_packet_unref(packet);
+            return true;
+        }
+        return writePacket(packet, m_audio, m_audioStream);
+    });
 }
 
 bool FfmpegMediaWriter::writePacket(AVPacket *packet, const AVCodecContext *codec, AVStream *stream)

@@ -80,7 +80,10 @@ TEST(RecorderRecording, AudioTrackIsAacMonoAt48kHzCarryingTheMix)
     EXPECT_EQ(file.audio.codec, AV_CODEC_ID_AAC);
     EXPECT_EQ(file.audio.sampleRate, 48000);
     EXPECT_EQ(file.audio.channels, 1);
-    EXPECT_TRUE(file.video.present);
+    // Both tracks start at zero and the pictures keep their own times.
+    EXPECT_EQ(file.audio.firstPts, 0);
+    EXPECT_EQ(file.video.firstPts, 0);
+    EXPECT_EQ(file.video.durationTicks, kFrames * 3750);
     // The sound runs to the moment "stop" reached the recorder: 2 s after the first frame.
     EXPECT_NEAR(file.audio.seconds(), 2.0, 0.05);
     {
