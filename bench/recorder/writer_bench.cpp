@@ -126,7 +126,7 @@ void flatOut(const Config &c, const QString &path, const std::vector<std::vector
         writer.appendVideo({picture.data(), c.width, c.height, std::int64_t{c.width} * 4}, std::int64_t{i} * 3750);
         feedAudio(writer, i);
     }
-    writer.finish();
+    writer.finish(MediaWriter::Layout::regular);
     const double seconds = static_cast<double>(wall.nsecsElapsed()) / 1e9;
     const double cpu = cpuSeconds() - cpu0;
     std::printf("  flat out:  %6.1f fps, %5.1f ms CPU per frame (%.2f cores at 24 fps)\n", kFrames / seconds,
@@ -157,7 +157,7 @@ void realTime(const Config &c, const QString &path, const std::vector<std::vecto
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     const double cpu = cpuSeconds() - cpu0;
-    writer.finish();
+    writer.finish(MediaWriter::Layout::regular);
     std::printf("  real time: %5.2f cores while recording at 24 fps, %d of %d frames late\n", cpu / seconds, late,
                 kFrames);
 }

@@ -285,7 +285,7 @@ bool FfmpegMediaWriter::failWith(const QString &what, int status)
     return false;
 }
 
-MediaWriter::FinishOutcome FfmpegMediaWriter::finish()
+MediaWriter::FinishOutcome FfmpegMediaWriter::finish(Layout layout)
 {
     if (!m_format)
         return {false, QStringLiteral("the file could not be finished (not open)")};
@@ -306,6 +306,8 @@ MediaWriter::FinishOutcome FfmpegMediaWriter::finish()
     close();
     if (!ok)
         return {false, error};
+    if (layout == Layout::fragmented)
+        return {true, {}};
     // The fragmented file is complete and valid; only its rewrite is optional.
     if (const auto remuxError = Mp4Remuxer::makeRegular(m_config.path))
         qCWarning(lcWriter) << "Keeping the fragmented file, the rewrite failed:" << *remuxError;

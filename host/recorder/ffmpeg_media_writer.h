@@ -21,7 +21,7 @@ class RgbaToYuvConverter;
 // average bit rate) and the native AAC encoder (mono 48 kHz, 128 kb/s). While
 // recording the file is a fragmented MP4 with 1 s fragments flushed as they are
 // written, so a killed process leaves all but about its last second readable;
-// finish() rewrites it as a regular MP4 with its index at the front.
+// a regular finish rewrites it as an MP4 with its index at the front.
 class FfmpegMediaWriter final : public MediaWriter
 {
 public:
@@ -37,7 +37,7 @@ public:
     bool isAudioReady() const override { return m_writing && m_audio; }
     bool appendAudio(std::span<const std::int16_t> samples, std::int64_t ptsSamples) override;
     QString lastError() const override { return m_error; }
-    FinishOutcome finish() override;
+    FinishOutcome finish(Layout layout) override;
     void cancel() override;
 
     // x264 speed for a picture rate: veryfast up to 720p30, ultrafast above.

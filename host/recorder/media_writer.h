@@ -77,8 +77,12 @@ public:
         bool completed = false;
         QString error;  // when not completed
     };
-    // Drains the encoders, closes the file and leaves a regular MP4 behind.
-    virtual FinishOutcome finish() = 0;
+    enum class Layout {
+        regular,     // rewritten with its index at the front: every player and editor opens it
+        fragmented,  // left as written, which is quick: for a computer about to sleep
+    };
+    // Drains the encoders and closes the file.
+    virtual FinishOutcome finish(Layout layout) = 0;
     // Stops writing and closes the file without finishing it.
     virtual void cancel() = 0;
 

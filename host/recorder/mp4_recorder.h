@@ -67,7 +67,7 @@ private:
     void fail(const Result &result, const QString &code, const QString &message);
     void teardown();
     void stopTask(const Result &result);
-    RecordingResult finish(std::optional<double> endTime);
+    RecordingResult finish(std::optional<double> endTime, MediaWriter::Layout layout);
     RecordingResult report(const QString &error);
     void observeInterruptions();
     void cleanupObserver();

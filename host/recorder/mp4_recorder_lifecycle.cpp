@@ -111,7 +111,7 @@ void Mp4Recorder::stopTask(const Result &result)
     const double stopTime = now();
     m_queue.postDelayed(kStopGrace, [this, stopTime, result] {
         if (m_recording) {
-            const RecordingResult finished = finish(stopTime);
+            const RecordingResult finished = finish(stopTime, MediaWriter::Layout::regular);
             cleanupObserver();
             m_finished.reset();
             result->success(finished.toChannelValue());
@@ -124,7 +124,7 @@ void Mp4Recorder::stopTask(const Result &result)
     });
 }
 
-RecordingResult Mp4Recorder::finish(std::optional<double> endTime)
+RecordingResult Mp4Recorder::finish(std::optional<double> endTime, MediaWriter::Layout layout)
 {
     m_recording = false;
     const double end = endTime.value_or(now());
@@ -140,7 +140,7 @@ RecordingResult Mp4Recorder::finish(std::optional<double> endTime)
         return report(m_errorText.isEmpty() ? QStringLiteral("no video frames were received") : m_errorText);
     }
 
-    const MediaWriter::FinishOutcome outcome = m_writer->finish();
+    const MediaWriter::FinishOutcome outcome = m_writer->finish(layout);
     if (!outcome.completed)
         m_errorText = outcome.error;
     // A fragmented file has a video stream even when no frame reached it.
@@ -203,7 +203,8 @@ void Mp4Recorder::interruptAndSave(const QString &reason)
         if (!m_recording)
             return;
         m_errorText = QStringLiteral("Recording stopped early: ") + reason + QLatin1Char('.');
-        m_finished = finish(std::nullopt);
+        // The computer waits for us: the file is closed as written, without its rewrite.
+        m_finished = finish(std::nullopt, MediaWriter::Layout::fragmented);
         QMetaObject::invokeMethod(
             this, [this] { m_channel.invokeMethod(QStringLiteral("interrupted")); }, Qt::QueuedConnection);
     });

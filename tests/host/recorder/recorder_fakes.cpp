@@ -179,7 +179,7 @@ bool ProbedWriter::appendAudio(std::span<const std::int16_t> samples, std::int64
     return m_real.appendAudio(samples, pts);
 }
 
-host::MediaWriter::FinishOutcome ProbedWriter::finish()
+host::MediaWriter::FinishOutcome ProbedWriter::finish(Layout layout)
 {
     {
         std::unique_lock lock(m_probe->mutex);
@@ -188,7 +188,7 @@ host::MediaWriter::FinishOutcome ProbedWriter::finish()
         m_probe->changed.notify_all();
         m_probe->changed.wait_for(lock, std::chrono::seconds(10), [this] { return !m_probe->holdFinish; });
     }
-    return m_real.finish();
+    return m_real.finish(layout);
 }
 
 }  // namespace velmarine::testing

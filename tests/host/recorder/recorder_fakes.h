@@ -115,7 +115,7 @@ public:
     bool isAudioReady() const override { return m_real.isAudioReady(); }
     bool appendAudio(std::span<const std::int16_t> samples, std::int64_t pts) override;
     QString lastError() const override { return m_real.lastError(); }
-    FinishOutcome finish() override;
+    FinishOutcome finish(Layout layout) override;
     void cancel() override { m_real.cancel(); }
 
 private:

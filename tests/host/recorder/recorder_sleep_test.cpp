@@ -42,9 +42,12 @@ TEST(RecorderSleep, SleepDuringRecordingClosesTheFileAndTheNextStopCollectsIt)
     EXPECT_EQ(h.sleep->held(), 0) << "released once the file is closed";
     EXPECT_FALSE(h.frame(160, 120)) << "no longer recording";
 
+    // Kept as written (fragmented), so the computer is not held up by a rewrite.
     const FileReport file = readMediaFile(h.path);
     EXPECT_EQ(file.video.packets, 24);
     EXPECT_TRUE(file.audio.present);
+    EXPECT_TRUE(file.topLevelBoxes.contains("moof"));
+    EXPECT_EQ(decodeVideo(h.path).frames, 24);
 
     const MethodResponse stopped = h.call("stop");
     EXPECT_TRUE(stopped.value["error"] == ChannelValue(kSleepError));
