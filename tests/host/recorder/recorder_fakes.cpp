@@ -169,6 +169,19 @@ std::optional<host::MediaWriterOpenFailure> ProbedWriter::open(const host::Media
     return m_real.open(config);
 }
 
+host::MediaWriter::Append ProbedWriter::appendVideo(const host::RgbaPicture &picture, std::int64_t pts)
+{
+    {
+        std::lock_guard lock(m_probe->mutex);
+        if (m_probe->refuseNext) {
+            m_failure = *std::exchange(m_probe->refuseNext, std::nullopt);
+            m_failed = m_probe->stopsWriting;
+            return Append::failed;
+        }
+    }
+    return m_real.appendVideo(picture, pts);
+}
+
 bool ProbedWriter::appendAudio(std::span<const std::int16_t> samples, std::int64_t pts)
 {
     {
@@ -188,7 +201,10 @@ host::MediaWriter::FinishOutcome ProbedWriter::finish(Layout layout)
         m_probe->changed.notify_all();
         m_probe->changed.wait_for(lock, std::chrono::seconds(10), [this] { return !m_probe->holdFinish; });
     }
-    return m_real.finish(layout);
+    const FinishOutcome outcome = m_real.finish(layout);
+    if (m_failed)
+        return {false, m_failure.isEmpty() ? QStringLiteral("the file could not be finished") : m_failure};
+    return outcome;
 }
 
 }  // namespace velmarine::testing

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <optional>
 #include <vector>
 
@@ -90,6 +91,10 @@ struct WriterProbe
     std::optional<host::MediaWriterOpenFailure> openFailure;
     std::vector<std::int16_t> audio;
     std::vector<std::int64_t> audioPts;
+    // The next picture is refused, with this error (empty: none); with
+    // `stopsWriting` the file takes nothing more afterwards (a full disk).
+    std::optional<QString> refuseNext;
+    bool stopsWriting = false;
     bool holdFinish = false;
     bool finishing = false;
     int finishes = 0;
@@ -105,22 +110,21 @@ public:
 
     std::optional<host::MediaWriterOpenFailure> open(const host::MediaWriterConfig &config) override;
     bool hasAudioInput() const override { return m_real.hasAudioInput(); }
-    bool isWriting() const override { return m_real.isWriting(); }
+    bool isWriting() const override { return !m_failed && m_real.isWriting(); }
     void startSession() override { m_real.startSession(); }
     bool isVideoReady() const override { return m_real.isVideoReady(); }
-    Append appendVideo(const host::RgbaPicture &picture, std::int64_t pts) override
-    {
-        return m_real.appendVideo(picture, pts);
-    }
+    Append appendVideo(const host::RgbaPicture &picture, std::int64_t pts) override;
     bool isAudioReady() const override { return m_real.isAudioReady(); }
     bool appendAudio(std::span<const std::int16_t> samples, std::int64_t pts) override;
-    QString lastError() const override { return m_real.lastError(); }
+    QString lastError() const override { return m_failure.isEmpty() ? m_real.lastError() : m_failure; }
     FinishOutcome finish(Layout layout) override;
     void cancel() override { m_real.cancel(); }
 
 private:
     std::shared_ptr<WriterProbe> m_probe;
     host::FfmpegMediaWriter m_real;
+    bool m_failed = false;
+    QString m_failure;
 };
 
 }  // namespace velmarine::testing

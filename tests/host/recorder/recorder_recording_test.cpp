@@ -257,6 +257,38 @@ TEST(RecorderRecording, StopLineReportsTheRecording)
                           "secs=2.1 audioSecs=2.0 error=''\n");
 }
 
+TEST(RecorderRecording, RefusedAppendsAreCountedAndReported)
+{
+    struct Case
+    {
+        const char *name;
+        QString writerError;
+        bool stopsWriting;
+        std::int64_t encoded;
+        QString error;
+    };
+    const QString diskFull = QStringLiteral("Could not write the video file: No space left on device");
+    for (const Case &c : {Case{"one refusal without a reason", "", false, 4, "video append failed"},
+                          Case{"one refusal with the writer's reason", diskFull, false, 4, diskFull},
+                          Case{"the file fails: the finish status is the error", diskFull, true, 2, diskFull}}) {
+        SCOPED_TRACE(c.name);
+        RecorderHarness h;
+        ASSERT_TRUE(h.start(160, 120, 24).isSuccess());
+        for (int i = 0; i < 2; ++i)
+            ASSERT_TRUE(h.frame(160, 120));
+        h.writer->refuseNext = c.writerError;
+        h.writer->stopsWriting = c.stopsWriting;
+        EXPECT_FALSE(h.frame(160, 120)) << "refused by the writer: counted as dropped";
+        // Recording goes on; a writer that stopped refuses pictures uncounted.
+        EXPECT_EQ(h.frame(160, 120), !c.stopsWriting);
+        EXPECT_EQ(h.frame(160, 120), !c.stopsWriting);
+        const MethodResponse stopped = h.stop();
+        EXPECT_TRUE(stopped.value["dropped"] == ChannelValue(std::int64_t{1}));
+        EXPECT_TRUE(stopped.value["encoded"] == ChannelValue(c.encoded));
+        EXPECT_TRUE(stopped.value["error"] == ChannelValue(c.error));
+    }
+}
+
 TEST(RecorderRecording, BitRateFollowsThePictureRateWithinLimits)
 {
     struct Case
