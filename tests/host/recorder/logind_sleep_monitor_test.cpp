@@ -85,13 +85,13 @@ TEST(LogindSleepMonitor, HoldsSleepAndReportsPrepareForSleep)
 
     // logind answers from a thread of its own, as a separate process would.
     QThread logindThread;
+    FakeLogind logind;
     logindThread.start();
     // Stops the thread on every way out, failed assertions included.
     const std::unique_ptr<QThread, void (*)(QThread *)> stopThread(&logindThread, [](QThread *t) {
         t->quit();
         t->wait();
     });
-    FakeLogind logind;
     logind.moveToThread(&logindThread);
     std::atomic<bool> registered{false};
     QMetaObject::invokeMethod(&logind, [&] {
