@@ -145,6 +145,8 @@ FileReport readMediaFile(const QString &path)
         if (s) {
             if (s->packets == 0)
                 s->firstPts = packet->pts;
+            if (packet->flags & AV_PKT_FLAG_KEY)
+                s->keyFrames.push_back(s->packets);
             ++s->packets;
             s->durationTicks += packet->duration;
             s->everyPacketHasDuration = s->everyPacketHasDuration && packet->duration > 0;

@@ -26,6 +26,7 @@ struct StreamReport
     bool everyPacketHasDuration = true;
     bool ptsEqualsDts = true;  // no frame reordering
     std::int64_t firstPts = 0;
+    std::vector<std::int64_t> keyFrames;  // packet numbers of key frames
     int sampleRate = 0;
     int channels = 0;
     AVColorRange colorRange = AVCOL_RANGE_UNSPECIFIED;

@@ -42,6 +42,10 @@ TEST(RecorderRecording, ShortRecordingIsARegularH264Mp4WithEveryFrame)
     EXPECT_EQ(file.video.packets, kFrames);
     EXPECT_TRUE(file.video.everyPacketHasDuration);
     EXPECT_TRUE(file.video.ptsEqualsDts) << "no B-frames";
+    EXPECT_EQ(file.video.keyFrames.front(), 0);
+    for (std::size_t i = 1; i < file.video.keyFrames.size(); ++i)
+        EXPECT_LE(file.video.keyFrames[i] - file.video.keyFrames[i - 1], 48) << "a key frame every 2 x fps at most";
+    EXPECT_LE(kFrames - file.video.keyFrames.back(), 48);
     EXPECT_EQ(file.video.firstPts, 0);
     EXPECT_EQ(file.video.durationTicks, kFrames * 3750) << "60 frames at 24 fps are 2.5 s";
     EXPECT_EQ(file.video.colorRange, AVCOL_RANGE_MPEG);
@@ -62,6 +66,9 @@ TEST(RecorderRecording, AudioTrackIsAacMonoAt48kHzCarryingTheMix)
 {
     RecorderHarness h;
     ASSERT_TRUE(h.start(160, 120, 24, "mic").isSuccess());
+    // Sound and time before the first picture are not part of the recording.
+    h.audio->micRing()->push(std::vector<float>(4800, 1.0f), 48000);
+    h.advance(std::chrono::seconds(5));
     // A 440 Hz tone on the microphone for two seconds, fed as the clock moves.
     constexpr int kFrames = 48;
     constexpr int kPerFrame = 2000;  // 48000 / 24
@@ -89,6 +96,9 @@ TEST(RecorderRecording, AudioTrackIsAacMonoAt48kHzCarryingTheMix)
     {
         std::lock_guard lock(h.writer->mutex);
         EXPECT_NEAR(static_cast<double>(h.writer->audio.size()), 96000.0, 1.0);
+        ASSERT_GE(h.writer->audio.size(), 100u);
+        for (std::size_t i = 0; i < 100; ++i)
+            ASSERT_LT(std::abs(h.writer->audio[i]), 10000) << "the sound before the first picture was dropped";
         // Written in pieces at increasing 48 kHz times, without gaps.
         std::int64_t expected = 0;
         for (std::size_t i = 0; i + 1 < h.writer->audioPts.size(); ++i) {
