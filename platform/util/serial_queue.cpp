@@ -12,8 +12,6 @@ SerialQueue::SerialQueue(std::string label, std::shared_ptr<MonotonicClock> cloc
     if (!m_clock->isReal()) {
         m_clockListener = m_clock->addListener([this] {
             std::lock_guard lock(m_mutex);
-            // Tasks that the jump made due go ahead of anything posted after it.
-            promoteDue(m_clock->now());
             m_wake.notify_all();
         });
     }
@@ -104,21 +102,16 @@ void SerialQueue::waitIdle()
     future.wait();
 }
 
-void SerialQueue::promoteDue(Duration now)
-{
-    while (!m_timed.empty() && m_timed.begin()->first <= now) {
-        m_ready.push_back(std::move(m_timed.begin()->second));
-        m_timed.erase(m_timed.begin());
-    }
-}
-
 void SerialQueue::run()
 {
     pthread_setname_np(pthread_self(), m_label.substr(0, 15).c_str());
     std::unique_lock lock(m_mutex);
     while (!m_stopping) {
         const Duration now = m_clock->now();
-        promoteDue(now);
+        while (!m_timed.empty() && m_timed.begin()->first <= now) {
+            m_ready.push_back(std::move(m_timed.begin()->second));
+            m_timed.erase(m_timed.begin());
+        }
         if (m_ready.empty()) {
             if (m_timed.empty() || !m_clock->isReal())
                 m_wake.wait(lock);

@@ -62,8 +62,6 @@ private:
     };
 
     TaskId schedule(Duration deadline, Duration interval, Task task);
-    // Moves the timed tasks due at `now` to the ready list; m_mutex held.
-    void promoteDue(Duration now);
     void run();
 
     const std::string m_label;
