@@ -31,7 +31,8 @@ void Mp4Recorder::mixAudio(double upTo, std::int64_t atLeast)
     const std::vector<float> remote = m_remote->pop(static_cast<std::size_t>(count));
     std::vector<std::int16_t> samples(static_cast<std::size_t>(count));
     for (std::size_t i = 0; i < samples.size(); ++i) {
-        const float sum = mic[i] + remote[i];
+        // A NaN sample has no 16-bit value: it counts as silence.
+        const float sum = std::isnan(mic[i] + remote[i]) ? 0.0f : mic[i] + remote[i];
         // Symmetric range: -1.5 gives -32767, never -32768.
         const float scaled = sum >= 1.0f ? 32767.0f : std::max(sum, -1.0f) * 32767.0f;
         samples[i] = static_cast<std::int16_t>(scaled);

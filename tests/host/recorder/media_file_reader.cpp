@@ -183,7 +183,9 @@ DecodedAudio decodeAudio(const QString &path)
         const auto *samples = reinterpret_cast<const float *>(frame->data[0]);
         for (int i = 0; i < frame->nb_samples; ++i)
             sumSquares += static_cast<double>(samples[i]) * samples[i];
+        decoded.pcm.insert(decoded.pcm.end(), samples, samples + frame->nb_samples);
         decoded.samples += frame->nb_samples;
+        decoded.sampleRate = frame->sample_rate;
     });
     if (decoded.samples > 0)
         decoded.rms = std::sqrt(sumSquares / static_cast<double>(decoded.samples));

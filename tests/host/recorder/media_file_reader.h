@@ -61,11 +61,14 @@ struct DecodedVideo
 };
 DecodedVideo decodeVideo(const QString &path, const std::vector<std::pair<int, int>> &points = {});
 
-// Decodes the audio track: sample count and root mean square level (0..1).
+// Decodes the audio track: sample count, root mean square level (0..1) and the
+// mono samples themselves.
 struct DecodedAudio
 {
     std::int64_t samples = 0;
     double rms = 0.0;
+    int sampleRate = 0;
+    std::vector<float> pcm;
 };
 DecodedAudio decodeAudio(const QString &path);
 

@@ -1,0 +1,60 @@
+#include "gst_audio_capture.h"
+
+#include "clean_voice_feed.h"
+
+namespace velmarine::host {
+
+GstAudioCapture::GstAudioCapture(std::vector<GstMicrophone::SourceFactory> sources) : m_sources(std::move(sources))
+{
+}
+
+GstAudioCapture::~GstAudioCapture()
+{
+    stop();
+}
+
+std::optional<QString> GstAudioCapture::start(const QString &mode, std::shared_ptr<RingSource> mic,
+                                              std::shared_ptr<RingSource>)
+{
+    stop();
+    if (mode == QLatin1String("webrtc"))
+        return std::nullopt;
+
+    GstMicrophone::Format format = GstMicrophone::Format::native;
+    GstMicrophone::Sink sink = [mic](const float *const *channels, int count, std::size_t frames, double rate) {
+        mic->pushChannels(channels, nullptr, count, frames, rate);
+    };
+    // Without a processor the voice is recorded as it comes.
+    if (mode == QLatin1String("mic_clean")) {
+        if (auto processor = VoiceProcessor::create()) {
+            format = GstMicrophone::Format::mono48k;
+            auto feed = std::make_shared<CleanVoiceFeed>(std::move(processor), mic);
+            sink = [feed](const float *const *channels, int, std::size_t frames, double) {
+                feed->push(channels[0], frames);
+            };
+        }
+    }
+
+    auto microphone = std::make_unique<GstMicrophone>();
+    std::optional<QString> failure = GstMicrophone::kNoInput;
+    for (const GstMicrophone::SourceFactory &source : m_sources) {
+        failure = microphone->start(source, format, sink);
+        if (!failure) {
+            m_microphone = std::move(microphone);
+            break;
+        }
+    }
+    return failure;
+}
+
+void GstAudioCapture::stop()
+{
+    m_microphone.reset();
+}
+
+std::shared_ptr<AudioCapture> AudioCapture::host()
+{
+    return std::make_shared<GstAudioCapture>(GstMicrophone::defaultSources());
+}
+
+}  // namespace velmarine::host
