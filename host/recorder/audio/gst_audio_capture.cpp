@@ -4,7 +4,8 @@
 
 namespace velmarine::host {
 
-GstAudioCapture::GstAudioCapture(std::vector<GstMicrophone::SourceFactory> sources) : m_sources(std::move(sources))
+GstAudioCapture::GstAudioCapture(std::vector<GstMicrophone::SourceFactory> sources, ProcessorFactory makeProcessor)
+    : m_sources(std::move(sources)), m_makeProcessor(std::move(makeProcessor))
 {
 }
 
@@ -26,7 +27,7 @@ std::optional<QString> GstAudioCapture::start(const QString &mode, std::shared_p
     };
     // Without a processor the voice is recorded as it comes.
     if (mode == QLatin1String("mic_clean")) {
-        if (auto processor = VoiceProcessor::create()) {
+        if (auto processor = m_makeProcessor()) {
             format = GstMicrophone::Format::mono48k;
             auto feed = std::make_shared<CleanVoiceFeed>(std::move(processor), mic);
             sink = [feed](const float *const *channels, int, std::size_t frames, double) {

@@ -126,16 +126,23 @@ TEST(AudioRecording, EachMicrophoneModeRecordsTheVoiceAndMicCleanRemovesTheHum)
     };
     struct Case
     {
+        const char *name;
         const char *mode;
         const char *caps;
+        bool processorStarts;
         bool humKept;
     };
-    for (const Case &c : {Case{"mic", "audio/x-raw,rate=44100,channels=2", true},
-                          Case{"mic_clean", "audio/x-raw,rate=44100,channels=2", false},
-                          Case{"anything else", "audio/x-raw,rate=32000,channels=1", true}}) {
-        SCOPED_TRACE(c.mode);
-        RecorderHarness h(
-            std::make_shared<GstAudioCapture>(std::vector<GstMicrophone::SourceFactory>{voiceWithHum(c.caps)}));
+    for (const Case &c : {Case{"mic", "mic", "audio/x-raw,rate=44100,channels=2", true, true},
+                          Case{"mic_clean", "mic_clean", "audio/x-raw,rate=44100,channels=2", true, false},
+                          Case{"mic_clean, processor refused", "mic_clean", "audio/x-raw,rate=32000,channels=1", false,
+                               true},
+                          Case{"any other mode", "anything else", "audio/x-raw,rate=32000,channels=1", true, true}}) {
+        SCOPED_TRACE(c.name);
+        GstAudioCapture::ProcessorFactory processor = &host::VoiceProcessor::create;
+        if (!c.processorStarts)
+            processor = [] { return std::unique_ptr<host::VoiceProcessor>(); };
+        RecorderHarness h(std::make_shared<GstAudioCapture>(
+            std::vector<GstMicrophone::SourceFactory>{voiceWithHum(c.caps)}, processor));
         ASSERT_TRUE(h.start(64, 48, 24, QString::fromLatin1(c.mode)).isSuccess());
         // The fake clock follows real time, so the mixer drains what the source makes.
         for (int i = 0; i < 48; ++i) {
