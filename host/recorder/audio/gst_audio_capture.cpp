@@ -1,5 +1,7 @@
 #include "gst_audio_capture.h"
 
+#include <QtGlobal>
+
 #include "clean_voice_feed.h"
 
 namespace velmarine::host {
@@ -55,6 +57,11 @@ void GstAudioCapture::stop()
 
 std::shared_ptr<AudioCapture> AudioCapture::host()
 {
+    // The same switch that gives the call engine synthetic devices: a tone
+    // stands in for the microphone on machines without one.
+    if (qEnvironmentVariableIntValue("VELMARINE_FAKE_MEDIA") == 1)
+        return std::make_shared<GstAudioCapture>(std::vector<GstMicrophone::SourceFactory>{
+            GstMicrophone::fromDescription(QStringLiteral("audiotestsrc is-live=true freq=440 volume=0.3"))});
     return std::make_shared<GstAudioCapture>(GstMicrophone::defaultSources());
 }
 

@@ -144,9 +144,10 @@ TEST(AudioRecording, EachMicrophoneModeRecordsTheVoiceAndMicCleanRemovesTheHum)
         RecorderHarness h(std::make_shared<GstAudioCapture>(
             std::vector<GstMicrophone::SourceFactory>{voiceWithHum(c.caps)}, processor));
         ASSERT_TRUE(h.start(64, 48, 24, QString::fromLatin1(c.mode)).isSuccess());
-        // The fake clock follows real time, so the mixer drains what the source makes.
+        // The fake clock keeps up with real time, so the mixer drains what the source makes.
+        const auto begun = std::chrono::steady_clock::now();
         for (int i = 0; i < 48; ++i) {
-            std::this_thread::sleep_for(std::chrono::nanoseconds(1'000'000'000LL / 24));
+            std::this_thread::sleep_until(begun + std::chrono::nanoseconds((i + 1) * 1'000'000'000LL / 24));
             ASSERT_TRUE(h.frame(64, 48));
         }
         ASSERT_TRUE(h.stop().value["error"] == ChannelValue(""));
