@@ -10,7 +10,20 @@ namespace {
 struct WatchData
 {
     GstBusWatch::Handler handler;
+    std::shared_ptr<GWeakRef> pipeline;
 };
+
+// Live pipelines need the application to distribute the latency once every
+// element reported its own; without it the RTP sessions drop what they send.
+void recalculateLatency(const std::shared_ptr<GWeakRef> &weakPipeline)
+{
+    RtcEngine::postToUi([weakPipeline] {
+        if (auto *pipeline = static_cast<GstBin *>(g_weak_ref_get(weakPipeline.get()))) {
+            gst_bin_recalculate_latency(pipeline);
+            gst_object_unref(pipeline);
+        }
+    });
+}
 
 GstBusSyncReply onBusMessage(GstBus *, GstMessage *message, gpointer userData)
 {
@@ -29,6 +42,9 @@ GstBusSyncReply onBusMessage(GstBus *, GstMessage *message, gpointer userData)
     case GST_MESSAGE_EOS:
         event.type = BusEvent::Type::EndOfStream;
         break;
+    case GST_MESSAGE_LATENCY:
+        recalculateLatency(data->pipeline);
+        return GST_BUS_DROP;
     default:
         return GST_BUS_DROP;
     }
@@ -47,7 +63,12 @@ GstBusSyncReply onBusMessage(GstBus *, GstMessage *message, gpointer userData)
 
 GstBusWatch::GstBusWatch(GstElement *pipeline, Handler handler) : m_bus(gst_element_get_bus(pipeline))
 {
-    gst_bus_set_sync_handler(m_bus, onBusMessage, new WatchData{std::move(handler)},
+    std::shared_ptr<GWeakRef> weak(new GWeakRef, [](GWeakRef *ref) {
+        g_weak_ref_clear(ref);
+        delete ref;
+    });
+    g_weak_ref_init(weak.get(), pipeline);
+    gst_bus_set_sync_handler(m_bus, onBusMessage, new WatchData{std::move(handler), std::move(weak)},
                              [](gpointer p) { delete static_cast<WatchData *>(p); });
 }
 

@@ -46,7 +46,7 @@ QString audioSendBranch()
     return QStringLiteral(
                "appsrc name=src is-live=true format=time do-timestamp=true max-buffers=20 leaky-type=downstream "
                "! queue ! audioconvert ! audioresample ! audio/x-raw,format=S16LE,rate=48000,channels=1 "
-               "! opusenc ! rtpopuspay ! application/x-rtp,media=audio,encoding-name=OPUS,payload=%1")
+               "! opusenc ! rtpopuspay ! capsfilter caps=application/x-rtp,media=audio,encoding-name=OPUS,payload=%1")
         .arg(kAudioPayload);
 }
 
@@ -59,7 +59,7 @@ QString videoSendBranch(int height)
                "! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=60 bitrate=%1 "
                "! video/x-h264,profile=constrained-baseline "
                "! rtph264pay config-interval=-1 aggregate-mode=zero-latency "
-               "! application/x-rtp,media=video,encoding-name=H264,payload=%2")
+               "! capsfilter caps=application/x-rtp,media=video,encoding-name=H264,payload=%2")
         .arg(kbps)
         .arg(kVideoPayload);
 }
@@ -93,8 +93,13 @@ SessionDescription toDescription(GstWebRTCSessionDescription *description)
 // received m-line (audio ones feed the remote mix) and the decoded-frame count.
 struct PeerRemoteMedia
 {
+    struct Entry
+    {
+        std::shared_ptr<TrackSource> source;
+        bool decoding = false;  // a decode branch feeds it
+    };
     std::mutex mutex;
-    std::map<int, std::shared_ptr<TrackSource>> sources;
+    std::map<int, Entry> entries;  // by m-line
     std::map<int, RemoteAudioMixer::SourceId> mixerSources;
     std::atomic<std::uint64_t> framesDecoded{0};
     bool closed = false;
@@ -102,27 +107,30 @@ struct PeerRemoteMedia
 
     explicit PeerRemoteMedia(RemoteAudioMixer &m) : mixer(m) {}
 
+    // The source of an m-line the remote description announced.
     std::shared_ptr<TrackSource> source(int mline, TrackSource::Kind kind)
+    {
+        std::lock_guard lock(mutex);
+        return closed ? nullptr : sourceLocked(mline, kind);
+    }
+
+    // The source a newly received stream decodes into. Matched by kind: with
+    // bundle, webrtcbin 1.22 names the wrong transceiver on its src pads.
+    std::shared_ptr<TrackSource> claim(TrackSource::Kind kind)
     {
         std::lock_guard lock(mutex);
         if (closed)
             return nullptr;
-        auto &source = sources[mline];
-        if (source)
-            return source;
-        source = std::make_shared<TrackSource>(kind);
-        if (kind == TrackSource::Kind::Audio) {
-            const auto id = mixer.addSource();
-            mixerSources[mline] = id;
-            RemoteAudioMixer *target = &mixer;
-            source->addSink([target, id](GstBuffer *buffer, GstCaps *) {
-                GstMapInfo map;
-                if (!gst_buffer_map(buffer, &map, GST_MAP_READ))
-                    return;
-                target->push(id, reinterpret_cast<const float *>(map.data), int(map.size / sizeof(float)));
-                gst_buffer_unmap(buffer, &map);
-            });
+        for (auto &[mline, entry] : entries) {
+            if (!entry.decoding && entry.source->kind() == kind) {
+                entry.decoding = true;
+                return entry.source;
+            }
         }
+        // Media before its description reached the UI thread: kept apart.
+        const int key = 1000 + int(entries.size());
+        auto source = sourceLocked(key, kind);
+        entries[key].decoding = true;
         return source;
     }
 
@@ -130,11 +138,33 @@ struct PeerRemoteMedia
     {
         std::lock_guard lock(mutex);
         closed = true;
-        for (auto &[mline, source] : sources)
-            source->end();
+        for (auto &[mline, entry] : entries)
+            entry.source->end();
         for (auto &[mline, id] : mixerSources)
             mixer.removeSource(id);
         mixerSources.clear();
+    }
+
+private:
+    std::shared_ptr<TrackSource> sourceLocked(int mline, TrackSource::Kind kind)
+    {
+        auto &entry = entries[mline];
+        if (entry.source)
+            return entry.source;
+        entry.source = std::make_shared<TrackSource>(kind);
+        if (kind == TrackSource::Kind::Audio) {
+            const auto id = mixer.addSource();
+            mixerSources[mline] = id;
+            RemoteAudioMixer *target = &mixer;
+            entry.source->addSink([target, id](GstBuffer *buffer, GstCaps *) {
+                GstMapInfo map;
+                if (!gst_buffer_map(buffer, &map, GST_MAP_READ))
+                    return;
+                target->push(id, reinterpret_cast<const float *>(map.data), int(map.size / sizeof(float)));
+                gst_buffer_unmap(buffer, &map);
+            });
+        }
+        return entry.source;
     }
 };
 
@@ -228,17 +258,10 @@ void PeerSignalContext::onPadAdded(GstElement *webrtc, GstPad *pad, gpointer dat
     auto *context = static_cast<PeerSignalContext *>(data);
     if (GST_PAD_DIRECTION(pad) != GST_PAD_SRC)
         return;
-    GstWebRTCRTPTransceiver *transceiver = nullptr;
-    g_object_get(pad, "transceiver", &transceiver, nullptr);
-    guint mline = 0;
-    if (transceiver) {
-        g_object_get(transceiver, "mlineindex", &mline, nullptr);
-        gst_object_unref(transceiver);
-    }
     CapsPtr caps(gst_pad_get_current_caps(pad));
     const gchar *media = caps ? gst_structure_get_string(gst_caps_get_structure(caps.get(), 0), "media") : nullptr;
     const bool video = media && g_str_equal(media, "video");
-    auto source = context->remote->source(int(mline), video ? TrackSource::Kind::Video : TrackSource::Kind::Audio);
+    auto source = context->remote->claim(video ? TrackSource::Kind::Video : TrackSource::Kind::Audio);
     if (!source)
         return;
     GError *error = nullptr;

@@ -20,6 +20,8 @@ std::vector<SdpMedia> SdpMedia::parse(const QString &sdp)
         } else if (!media.empty()) {
             if (line.startsWith(QLatin1String("a=mid:")))
                 media.back().mid = line.mid(6);
+            else if (line == QLatin1String("a=bundle-only"))
+                media.back().rejected = false;  // port 0 here means "comes in the bundle"
             else if (line == QLatin1String("a=sendrecv") || line == QLatin1String("a=sendonly")
                      || line == QLatin1String("a=recvonly") || line == QLatin1String("a=inactive"))
                 media.back().direction = line.mid(2);

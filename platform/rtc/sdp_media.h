@@ -12,7 +12,7 @@ struct SdpMedia
     QString kind;       // "audio", "video", "application"
     QString mid;
     QString direction;  // "sendrecv" (also when absent), "sendonly", "recvonly", "inactive"
-    bool rejected = false;  // port 0
+    bool rejected = false;  // port 0 without a=bundle-only
 
     static std::vector<SdpMedia> parse(const QString &sdp);
 };

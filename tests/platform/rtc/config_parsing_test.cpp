@@ -65,9 +65,10 @@ TEST(SdpMedia, ReadsKindsMidsAndDirections)
     const QString sdp = "v=0\r\no=- 1 0 IN IP4 0.0.0.0\r\ns=-\r\nt=0 0\r\n"
                         "m=audio 9 UDP/TLS/RTP/SAVPF 97\r\na=mid:audio0\r\na=sendrecv\r\n"
                         "m=video 9 UDP/TLS/RTP/SAVPF 96\r\na=recvonly\r\na=mid:video1\r\n"
-                        "m=video 0 UDP/TLS/RTP/SAVPF 96\r\na=mid:v2\r\n";
+                        "m=video 0 UDP/TLS/RTP/SAVPF 96\r\na=mid:v2\r\n"
+                        "m=video 0 UDP/TLS/RTP/SAVPF 96\r\na=bundle-only\r\na=mid:v3\r\n";
     const auto media = SdpMedia::parse(sdp);
-    ASSERT_EQ(media.size(), 3u);
+    ASSERT_EQ(media.size(), 4u);
     EXPECT_EQ(media[0].kind, "audio");
     EXPECT_EQ(media[0].mid, "audio0");
     EXPECT_EQ(media[0].direction, "sendrecv");
@@ -75,6 +76,7 @@ TEST(SdpMedia, ReadsKindsMidsAndDirections)
     EXPECT_EQ(media[1].mid, "video1");
     EXPECT_TRUE(media[2].rejected);
     EXPECT_EQ(media[2].direction, "sendrecv");  // absent means sendrecv
+    EXPECT_FALSE(media[3].rejected);  // bundled, not rejected
 }
 
 }  // namespace
