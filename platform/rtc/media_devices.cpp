@@ -8,7 +8,9 @@
 #include "rtc/gst_ptr.h"
 #include "rtc/media_constraints.h"
 #include "rtc/media_stream.h"
+#include "rtc/pending_result.h"
 #include "rtc/rtc_engine.h"
+#include "util/serial_queue.h"
 
 namespace velmarine::rtc {
 
@@ -120,14 +122,32 @@ ElementPtr makeSource(const FoundDevice &found, const EngineSettings &settings)
     return ElementPtr(GST_ELEMENT(gst_object_ref_sink(element)));
 }
 
+// The device providers take a few hundred milliseconds (PipeWire and
+// PulseAudio try to reach their servers): the scan runs on its own thread.
+QCoro::Task<std::vector<FoundDevice>> scanOffUiThread(util::SerialQueue &queue, EngineSettings settings)
+{
+    auto result = std::make_shared<PendingResult<std::vector<FoundDevice>>>();
+    queue.post([result, settings] {
+        auto found = scanDevices(settings);
+        RtcEngine::postToUi([result, found = std::move(found)]() mutable { result->resolve(std::move(found)); });
+    });
+    auto waiter = untilDone(result);
+    co_return co_await waiter;
+}
+
 }  // namespace
 
-MediaDevices::MediaDevices(RtcEngine &engine) : m_engine(engine) {}
+MediaDevices::MediaDevices(RtcEngine &engine)
+    : m_engine(engine), m_scanQueue(std::make_unique<util::SerialQueue>("rtc-devices"))
+{
+}
+
+MediaDevices::~MediaDevices() = default;
 
 QCoro::Task<std::vector<MediaDeviceInfo>> MediaDevices::enumerateDevices()
 {
     std::vector<MediaDeviceInfo> out;
-    for (const auto &d : scanDevices(m_engine.settings()))
+    for (const auto &d : co_await scanOffUiThread(*m_scanQueue, m_engine.settings()))
         out.push_back(d.info);
     co_return out;
 }
@@ -138,7 +158,7 @@ QCoro::Task<std::shared_ptr<MediaStream>> MediaDevices::getUserMedia(channels::C
     if (!constraints.audio && !constraints.video)
         throw std::runtime_error("getUserMedia needs audio or video");
     const EngineSettings settings = m_engine.settings();
-    const auto devices = scanDevices(settings);
+    const auto devices = co_await scanOffUiThread(*m_scanQueue, settings);
     CapturePipeline::Input video;
     CapturePipeline::Input audio;
     if (constraints.video) {

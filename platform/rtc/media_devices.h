@@ -9,6 +9,10 @@
 #include "platform_export.h"
 #include "rtc/media_device_info.h"
 
+namespace velmarine::util {
+class SerialQueue;
+}
+
 namespace velmarine::rtc {
 
 class MediaStream;
@@ -24,6 +28,7 @@ public:
     static constexpr const char *kSyntheticMicrophoneId = "velmarine-synthetic-microphone";
 
     explicit MediaDevices(RtcEngine &engine);
+    ~MediaDevices();
 
     // Kinds "videoinput" and "audioinput". Empty when there is nothing.
     QCoro::Task<std::vector<MediaDeviceInfo>> enumerateDevices();
@@ -36,6 +41,7 @@ public:
 
 private:
     RtcEngine &m_engine;
+    std::unique_ptr<util::SerialQueue> m_scanQueue;
 };
 
 }  // namespace velmarine::rtc

@@ -56,7 +56,7 @@ QString videoSendBranch(int height)
     return QStringLiteral(
                "appsrc name=src is-live=true format=time do-timestamp=true max-buffers=3 leaky-type=downstream "
                "! queue max-size-buffers=3 leaky=downstream "
-               "! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=60 bitrate=%1 "
+               "! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=30 threads=2 bitrate=%1 "
                "! video/x-h264,profile=constrained-baseline "
                "! rtph264pay config-interval=-1 aggregate-mode=zero-latency "
                "! capsfilter caps=application/x-rtp,media=video,encoding-name=H264,payload=%2")
@@ -64,8 +64,10 @@ QString videoSendBranch(int height)
         .arg(kVideoPayload);
 }
 
+// The depayloader asks for a key frame (RTCP PLI) when the stream starts
+// without one: the sender's first one usually went out before the connection was up.
 const char *const kVideoReceiveBranch =
-    "queue ! rtph264depay ! h264parse ! avdec_h264 ! videoconvert ! video/x-raw,format=I420 "
+    "queue ! rtph264depay request-keyframe=true wait-for-keyframe=true ! h264parse ! avdec_h264 max-threads=2 ! videoconvert ! video/x-raw,format=I420 "
     "! appsink name=sink sync=false async=false max-buffers=2 drop=true";
 const char *const kAudioReceiveBranch =
     "queue ! rtpopusdepay ! opusdec ! audioconvert ! audioresample "
@@ -348,7 +350,9 @@ bool PeerConnection::build(const ChannelMap &configuration, QString &error)
     }
     gst_object_ref_sink(m_webrtc);
     gst_bin_add(GST_BIN(m_pipeline), m_webrtc);
-    g_object_set(m_webrtc, "bundle-policy", GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE, nullptr);
+    // 100 ms of jitter buffer instead of 200: the first remote frame comes
+    // sooner, and calls between our peers see little jitter.
+    g_object_set(m_webrtc, "bundle-policy", GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE, "latency", 100, nullptr);
     const IceServerConfig ice = IceServerConfig::fromConfiguration(configuration);
     if (!ice.stunServer.isEmpty())
         g_object_set(m_webrtc, "stun-server", ice.stunServer.toUtf8().constData(), nullptr);
@@ -520,7 +524,9 @@ QCoro::Task<SessionDescription> PeerConnection::createDescription(const char *si
     ensureOpen();
     std::uint64_t id = 0;
     auto pending = startOperation(id);
-    g_signal_emit_by_name(m_webrtc, signal, nullptr, promiseFor(weak_from_this(), id, ReplyKind::Description));
+    GstPromise *promise = promiseFor(weak_from_this(), id, ReplyKind::Description);
+    g_signal_emit_by_name(m_webrtc, signal, nullptr, promise);
+    gst_promise_unref(promise);  // webrtcbin holds its own reference until it replies
     auto waiter = untilDone(pending);
     Outcome outcome = co_await waiter;
     if (!outcome.error.isEmpty())
@@ -563,7 +569,9 @@ QCoro::Task<> PeerConnection::setDescription(const char *signal, SessionDescript
     GstWebRTCSessionDescription *native = gst_webrtc_session_description_new(type, sdp);
     std::uint64_t id = 0;
     auto pending = startOperation(id);
-    g_signal_emit_by_name(m_webrtc, signal, native, promiseFor(weak_from_this(), id, ReplyKind::Plain));
+    GstPromise *promise = promiseFor(weak_from_this(), id, ReplyKind::Plain);
+    g_signal_emit_by_name(m_webrtc, signal, native, promise);
+    gst_promise_unref(promise);  // webrtcbin holds its own reference until it replies
     gst_webrtc_session_description_free(native);
     auto waiter = untilDone(pending);
     Outcome outcome = co_await waiter;
@@ -686,7 +694,9 @@ QCoro::Task<std::vector<RtcStatsReport>> PeerConnection::getStats()
     ensureOpen();
     std::uint64_t id = 0;
     auto pending = startOperation(id);
-    g_signal_emit_by_name(m_webrtc, "get-stats", nullptr, promiseFor(weak_from_this(), id, ReplyKind::Stats));
+    GstPromise *promise = promiseFor(weak_from_this(), id, ReplyKind::Stats);
+    g_signal_emit_by_name(m_webrtc, "get-stats", nullptr, promise);
+    gst_promise_unref(promise);  // webrtcbin holds its own reference until it replies
     auto waiter = untilDone(pending);
     Outcome outcome = co_await waiter;
     if (!outcome.error.isEmpty())

@@ -55,7 +55,7 @@ RtcEngine::RtcEngine()
     : m_mediaDevices(std::make_unique<MediaDevices>(*this)),
       m_micTap(std::make_unique<AudioTap>()),
       m_playoutTap(std::make_unique<AudioTap>()),
-      m_teardown(std::make_unique<util::SerialQueue>("rtc-teardown")),
+      m_worker(std::make_unique<util::SerialQueue>("rtc-worker")),
       m_mixer(std::make_unique<RemoteAudioMixer>([this](const AudioBuffer &b) { deliverPlayout(b); })),
       m_output(std::make_unique<AudioOutput>())
 {
@@ -64,6 +64,20 @@ RtcEngine::RtcEngine()
     m_missingPlugins = findMissingPlugins();
     if (!m_missingPlugins.isEmpty())
         qCWarning(lcRtc) << "missing GStreamer elements, calls cannot start:" << m_missingPlugins.join(QLatin1String(", "));
+    // Loading the plugins and making the process's DTLS certificate (an RSA
+    // key) take hundreds of milliseconds: done here, off the UI thread, instead
+    // of inside the first call.
+    m_worker->post([] {
+        for (const char *name : kRequiredElements) {
+            if (GstElementFactory *factory = gst_element_factory_find(name)) {
+                if (GstPluginFeature *loaded = gst_plugin_feature_load(GST_PLUGIN_FEATURE(factory)))
+                    gst_object_unref(loaded);
+                gst_object_unref(factory);
+            }
+        }
+        if (GstElement *dtls = gst_element_factory_make("dtlsdec", nullptr))
+            gst_object_unref(gst_object_ref_sink(dtls));
+    });
 }
 
 EngineSettings RtcEngine::settings() const
@@ -132,7 +146,7 @@ void RtcEngine::postToUi(std::function<void()> fn)
 
 void RtcEngine::tearDown(std::function<void()> job, std::function<void()> done)
 {
-    m_teardown->post([job = std::move(job), done = std::move(done)]() mutable {
+    m_worker->post([job = std::move(job), done = std::move(done)]() mutable {
         job();
         postToUi(std::move(done));
     });

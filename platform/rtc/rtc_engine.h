@@ -66,7 +66,7 @@ public:
     void tearDown(std::function<void()> job, std::function<void()> done);
     void registerLocalTrack(const std::shared_ptr<MediaStreamTrack> &track);
     void unregisterLocalTrack(const QString &id);
-    // The microphone the local tap listens to: the last one opened that is still live.
+    // The microphone the local tap listens to: the last one opened, until it stops.
     void setMicrophone(const std::shared_ptr<TrackSource> &source);
     void clearMicrophone(const TrackSource *source);
     RemoteAudioMixer &remoteMixer() { return *m_mixer; }
@@ -85,7 +85,7 @@ private:
     std::unique_ptr<AudioTap> m_playoutTap;
     std::weak_ptr<TrackSource> m_microphone;
     std::uint64_t m_microphoneSink = 0;
-    std::unique_ptr<util::SerialQueue> m_teardown;
+    std::unique_ptr<util::SerialQueue> m_worker;  // teardowns and start-up warm-up
     std::unique_ptr<RemoteAudioMixer> m_mixer;
     std::unique_ptr<AudioOutput> m_output;
 };

@@ -217,6 +217,8 @@ void LinePeer::handle(const QJsonObject &message)
         emit reportReceived(message);
     } else if (type == QLatin1String("error")) {
         emit failed(message.value("message").toString());
+    } else if (type == QLatin1String("ready")) {
+        emit readyReceived();
     } else if (type == QLatin1String("bye")) {
         emit byeReceived();
     }

@@ -27,7 +27,7 @@ namespace velmarine::tools {
 // Messages: {"type": "offer"|"answer", "sdp"}, {"type": "candidate",
 // "candidate", "sdpMid", "sdpMLineIndex"}, {"type": "report-request"},
 // {"type": "report", "framesDecoded", "framesShown", "luma", "toneLevels": {hz: level}},
-// {"type": "error", "message"}, {"type": "bye"}.
+// {"type": "error", "message"}, {"type": "ready"} (devices open), {"type": "bye"}.
 class LinePeer : public QObject
 {
     Q_OBJECT
@@ -51,6 +51,7 @@ public:
     double toneLevel(double hz) const;
 
 signals:
+    void readyReceived();
     void reportReceived(const QJsonObject &report);
     void byeReceived();
     void failed(const QString &message);
