@@ -23,7 +23,6 @@ constexpr int kStartTimeoutMs = 8000;
 struct SinkContext
 {
     std::shared_ptr<TrackSource> source;
-    std::weak_ptr<CapturePipeline> pipeline;
     std::function<void()> firstBuffer;
     bool seen = false;
 };
@@ -93,11 +92,11 @@ QCoro::Task<std::shared_ptr<MediaStream>> CapturePipeline::open(RtcEngine &engin
         if (!source)
             return;
         const QString id = newId();
-        auto track = std::make_shared<MediaStreamTrack>(id, kind, label, true, source, [weak, &engine, id, raw = source.get()] {
+        // A live track keeps its capture: the devices go when the last track stops.
+        auto track = std::make_shared<MediaStreamTrack>(id, kind, label, true, source, [capture, &engine, id, raw = source.get()] {
             engine.unregisterLocalTrack(id);
             engine.clearMicrophone(raw);
-            if (auto self = weak.lock())
-                self->trackStopped();
+            capture->trackStopped();
         });
         engine.registerLocalTrack(track);
         stream->addTrack(track);
@@ -155,7 +154,7 @@ bool CapturePipeline::addBranch(Input &input, const QString &tail, TrackSource *
     ElementPtr sink(gst_bin_get_by_name(GST_BIN(bin), "sink"));
     auto shared = source == m_videoSource.get() ? m_videoSource : m_audioSource;
     std::weak_ptr<CapturePipeline> weak = weak_from_this();
-    auto *context = new SinkContext{shared, weak, [weak] {
+    auto *context = new SinkContext{shared, [weak] {
                                         if (auto self = weak.lock())
                                             self->onFirstBuffer();
                                     }};
