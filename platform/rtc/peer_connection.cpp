@@ -13,10 +13,12 @@
 #include <stdexcept>
 
 #include "rtc/gst_bus_watch.h"
+#include "rtc/gst_state_mapping.h"
 #include "rtc/gst_ptr.h"
 #include "rtc/ice_server_config.h"
 #include "rtc/media_stream.h"
 #include "rtc/media_stream_track.h"
+#include "rtc/peer_remote_media.h"
 #include "rtc/pending_result.h"
 #include "rtc/remote_audio_mixer.h"
 #include "rtc/rtc_engine.h"
@@ -90,85 +92,6 @@ SessionDescription toDescription(GstWebRTCSessionDescription *description)
 }
 
 }  // namespace
-
-// Remote media shared with the streaming threads: one track source per
-// received m-line (audio ones feed the remote mix) and the decoded-frame count.
-struct PeerRemoteMedia
-{
-    struct Entry
-    {
-        std::shared_ptr<TrackSource> source;
-        bool decoding = false;  // a decode branch feeds it
-    };
-    std::mutex mutex;
-    std::map<int, Entry> entries;  // by m-line
-    std::map<int, RemoteAudioMixer::SourceId> mixerSources;
-    std::atomic<std::uint64_t> framesDecoded{0};
-    bool closed = false;
-    RemoteAudioMixer &mixer;
-
-    explicit PeerRemoteMedia(RemoteAudioMixer &m) : mixer(m) {}
-
-    // The source of an m-line the remote description announced.
-    std::shared_ptr<TrackSource> source(int mline, TrackSource::Kind kind)
-    {
-        std::lock_guard lock(mutex);
-        return closed ? nullptr : sourceLocked(mline, kind);
-    }
-
-    // The source a newly received stream decodes into. Matched by kind: with
-    // bundle, webrtcbin 1.22 names the wrong transceiver on its src pads.
-    std::shared_ptr<TrackSource> claim(TrackSource::Kind kind)
-    {
-        std::lock_guard lock(mutex);
-        if (closed)
-            return nullptr;
-        for (auto &[mline, entry] : entries) {
-            if (!entry.decoding && entry.source->kind() == kind) {
-                entry.decoding = true;
-                return entry.source;
-            }
-        }
-        // Media before its description reached the UI thread: kept apart.
-        const int key = 1000 + int(entries.size());
-        auto source = sourceLocked(key, kind);
-        entries[key].decoding = true;
-        return source;
-    }
-
-    void close()
-    {
-        std::lock_guard lock(mutex);
-        closed = true;
-        for (auto &[mline, entry] : entries)
-            entry.source->end();
-        for (auto &[mline, id] : mixerSources)
-            mixer.removeSource(id);
-        mixerSources.clear();
-    }
-
-private:
-    std::shared_ptr<TrackSource> sourceLocked(int mline, TrackSource::Kind kind)
-    {
-        auto &entry = entries[mline];
-        if (entry.source)
-            return entry.source;
-        entry.source = std::make_shared<TrackSource>(kind);
-        if (kind == TrackSource::Kind::Audio) {
-            const auto id = mixer.addSource();
-            mixerSources[mline] = id;
-            RemoteAudioMixer *target = &mixer;
-            entry.source->addSink([target, id](GstBuffer *buffer, GstCaps *) {
-                GstMapInfo map;
-                if (!gst_buffer_map(buffer, &map, GST_MAP_READ))
-                    return;
-                target->push(id, reinterpret_cast<const float *>(map.data), int(map.size / sizeof(float)));
-                gst_buffer_unmap(buffer, &map);
-            });
-        }
-        return entry.source;
-    }
-};
 
 // What webrtcbin's signal handlers get as user data. Lives until the pipeline
 // is gone, so a signal already running while the connection closes is safe.
@@ -748,54 +671,23 @@ void PeerConnection::handleStateChange(const char *property, int value)
         return;
     const QByteArray name(property);
     if (name == "signaling-state") {
-        SignalingState state = SignalingState::Stable;
-        switch (GstWebRTCSignalingState(value)) {
-        case GST_WEBRTC_SIGNALING_STATE_STABLE: state = SignalingState::Stable; break;
-        case GST_WEBRTC_SIGNALING_STATE_CLOSED: state = SignalingState::Closed; break;
-        case GST_WEBRTC_SIGNALING_STATE_HAVE_LOCAL_OFFER: state = SignalingState::HaveLocalOffer; break;
-        case GST_WEBRTC_SIGNALING_STATE_HAVE_REMOTE_OFFER: state = SignalingState::HaveRemoteOffer; break;
-        case GST_WEBRTC_SIGNALING_STATE_HAVE_LOCAL_PRANSWER: state = SignalingState::HaveLocalPranswer; break;
-        case GST_WEBRTC_SIGNALING_STATE_HAVE_REMOTE_PRANSWER: state = SignalingState::HaveRemotePranswer; break;
-        }
+        const SignalingState state = fromGst(GstWebRTCSignalingState(value));
         if (state != m_signalingState) {
             m_signalingState = state;
             if (m_onSignalingState)
                 m_onSignalingState(state);
         }
     } else if (name == "connection-state") {
-        PeerConnectionState state = PeerConnectionState::New;
-        switch (GstWebRTCPeerConnectionState(value)) {
-        case GST_WEBRTC_PEER_CONNECTION_STATE_NEW: state = PeerConnectionState::New; break;
-        case GST_WEBRTC_PEER_CONNECTION_STATE_CONNECTING: state = PeerConnectionState::Connecting; break;
-        case GST_WEBRTC_PEER_CONNECTION_STATE_CONNECTED: state = PeerConnectionState::Connected; break;
-        case GST_WEBRTC_PEER_CONNECTION_STATE_DISCONNECTED: state = PeerConnectionState::Disconnected; break;
-        case GST_WEBRTC_PEER_CONNECTION_STATE_FAILED: state = PeerConnectionState::Failed; break;
-        case GST_WEBRTC_PEER_CONNECTION_STATE_CLOSED: state = PeerConnectionState::Closed; break;
-        }
-        setConnectionState(state);
+        setConnectionState(fromGst(GstWebRTCPeerConnectionState(value)));
     } else if (name == "ice-connection-state") {
-        IceConnectionState state = IceConnectionState::New;
-        switch (GstWebRTCICEConnectionState(value)) {
-        case GST_WEBRTC_ICE_CONNECTION_STATE_NEW: state = IceConnectionState::New; break;
-        case GST_WEBRTC_ICE_CONNECTION_STATE_CHECKING: state = IceConnectionState::Checking; break;
-        case GST_WEBRTC_ICE_CONNECTION_STATE_CONNECTED: state = IceConnectionState::Connected; break;
-        case GST_WEBRTC_ICE_CONNECTION_STATE_COMPLETED: state = IceConnectionState::Completed; break;
-        case GST_WEBRTC_ICE_CONNECTION_STATE_FAILED: state = IceConnectionState::Failed; break;
-        case GST_WEBRTC_ICE_CONNECTION_STATE_DISCONNECTED: state = IceConnectionState::Disconnected; break;
-        case GST_WEBRTC_ICE_CONNECTION_STATE_CLOSED: state = IceConnectionState::Closed; break;
-        }
+        const IceConnectionState state = fromGst(GstWebRTCICEConnectionState(value));
         if (state != m_iceConnectionState) {
             m_iceConnectionState = state;
             if (m_onIceConnectionState)
                 m_onIceConnectionState(state);
         }
     } else if (name == "ice-gathering-state") {
-        IceGatheringState state = IceGatheringState::New;
-        switch (GstWebRTCICEGatheringState(value)) {
-        case GST_WEBRTC_ICE_GATHERING_STATE_NEW: state = IceGatheringState::New; break;
-        case GST_WEBRTC_ICE_GATHERING_STATE_GATHERING: state = IceGatheringState::Gathering; break;
-        case GST_WEBRTC_ICE_GATHERING_STATE_COMPLETE: state = IceGatheringState::Complete; break;
-        }
+        const IceGatheringState state = fromGst(GstWebRTCICEGatheringState(value));
         if (state != m_iceGatheringState) {
             m_iceGatheringState = state;
             if (m_onIceGatheringState)
