@@ -101,7 +101,6 @@ private:
     QCoro::Task<> setDescription(const char *signal, SessionDescription description);
     std::shared_ptr<PendingResult<Outcome>> startOperation(std::uint64_t &id);
     void addReceiveTransceivers(const channels::ChannelMap &constraints);
-    void announceRemoteTracks();
     void addCandidateNow(const IceCandidate &candidate);
     void failPending(const QString &message);
     void ensureOpen() const;
