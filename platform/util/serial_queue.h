@@ -63,6 +63,8 @@ private:
 
     TaskId schedule(Duration deadline, Duration interval, Task task);
     void run();
+    // Moves the delayed tasks whose time has come to the ready queue; returns the clock's now.
+    Duration promoteDueLocked();
 
     const std::string m_label;
     const std::shared_ptr<MonotonicClock> m_clock;
