@@ -1,8 +1,9 @@
-// CPU per second of recorded sound for each microphone mode: capture through
+// CPU per second of recorded sound for each audio mode: "mic" capture through
 // GStreamer (a synthetic 44.1 kHz stereo source made as fast as it can run),
-// mono mix and resampling into the ring, voice clean-up in "mic_clean"; and the
-// mixer's AAC encoding. Prints figures; fails on nothing.
-#include <sys/resource.h>
+// mono mix and resampling into the ring; "mic_clean" with the voice clean-up;
+// "webrtc" the two engine taps feeding the rings; and the mixer's AAC encoding,
+// common to all. Prints figures; fails on nothing.
+#include <time.h>
 
 #include <atomic>
 #include <chrono>
@@ -13,12 +14,14 @@
 #include "host/recorder/audio/clean_voice_feed.h"
 #include "host/recorder/audio/gst_microphone.h"
 #include "host/recorder/audio/pcm_mix.h"
+#include "host/recorder/audio/pcm_sink.h"
 #include "host/recorder/audio/voice_processor.h"
 #include "host/recorder/ffmpeg_media_writer.h"
 #include "host/recorder/ring_source.h"
 
 #include <QTemporaryDir>
 
+using namespace velmarine;
 using namespace velmarine::host;
 
 namespace {
@@ -27,10 +30,9 @@ constexpr double kSeconds = 60.0;
 
 double cpuSeconds()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 // Runs kSeconds of a voice-like tone through one capture path; CPU ms per second of sound.
@@ -58,6 +60,27 @@ double captureCost(GstMicrophone::Format format, const std::function<void(const 
     while (frames.load() < expected)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     microphone.stop();
+    return (cpuSeconds() - before) * 1000.0 / kSeconds;
+}
+
+// "webrtc": the engine's two taps hand 10 ms buffers to the recorder's sinks.
+double tapCost()
+{
+    auto mic = std::make_shared<RingSource>();
+    auto remote = std::make_shared<RingSource>();
+    PcmSink micSink(mic);
+    PcmSink remoteSink(remote);
+    std::vector<float> samples(480, 0.25f);
+    const rtc::AudioBuffer buffer{samples.data(), 480, 1, 48000};
+    const double before = cpuSeconds();
+    for (int i = 0; i < static_cast<int>(kSeconds * 100); ++i) {
+        micSink.render(buffer);
+        remoteSink.render(buffer);
+        if (i % 2 == 1) {
+            mic->pop(960);
+            remote->pop(960);
+        }
+    }
     return (cpuSeconds() - before) * 1000.0 / kSeconds;
 }
 
@@ -109,11 +132,12 @@ int main()
                                          feed->push(planes[0], count);
                                          ring->pop(ring->size());
                                      });
+    const double taps = tapCost();
     const double mix = mixAndEncodeCost();
     std::printf("CPU ms per second of sound (%.0f s each; capture includes the synthetic source)\n", kSeconds);
     std::printf("  mic        capture 44.1 kHz stereo -> ring: %6.2f ms/s\n", mic);
     std::printf("  mic_clean  capture + voice clean-up -> ring: %6.2f ms/s\n", clean);
     std::printf("  mixer      2 rings -> 16 bit -> AAC:         %6.2f ms/s\n", mix);
-    std::printf("  webrtc     the call engine's taps are not wired in this build\n");
+    std::printf("  webrtc     both taps (10 ms mono 48 kHz) -> rings: %6.2f ms/s (the call's own capture and decoding not counted)\n", taps);
     return 0;
 }

@@ -8,29 +8,40 @@ namespace velmarine::host {
 
 RingSource::RingSource() : m_ring(kMaxSamples, 0.0f) {}
 
-void RingSource::pushChannels(const float *const *floatChannels, const std::int16_t *const *intChannels,
-                              int channels, std::size_t frames, double rate)
+template<typename SampleAt>
+void RingSource::pushMix(int channels, std::size_t frames, double rate, SampleAt sampleAt)
 {
     if (frames == 0 || channels <= 0)
         return;
     std::vector<float> mono(frames, 0.0f);
-    if (floatChannels) {
-        for (int c = 0; c < channels; ++c)
-            for (std::size_t i = 0; i < frames; ++i)
-                mono[i] += floatChannels[c][i];
-    } else if (intChannels) {
-        for (int c = 0; c < channels; ++c)
-            for (std::size_t i = 0; i < frames; ++i)
-                mono[i] += static_cast<float>(intChannels[c][i]) * (1.0f / 32768.0f);
-    } else {
-        return;
-    }
+    for (int c = 0; c < channels; ++c)
+        for (std::size_t i = 0; i < frames; ++i)
+            mono[i] += sampleAt(c, i);
     if (channels >= 2) {
         const float scale = 1.0f / static_cast<float>(channels);
         for (float &s : mono)
             s *= scale;
     }
     push(mono, rate);
+}
+
+void RingSource::pushChannels(const float *const *floatChannels, const std::int16_t *const *intChannels,
+                              int channels, std::size_t frames, double rate)
+{
+    if (floatChannels)
+        pushMix(channels, frames, rate, [floatChannels](int c, std::size_t i) { return floatChannels[c][i]; });
+    else if (intChannels)
+        pushMix(channels, frames, rate, [intChannels](int c, std::size_t i) {
+            return static_cast<float>(intChannels[c][i]) * (1.0f / 32768.0f);
+        });
+}
+
+void RingSource::pushInterleaved(const float *samples, int channels, std::size_t frames, double rate)
+{
+    if (samples)
+        pushMix(channels, frames, rate, [samples, channels](int c, std::size_t i) {
+            return samples[i * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)];
+        });
 }
 
 void RingSource::push(const std::vector<float> &mono, double rate)

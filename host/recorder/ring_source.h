@@ -25,6 +25,8 @@ public:
     // pushes it. Channel data is one pointer per channel; either kind may be absent.
     void pushChannels(const float *const *floatChannels, const std::int16_t *const *intChannels, int channels,
                       std::size_t frames, double rate);
+    // The same for one interleaved float buffer.
+    void pushInterleaved(const float *samples, int channels, std::size_t frames, double rate);
 
     // Exactly n samples, oldest first: zeros fill in when the ring holds fewer.
     std::vector<float> pop(std::size_t n);
@@ -37,6 +39,9 @@ public:
     double phase() const;
 
 private:
+    // Adds sampleAt(channel, frame) over the channels and divides by their count.
+    template<typename SampleAt>
+    void pushMix(int channels, std::size_t frames, double rate, SampleAt sampleAt);
     void append(const float *samples, std::size_t count);  // under m_lock
 
     mutable std::mutex m_lock;  // guards the ring, m_lastIn and m_phase

@@ -2,7 +2,11 @@
 
 #include <QtGlobal>
 
+#include <utility>
+
 #include "clean_voice_feed.h"
+#include "pcm_sink.h"
+#include "platform/rtc/rtc_engine.h"
 
 namespace velmarine::host {
 
@@ -17,11 +21,19 @@ GstAudioCapture::~GstAudioCapture()
 }
 
 std::optional<QString> GstAudioCapture::start(const QString &mode, std::shared_ptr<RingSource> mic,
-                                              std::shared_ptr<RingSource>)
+                                              std::shared_ptr<RingSource> remote)
 {
     stop();
-    if (mode == QLatin1String("webrtc"))
+    if (mode == QLatin1String("webrtc")) {
+        // No microphone of our own: the voices as the call carries them.
+        m_micSink = std::make_shared<PcmSink>(std::move(mic));
+        m_remoteSink = std::make_shared<PcmSink>(std::move(remote));
+        // The app made the engine on the UI thread before any call could run.
+        rtc::RtcEngine &engine = rtc::RtcEngine::shared();
+        engine.addLocalAudioRenderer(m_micSink);
+        engine.addPlayoutAudioRenderer(m_remoteSink);
         return std::nullopt;
+    }
 
     GstMicrophone::Format format = GstMicrophone::Format::native;
     GstMicrophone::Sink sink = [mic](const float *const *channels, int count, std::size_t frames, double rate) {
@@ -53,6 +65,11 @@ std::optional<QString> GstAudioCapture::start(const QString &mode, std::shared_p
 void GstAudioCapture::stop()
 {
     m_microphone.reset();
+    // Removal waits for a callback in flight: nothing is pushed afterwards.
+    if (m_micSink)
+        rtc::RtcEngine::shared().removeLocalAudioRenderer(std::exchange(m_micSink, nullptr));
+    if (m_remoteSink)
+        rtc::RtcEngine::shared().removePlayoutAudioRenderer(std::exchange(m_remoteSink, nullptr));
 }
 
 std::shared_ptr<AudioCapture> AudioCapture::host()

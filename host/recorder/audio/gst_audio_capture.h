@@ -10,9 +10,12 @@
 
 namespace velmarine::host {
 
+class PcmSink;
+
 // The host's sound sources by audio mode: the microphone through a GStreamer
-// capture pipeline into `mic`, cleaned by the voice processor in "mic_clean".
-// "webrtc" attaches nothing here: the call engine's taps are not wired yet.
+// capture pipeline into `mic`, cleaned by the voice processor in "mic_clean";
+// in "webrtc" the call engine's local microphone tap into `mic` and its remote
+// play-out tap into `remote`.
 class GstAudioCapture final : public AudioCapture
 {
 public:
@@ -31,6 +34,8 @@ public:
 private:
     std::vector<GstMicrophone::SourceFactory> m_sources;
     ProcessorFactory m_makeProcessor;
+    std::shared_ptr<PcmSink> m_micSink;
+    std::shared_ptr<PcmSink> m_remoteSink;
     std::unique_ptr<GstMicrophone> m_microphone;
 };
 
