@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "host/recorder/audio/pcm_sink.h"
 #include "host/recorder/ring_source.h"
 
 using velmarine::host::RingSource;
@@ -139,4 +140,20 @@ TEST(RingSource, DropsSoundWhileMutedAndKeepsTheFlagWhenCleared)
     ring.setMuted(false);
     ring.push(std::vector<float>(100, 0.5f), 48000);
     EXPECT_EQ(ring.size(), 100u);
+}
+
+TEST(RingSource, CallEngineBuffersAreInterleavedAndMixedTheSameWay)
+{
+    auto ring = std::make_shared<RingSource>();
+    velmarine::host::PcmSink sink(ring);
+    const float stereo[] = {0.4f, 0.2f, -1.0f, 0.0f, 0.5f, 0.5f};
+    sink.render(velmarine::rtc::AudioBuffer{stereo, 3, 2, 48000});
+    const std::vector<float> mono = ring->pop(3);
+    EXPECT_NEAR(mono[0], 0.3f, 1e-6);
+    EXPECT_FLOAT_EQ(mono[1], -0.5f);
+    EXPECT_FLOAT_EQ(mono[2], 0.5f);
+    // An empty buffer changes nothing, not even the resampler.
+    sink.render(velmarine::rtc::AudioBuffer{nullptr, 0, 2, 44100});
+    EXPECT_EQ(ring->size(), 0u);
+    EXPECT_EQ(ring->phase(), 0.0);
 }
