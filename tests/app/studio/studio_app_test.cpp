@@ -17,6 +17,7 @@
 #include "app/studio/studio_model.h"
 #include "app/studio/studio_preference_keys.h"
 #include "prefs/preference_store.h"
+#include "fake_studio_session.h"
 #include "support/blocking_wait.h"
 #include "util/monotonic_clock.h"
 
@@ -212,7 +213,7 @@ TEST_F(CloudStartTest, NothingIsCalledOnceTheContextIsGone)
 }
 
 // Records what the root does to the session and when.
-class FakeSession : public StudioSessionInterface
+class FakeSession : public FakeStudioSession
 {
 public:
     FakeSession(StudioModel &model, std::vector<std::string> &log) : m_model(&model), m_log(log) {}
