@@ -27,6 +27,12 @@ using namespace studio_screen_style;
 
 namespace {
 
+constexpr char kScrollBarStyle[] =
+    "QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }"
+    "QScrollBar::handle:vertical { background: rgba(128, 128, 128, 110); border-radius: 2px; min-height: 24px; }"
+    "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+    "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }";
+
 // A square Material icon in a fixed colour.
 class IconView final : public QWidget
 {
@@ -66,6 +72,8 @@ StudioBody::StudioBody(StudioScreenState &screen, const StudioScreenSeams &seams
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
+    // A slim bar over the backdrop instead of the platform's opaque one.
+    verticalScrollBar()->setStyleSheet(QString::fromLatin1(kScrollBarStyle));
 
     auto *column = new QWidget;
     column->setObjectName(QStringLiteral("studioBodyColumn"));

@@ -13,6 +13,7 @@
 #include "app/studio/cloud_start.h"
 #include "app/studio/studio_app_start.h"
 #include "app/studio/studio_app_state.h"
+#include "app/studio/room_code_chip.h"
 #include "app/studio/studio_app_view.h"
 #include "app/studio/studio_model.h"
 #include "app/studio/studio_preference_keys.h"
@@ -318,7 +319,7 @@ TEST_F(StudioAppTest, WithoutTheCloudTheStudioOpensDirectly)
     EXPECT_EQ(m_themes, std::vector<bool>{true});  // the model's default, before loading
 
     waitForLoading(view);
-    auto *code = view.currentPageWidget()->findChild<QLabel *>(QStringLiteral("roomCode"));
+    auto *code = view.currentPageWidget()->findChild<RoomCodeChip *>(QStringLiteral("roomCodeChip"));
     ASSERT_TRUE(code);
     EXPECT_EQ(code->text(), QStringLiteral("Code: ") + view.state().model().roomCode());
 }
