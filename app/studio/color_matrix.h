@@ -19,6 +19,9 @@ public:
 
     const Values &values() const { return m_values; }
     bool isIdentity() const;
+    // Each colour channel depends only on itself, alpha is kept (the looks'
+    // filters are all of this kind).
+    bool isPerChannel() const;
 
     // Filters the image in place; it must be Format_ARGB32_Premultiplied.
     void apply(QImage &image) const;
@@ -26,6 +29,8 @@ public:
     bool operator==(const ColorMatrix &) const = default;
 
 private:
+    void applyPerChannel(QImage &image) const;
+
     Values m_values;
 };
 

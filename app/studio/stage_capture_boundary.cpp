@@ -88,8 +88,12 @@ void StageCaptureBoundary::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(frameColor());
+    const QColor frame = frameColor();
+    painter.setBrush(frame);
     painter.drawRoundedRect(rect(), kClipRadius, kClipRadius);
+    // Parents paint before their children: the panels take this frame's colour.
+    for (StagePanel *panel : m_panels)
+        panel->setCornerColor(frame);
 }
 
 }  // namespace velmarine::studio

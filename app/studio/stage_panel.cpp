@@ -50,6 +50,7 @@ void StagePanel::setPanel(const SpeakerCard &speaker, VideoViewSource *view, boo
     // when this panel's own values did not: always repaint.
     m_speaker = speaker;
     m_occupied = occupied;
+    m_bufferCurrent = false;
     if (view != m_view) {
         disconnect(m_viewConnection);
         m_view = view;
@@ -57,6 +58,11 @@ void StagePanel::setPanel(const SpeakerCard &speaker, VideoViewSource *view, boo
             m_viewConnection = connect(view, &VideoViewSource::frameChanged, this, qOverload<>(&QWidget::update));
     }
     update();
+}
+
+void StagePanel::setCornerColor(const QColor &colour)
+{
+    m_cornerColour = colour;
 }
 
 bool StagePanel::isCompact() const
@@ -115,32 +121,51 @@ void StagePanel::paintWaiting(QPainter &painter, const QRectF &box, bool compact
 
 void StagePanel::paintPicture(QPainter &painter, const QRectF &box, bool compact)
 {
-    // The picture is drawn at the size it takes on the device (screen or a
-    // scaled capture), so filtering costs one pass over the pixels shown.
-    const QRectF device = painter.deviceTransform().mapRect(box);
-    const QSize pixels(std::max(1, int(std::ceil(device.width()))), std::max(1, int(std::ceil(device.height()))));
-    if (m_buffer.size() != pixels)
+    // The picture is drawn at the size and place it takes on the device
+    // (screen or a scaled capture), aligned to whole device pixels: filtering
+    // costs one pass over the pixels shown, and putting it on the stage is a
+    // plain copy. Without live video the filtered picture is kept until the
+    // panel's values or size change.
+    const QTransform device = painter.deviceTransform();
+    const QRectF shown = device.mapRect(box);
+    const QPoint origin(int(std::lround(shown.left())), int(std::lround(shown.top())));
+    const QSize pixels(std::max(1, int(std::lround(shown.right())) - origin.x()),
+                       std::max(1, int(std::lround(shown.bottom())) - origin.y()));
+    if (m_buffer.size() != pixels) {
         m_buffer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    m_buffer.fill(Qt::black);
-    {
-        QPainter content(&m_buffer);
-        content.setRenderHint(QPainter::Antialiasing);
-        content.scale(pixels.width() / box.width(), pixels.height() / box.height());
-        paintContent(content, QRectF(QPointF(0, 0), box.size()), compact);
+        m_bufferCurrent = false;
     }
-    m_looks.colorFilter(m_model).apply(m_buffer);
-
-    QPainterPath outline;
-    outline.addRoundedRect(box, kPanelRadius, kPanelRadius);
-    QBrush picture(m_buffer);
-    QTransform toBox;
-    toBox.translate(box.left(), box.top());
-    toBox.scale(box.width() / pixels.width(), box.height() / pixels.height());
-    picture.setTransform(toBox);
+    const QImage frame = m_view ? m_view->currentFrame() : QImage();
+    if (!frame.isNull() || !m_bufferCurrent) {
+        {
+            QPainter content(&m_buffer);
+            content.setRenderHint(QPainter::Antialiasing);
+            content.scale(pixels.width() / box.width(), pixels.height() / box.height());
+            const QRectF area(QPointF(0, 0), box.size());
+            if (!frame.isNull()) {
+                drawImageCover(content, area, frame, m_view->mirrored());
+            } else {
+                m_looks.paintBackground(content, area, m_model);
+                PanelAvatar(m_speaker->initials(), compact ? kAvatarSizeCompact : kAvatarSize)
+                    .paint(content, area.center());
+            }
+        }
+        m_looks.colorFilter(m_model).apply(m_buffer);
+        m_bufferCurrent = frame.isNull();
+    }
     painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.fillPath(outline, picture);
+    // Device pixel = origin + buffer pixel, whatever the painter's scale.
+    painter.setWorldTransform(QTransform::fromTranslate(origin.x(), origin.y()) * device.inverted() *
+                              painter.worldTransform());
+    painter.drawImage(QPointF(0, 0), m_buffer);
     painter.restore();
+
+    // The rounded corners: the frame's colour over what lies outside them.
+    QPainterPath corners;
+    corners.addRect(box);
+    QPainterPath rounded;
+    rounded.addRoundedRect(box, kPanelRadius, kPanelRadius);
+    painter.fillPath(corners.subtracted(rounded), m_cornerColour);
 
     const bool speaking = m_speaker->speaking();
     const double border = speaking ? kSpeakingBorderWidth : kBorderWidth;
@@ -152,17 +177,6 @@ void StagePanel::paintPicture(QPainter &painter, const QRectF &box, bool compact
 
     paintBadge(painter, box, compact);
     paintLowerThird(painter, box, compact);
-}
-
-void StagePanel::paintContent(QPainter &painter, const QRectF &box, bool compact) const
-{
-    const QImage frame = m_view ? m_view->currentFrame() : QImage();
-    if (!frame.isNull()) {
-        drawImageCover(painter, box, frame, m_view->mirrored());
-        return;
-    }
-    m_looks.paintBackground(painter, box, m_model);
-    PanelAvatar(m_speaker->initials(), compact ? kAvatarSizeCompact : kAvatarSize).paint(painter, box.center());
 }
 
 void StagePanel::paintBadge(QPainter &painter, const QRectF &box, bool compact) const

@@ -30,6 +30,9 @@ public:
     // Takes the panel's card, view (may be null) and whether someone holds it.
     void setPanel(const SpeakerCard &speaker, VideoViewSource *view, bool occupied);
 
+    // What shows outside the rounded corners: the frame the panel sits on.
+    void setCornerColor(const QColor &colour);
+
     int slot() const { return m_slot; }
     const std::optional<SpeakerCard> &speaker() const { return m_speaker; }
     VideoViewSource *videoView() const { return m_view; }
@@ -48,7 +51,6 @@ protected:
 private:
     void paintWaiting(QPainter &painter, const QRectF &box, bool compact) const;
     void paintPicture(QPainter &painter, const QRectF &box, bool compact);
-    void paintContent(QPainter &painter, const QRectF &box, bool compact) const;
     void paintBadge(QPainter &painter, const QRectF &box, bool compact) const;
     void paintLowerThird(QPainter &painter, const QRectF &box, bool compact) const;
 
@@ -60,7 +62,9 @@ private:
     QMetaObject::Connection m_viewConnection;
     bool m_occupied = false;
     bool m_pressed = false;
-    QImage m_buffer;  // reused while the device size stays the same
+    QColor m_cornerColour = Qt::transparent;
+    QImage m_buffer;  // the filtered picture at its device size
+    bool m_bufferCurrent = false;
 };
 
 // Draws the image over the box with cover fit (fills it, crops the overflow,
