@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/studio/app_theme.h"
+#include "app/studio/color_matrix.h"
 #include "app/studio/panel_grid.h"
 #include "app/studio/stage_capture.h"
 #include "app/studio/stage_panel.h"
@@ -64,6 +65,34 @@ TEST(StagePanelRules, CompactWaitingAndBadges)
     EXPECT_EQ(panelBadgeText(3, false), QStringLiteral("GUEST • CAM 4"));
     EXPECT_EQ(panelBadgeText(0, true), QStringLiteral("SPEAKING • CAM 1"));
     EXPECT_EQ(panelBadgeText(2, true), QStringLiteral("SPEAKING • CAM 3"));
+}
+
+TEST(ColorMatrixTest, PerChannelAndGeneralMatricesWithClampingAndAlpha)
+{
+    QImage image(2, 1, QImage::Format_ARGB32_Premultiplied);
+    image.setPixel(0, 0, qRgb(100, 150, 200));
+    image.setPixel(1, 0, qPremultiply(qRgba(100, 150, 200, 128)));
+    const QImage original = image;
+
+    ColorMatrix().apply(image);
+    EXPECT_EQ(image, original);
+
+    // Contrast 1.5 about mid-grey: a gain and an offset per channel.
+    const ColorMatrix contrast({1.5f, 0, 0, 0, -64, 0, 1.5f, 0, 0, -64, 0, 0, 1.5f, 0, -64, 0, 0, 0, 1, 0});
+    EXPECT_TRUE(contrast.isPerChannel());
+    contrast.apply(image);
+    EXPECT_EQ(image.pixel(0, 0), qRgb(86, 161, 236));
+    const QRgb translucent = qUnpremultiply(image.pixel(1, 0));
+    EXPECT_EQ(qAlpha(translucent), 128);
+    EXPECT_NEAR(qRed(translucent), 86, 2);
+    EXPECT_NEAR(qBlue(translucent), 236, 2);
+
+    // Red and blue swapped, plus an offset past the top: a general matrix.
+    image = original;
+    const ColorMatrix swap({0, 0, 1, 0, 0, 0, 1, 0, 0, 120, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0});
+    EXPECT_FALSE(swap.isPerChannel());
+    swap.apply(image);
+    EXPECT_EQ(image.pixel(0, 0), qRgb(200, 255, 100));
 }
 
 bool near(QColor a, QColor b, int tolerance = 3)
