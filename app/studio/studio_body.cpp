@@ -9,7 +9,6 @@
 #include "app/studio/action_tile.h"
 #include "app/studio/app_button.h"
 #include "app/studio/app_fonts.h"
-#include "app/studio/app_palette.h"
 #include "app/studio/glass_panel.h"
 #include "app/studio/material_icon.h"
 #include "app/studio/offline_banner.h"
@@ -167,8 +166,6 @@ void StudioBody::refresh()
     m_lastRecording->setVisible(showLine);
     if (showLine)
         m_lastRecordingText->setText(*screen.lastRecordingLine);
-    m_lastRecordingText->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(AppPalette::of(this).text.name(QColor::HexArgb)));
 
     m_timer->setVisible(model.recording());
     m_timer->setText(QStringLiteral("● Recording  ") + formatElapsed(model.recordingElapsed()));
