@@ -50,7 +50,8 @@ void StagePanel::setPanel(const SpeakerCard &speaker, VideoViewSource *view, boo
     // when this panel's own values did not: always repaint.
     m_speaker = speaker;
     m_occupied = occupied;
-    m_bufferCurrent = false;
+    for (PictureBuffer &buffer : m_buffers)
+        buffer.current = false;
     if (view != m_view) {
         disconnect(m_viewConnection);
         m_view = view;
@@ -58,6 +59,23 @@ void StagePanel::setPanel(const SpeakerCard &speaker, VideoViewSource *view, boo
             m_viewConnection = connect(view, &VideoViewSource::frameChanged, this, qOverload<>(&QWidget::update));
     }
     update();
+}
+
+StagePanel::PictureBuffer &StagePanel::bufferFor(const QSize &pixels)
+{
+    // The screen and a running recording paint the panel at two sizes in turn:
+    // one buffer each, so neither is reallocated on every frame.
+    for (int i = 0; i < int(m_buffers.size()); ++i) {
+        if (m_buffers[i].image.size() == pixels) {
+            m_lastBuffer = i;
+            return m_buffers[i];
+        }
+    }
+    m_lastBuffer = (m_lastBuffer + 1) % int(m_buffers.size());
+    PictureBuffer &buffer = m_buffers[m_lastBuffer];
+    buffer.image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    buffer.current = false;
+    return buffer;
 }
 
 void StagePanel::setCornerColor(const QColor &colour)
@@ -131,14 +149,11 @@ void StagePanel::paintPicture(QPainter &painter, const QRectF &box, bool compact
     const QPoint origin(int(std::lround(shown.left())), int(std::lround(shown.top())));
     const QSize pixels(std::max(1, int(std::lround(shown.right())) - origin.x()),
                        std::max(1, int(std::lround(shown.bottom())) - origin.y()));
-    if (m_buffer.size() != pixels) {
-        m_buffer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        m_bufferCurrent = false;
-    }
+    PictureBuffer &buffer = bufferFor(pixels);
     const QImage frame = m_view ? m_view->currentFrame() : QImage();
-    if (!frame.isNull() || !m_bufferCurrent) {
+    if (!frame.isNull() || !buffer.current) {
         {
-            QPainter content(&m_buffer);
+            QPainter content(&buffer.image);
             content.setRenderHint(QPainter::Antialiasing);
             content.scale(pixels.width() / box.width(), pixels.height() / box.height());
             const QRectF area(QPointF(0, 0), box.size());
@@ -150,14 +165,14 @@ void StagePanel::paintPicture(QPainter &painter, const QRectF &box, bool compact
                     .paint(content, area.center());
             }
         }
-        m_looks.colorFilter(m_model).apply(m_buffer);
-        m_bufferCurrent = frame.isNull();
+        m_looks.colorFilter(m_model).apply(buffer.image);
+        buffer.current = frame.isNull();
     }
     painter.save();
     // Device pixel = origin + buffer pixel, whatever the painter's scale.
     painter.setWorldTransform(QTransform::fromTranslate(origin.x(), origin.y()) * device.inverted() *
                               painter.worldTransform());
-    painter.drawImage(QPointF(0, 0), m_buffer);
+    painter.drawImage(QPointF(0, 0), buffer.image);
     painter.restore();
 
     // The rounded corners: the frame's colour over what lies outside them.

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <array>
 #include <optional>
 
 #include "app/studio/speaker_card.h"
@@ -63,8 +64,16 @@ private:
     bool m_occupied = false;
     bool m_pressed = false;
     QColor m_cornerColour = Qt::transparent;
-    QImage m_buffer;  // the filtered picture at its device size
-    bool m_bufferCurrent = false;
+    // The filtered picture at a device size; current while nothing it shows
+    // has changed (never with live video).
+    struct PictureBuffer
+    {
+        QImage image;
+        bool current = false;
+    };
+    PictureBuffer &bufferFor(const QSize &pixels);
+    std::array<PictureBuffer, 2> m_buffers;
+    int m_lastBuffer = 0;
 };
 
 // Draws the image over the box with cover fit (fills it, crops the overflow,

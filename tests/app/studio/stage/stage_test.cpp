@@ -221,6 +221,22 @@ TEST_F(StageFixture, CaptureWorksHiddenAndFollowsTheTheme)
     EXPECT_TRUE(captureStage(WidgetKey(), 960).isNull());
 }
 
+TEST_F(StageFixture, KeptPicturesFollowTheModelOnScreenAndInCaptures)
+{
+    model->setPanelCount(1);
+    StagePreview *stage = makeStage(looks);
+    const QImage before = captureStage(captureKey, 1280);
+    stage->grab();  // the screen's own size in between
+    EXPECT_EQ(captureStage(captureKey, 1280), before);
+
+    model->setSpeaker(0, model->speakers()[0].copyWith({.name = QStringLiteral("Zed Quist")}));
+    model->notify();
+    stage->grab();
+    const QImage after = captureStage(captureKey, 1280);
+    EXPECT_NE(after, before);  // new initials on the avatar
+    EXPECT_EQ(after.size(), before.size());
+}
+
 TEST_F(StageFixture, VideoIsCoverFittedMirroredAndFilteredUnderTheBadge)
 {
     model->setPanelCount(1);
