@@ -44,8 +44,10 @@ RoomReply readRoomReply(const net::HttpResponse &response)
 
 EdgeClient::EdgeClient(std::shared_ptr<net::HttpClient> http, QUrl baseUrl)
     : m_http(std::move(http))
-    , m_base(baseUrl.toEncoded(QUrl::StripTrailingSlash))
+    , m_base(baseUrl.toEncoded())
 {
+    while (m_base.endsWith('/'))
+        m_base.chop(1);
 }
 
 QUrl EdgeClient::defaultBaseUrl()

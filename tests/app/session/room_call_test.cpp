@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "qt_printers.h"
+
 #include <tuple>
 
 #include "app/session/room_call.h"

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "qt_printers.h"
+
 #include "app/session/participant.h"
 #include "app/session/peer_id.h"
 #include "app/session/signal_message.h"
