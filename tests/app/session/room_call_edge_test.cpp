@@ -267,8 +267,11 @@ TEST_F(RoomCallEdgeTest, StopDuringConnectStartsNoTimer)
 
     const auto witness = connected(1, "Bo");
     processEventsUntil([] { return false; }, 2s);  // past the first announce and a poll
+    QStringList senders;
     for (const QJsonValue &item : snapshot())
-        EXPECT_NE(item.toObject().value("senderId").toString(), early->id());
+        senders.append(item.toObject().value("senderId").toString());
+    EXPECT_TRUE(senders.contains(witness->id())) << "the witness's own announce is there";
+    EXPECT_FALSE(senders.contains(early->id()));
 }
 
 TEST_F(RoomCallEdgeTest, GoesOfflineWhenTheEdgeStopsAndOnlineWhenItReturns)
