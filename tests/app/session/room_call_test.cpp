@@ -359,6 +359,25 @@ TEST_F(RoomCallTest, FetchesTheIceListAgainAfter15sUntilItLoads)
     EXPECT_EQ(iceGets(), 4);
 }
 
+TEST_F(RoomCallTest, PollsAndIceRequestsNeverOverlap)
+{
+    iceDown = true;
+    const auto call = connectedCall();
+    http->setDelay(50ms);
+    const int pollsBefore = roomPolls();
+    auto first = call->pollSignals();
+    blockingWait(call->pollSignals());
+    EXPECT_EQ(roomPolls(), pollsBefore + 1) << "the second poll returned at once";
+    blockingWait(std::move(first));
+    blockingWait(call->pollSignals());
+    EXPECT_EQ(roomPolls(), pollsBefore + 2) << "and the flag is cleared afterwards";
+
+    auto fetching = call->fetchIceServers();
+    blockingWait(call->fetchIceServers());
+    blockingWait(std::move(fetching));
+    EXPECT_EQ(http->countGets("/api/ice-servers"), 2);
+}
+
 TEST_F(RoomCallTest, DropsMalformedItemsAndHandlesTheGoodOnesAfterThem)
 {
     const auto call = connectedCall();

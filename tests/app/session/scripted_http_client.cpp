@@ -2,11 +2,15 @@
 
 #include <QJsonDocument>
 
+#include <QCoroTimer>
+
 namespace velmarine::testing {
 
 QCoro::Task<net::HttpResponse> ScriptedHttpClient::send(net::HttpRequest request)
 {
     m_requests.push_back(request);
+    if (m_delay.count() > 0)
+        co_await QCoro::sleepFor(m_delay);
     co_return m_responder(request);
 }
 

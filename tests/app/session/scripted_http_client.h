@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -18,6 +19,8 @@ public:
 
     explicit ScriptedHttpClient(Responder responder) : m_responder(std::move(responder)) {}
     void setResponder(Responder responder) { m_responder = std::move(responder); }
+    // Replies come this much later (real time), so that requests can overlap.
+    void setDelay(std::chrono::milliseconds delay) { m_delay = delay; }
 
     QCoro::Task<net::HttpResponse> send(net::HttpRequest request) override;
 
@@ -33,6 +36,7 @@ public:
 
 private:
     Responder m_responder;
+    std::chrono::milliseconds m_delay{0};
     std::vector<net::HttpRequest> m_requests;
 };
 
