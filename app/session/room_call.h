@@ -113,6 +113,8 @@ public:
     qint64 sinceCursor() const { return m_sinceCursor; }
     // The links to the remote peers.
     std::vector<PeerLinkState> links() const;
+    // The peer links themselves, for what the session reads beyond their states.
+    PeerLinkHandler &peerLinks() const { return *m_peers; }
 
     // Reports from the peer links (PeerLinkContext); nothing is reported once stopped.
     void remoteStreamArrived(const QString &peerId, int slot, std::shared_ptr<rtc::MediaStream> stream) override;
