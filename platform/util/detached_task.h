@@ -1,13 +1,35 @@
 #pragma once
 
+#include <QDebug>
+#include <QString>
+
 #include <QCoroTask>
 
-#include "platform_export.h"
+#include <exception>
 
 namespace velmarine::util {
 
-// Runs a task that nobody awaits. QCoro drops the exception of such a task
-// silently; this logs it as one line naming the work.
-VELMARINE_PLATFORM_EXPORT void startDetached(QCoro::Task<> task, const char *what);
+namespace detail {
+
+inline QCoro::Task<> logFailure(QCoro::Task<> task, QString what)
+{
+    try {
+        co_await std::move(task);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << what << "failed:" << e.what();
+    } catch (...) {
+        qWarning().noquote() << what << "failed";
+    }
+}
+
+}  // namespace detail
+
+// Starts a task that nobody awaits. QCoro drops the exception of such a task
+// without a trace; this writes it as one diagnostic line instead. The task keeps
+// running after the call returns and frees itself when it ends.
+inline void startDetached(QCoro::Task<> task, QString what)
+{
+    detail::logFailure(std::move(task), std::move(what));
+}
 
 }  // namespace velmarine::util
