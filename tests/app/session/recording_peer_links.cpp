@@ -20,6 +20,8 @@ QCoro::Task<> RecordingPeerLinks::record(QString handler, session::SignalMessage
     if (fail)
         m_failFrom.clear();
     m_handled.push_back({handler, std::move(message)});
+    if (m_onHandled)
+        m_onHandled(m_handled.back());
     if (fail)
         throw std::runtime_error("the link could not take this message");
     co_return;

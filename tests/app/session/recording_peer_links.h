@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -43,6 +44,8 @@ public:
     const QStringList &removed() const { return m_removed; }
     // The next message from this sender makes its handler throw.
     void failNextFrom(const QString &senderId) { m_failFrom = senderId; }
+    // Called as each message is handed over.
+    void setOnHandled(std::function<void(const Handled &)> onHandled) { m_onHandled = std::move(onHandled); }
 
 private:
     QCoro::Task<> record(QString handler, session::SignalMessage message);
@@ -53,6 +56,7 @@ private:
     std::vector<Handled> m_handled;
     QStringList m_removed;
     QString m_failFrom;
+    std::function<void(const Handled &)> m_onHandled;
 };
 
 }  // namespace velmarine::testing

@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "app/session/room_call.h"
+#include "counting_http_client.h"
 #include "edge/edge_process.h"
 #include "net/network_http_client.h"
 #include "recording_peer_links.h"
@@ -22,6 +23,7 @@ namespace {
 using namespace std::chrono_literals;
 using edge::test::EdgeProcess;
 using testing::blockingWait;
+using testing::CountingHttpClient;
 using testing::processEventsUntil;
 using testing::RecordingPeerLinks;
 
@@ -96,7 +98,8 @@ protected:
     QUrl baseUrl() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)); }
 
     // The members live until the end of the test, which stops their calls.
-    Member *member(int slot, const QString &name, std::shared_ptr<CallClock> clock = CallClock::system())
+    Member *member(int slot, const QString &name, std::shared_ptr<CallClock> clock = CallClock::system(),
+                   std::shared_ptr<net::HttpClient> http = net::NetworkHttpClient::create())
     {
         members.push_back(std::make_unique<Member>());
         Member *raw = members.back().get();
@@ -112,16 +115,17 @@ protected:
             raw->participants.emplace_back(s, p, peer);
         };
         RoomCall::Services services;
-        services.edge = std::make_shared<EdgeClient>(net::NetworkHttpClient::create(), baseUrl());
+        services.edge = std::make_shared<EdgeClient>(std::move(http), baseUrl());
         services.clock = std::move(clock);
         services.linkFactory = RecordingPeerLinks::factory(&raw->links);
         raw->call = RoomCall::create(std::move(params), std::move(services));
         return raw;
     }
 
-    Member *connected(int slot, const QString &name, std::shared_ptr<CallClock> clock = CallClock::system())
+    Member *connected(int slot, const QString &name, std::shared_ptr<CallClock> clock = CallClock::system(),
+                      std::shared_ptr<net::HttpClient> http = net::NetworkHttpClient::create())
     {
-        Member *m = member(slot, name, std::move(clock));
+        Member *m = member(slot, name, std::move(clock), std::move(http));
         blockingWait(m->call->connect());
         return m;
     }
@@ -153,13 +157,33 @@ protected:
     std::vector<std::unique_ptr<Member>> members;
 };
 
-TEST_F(RoomCallEdgeTest, TwoCallsMeetAndReportEachOthersCard)
+TEST_F(RoomCallEdgeTest, TwoCallsMeetWithinOnePollAndReportEachOthersCard)
 {
-    const auto host = connected(0, "Ana");
-    const auto guest = connected(1, "Bo");
+    // Polls are counted, not timed: the host must handle the guest's first
+    // PEER_JOIN in the first poll that starts after the edge took it.
+    const auto hostHttp = std::make_shared<CountingHttpClient>(net::NetworkHttpClient::create());
+    const auto guestHttp = std::make_shared<CountingHttpClient>(net::NetworkHttpClient::create());
+    int hostPolls = 0;
+    int hostPollsAtFirstJoin = -1;
+    int hostPollsWhenHandled = -1;
+    hostHttp->setOnStart([&](const net::HttpRequest &r) { hostPolls += r.url.query().startsWith("since=") ? 1 : 0; });
+    guestHttp->setOnDone([&](const net::HttpRequest &r) {
+        if (hostPollsAtFirstJoin < 0 && r.body.contains("\"PEER_JOIN\""))
+            hostPollsAtFirstJoin = hostPolls;
+    });
+
+    const auto host = connected(0, "Ana", CallClock::system(), hostHttp);
+    const auto guest = connected(1, "Bo", CallClock::system(), guestHttp);
+    host->links->setOnHandled([&](const RecordingPeerLinks::Handled &h) {
+        if (hostPollsWhenHandled < 0 && h.handler == "join" && h.message.senderId == guest->id())
+            hostPollsWhenHandled = hostPolls;
+    });
 
     ASSERT_TRUE(processEventsUntil(
         [&] { return host->handled("join", guest->id()) && guest->handled("join", host->id()); }, 15s));
+    ASSERT_GE(hostPollsAtFirstJoin, 0);
+    ASSERT_GE(hostPollsWhenHandled, hostPollsAtFirstJoin);
+    EXPECT_LE(hostPollsWhenHandled, hostPollsAtFirstJoin + 1);
     EXPECT_NE(std::find(host->participants.begin(), host->participants.end(),
                         std::make_tuple(1, Participant{"Bo", "Title of Bo", ""}, guest->id())),
               host->participants.end());
