@@ -40,6 +40,9 @@ SerialQueue::~SerialQueue()
 SerialQueue::TaskId SerialQueue::post(Task task)
 {
     std::lock_guard lock(m_mutex);
+    // Whatever is due already runs before the new task: waitIdle() right after
+    // a clock step then also waits for the timers that step made due.
+    collectDue(m_clock->now());
     const TaskId id = m_nextId++;
     m_ready.push_back({id, std::move(task), Duration{0}, Duration{0}});
     m_wake.notify_all();
@@ -102,16 +105,21 @@ void SerialQueue::waitIdle()
     future.wait();
 }
 
+void SerialQueue::collectDue(Duration now)
+{
+    while (!m_timed.empty() && m_timed.begin()->first <= now) {
+        m_ready.push_back(std::move(m_timed.begin()->second));
+        m_timed.erase(m_timed.begin());
+    }
+}
+
 void SerialQueue::run()
 {
     pthread_setname_np(pthread_self(), m_label.substr(0, 15).c_str());
     std::unique_lock lock(m_mutex);
     while (!m_stopping) {
         const Duration now = m_clock->now();
-        while (!m_timed.empty() && m_timed.begin()->first <= now) {
-            m_ready.push_back(std::move(m_timed.begin()->second));
-            m_timed.erase(m_timed.begin());
-        }
+        collectDue(now);
         if (m_ready.empty()) {
             if (m_timed.empty() || !m_clock->isReal())
                 m_wake.wait(lock);

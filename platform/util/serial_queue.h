@@ -62,6 +62,7 @@ private:
     };
 
     TaskId schedule(Duration deadline, Duration interval, Task task);
+    void collectDue(Duration now);  // under m_mutex: moves due timers to the ready list
     void run();
 
     const std::string m_label;

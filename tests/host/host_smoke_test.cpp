@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <csignal>
 
@@ -14,6 +15,9 @@ TEST(HostSmoke, StartsRunsAndClosesCleanly)
     QProcess host;
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
+    // The program keeps its preferences in the config folder: not the user's here.
+    QTemporaryDir config;
+    env.insert("XDG_CONFIG_HOME", config.path());
     host.setProcessEnvironment(env);
     host.setProcessChannelMode(QProcess::ForwardedChannels);
     host.start(QStringLiteral(VELMARINE_BIN_DIR "/velmarine"), {});

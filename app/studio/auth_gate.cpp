@@ -1,0 +1,18 @@
+#include "auth_gate.h"
+
+#include "studio_model.h"
+
+namespace velmarine::studio {
+
+HomePage authGate(const AuthGateState &state, StudioModel &model)
+{
+    if (!state.delivered)
+        return HomePage::waiting;
+    if (!state.user)
+        return HomePage::signIn;
+    if (!state.user->anonymous && !state.user->displayName.isEmpty())
+        model.adoptAccountName(state.user->displayName);
+    return HomePage::studio;
+}
+
+}  // namespace velmarine::studio

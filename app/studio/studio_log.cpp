@@ -1,0 +1,3 @@
+#include "studio_log.h"
+
+Q_LOGGING_CATEGORY(lcStudio, "velmarine.studio")

@@ -1,0 +1,177 @@
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "app/studio/portal_color_scheme_source.h"
+#include "support/blocking_wait.h"
+
+namespace velmarine::studio {
+namespace {
+
+using testing::processEventsUntil;
+
+const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kInterface = QStringLiteral("org.freedesktop.portal.Settings");
+
+// The settings portal's Read, answering like the real one: the value wrapped
+// in two variants.
+class FakePortal : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
+
+public:
+    uint colorScheme = 0;
+
+public slots:
+    QDBusVariant Read(const QString &settingNamespace, const QString &key)
+    {
+        lastRead = settingNamespace + QLatin1Char('/') + key;
+        return QDBusVariant(QVariant::fromValue(QDBusVariant(QVariant(colorScheme))));
+    }
+
+public:
+    QString lastRead;
+};
+
+// A private bus daemon of the test's own, without service activation, so no
+// real portal is ever started on it.
+class PortalTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const QString config = m_dir.filePath("bus.conf");
+        QFile file(config);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral(R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=%1</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>)")
+                       .arg(m_dir.path())
+                       .toUtf8());
+        file.close();
+        m_daemon.start(QStringLiteral("dbus-daemon"),
+                       {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
+                        QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
+        ASSERT_TRUE(m_daemon.waitForStarted(5000)) << "dbus-daemon is needed for this test";
+        ASSERT_TRUE(m_daemon.waitForReadyRead(5000));
+        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+        ASSERT_FALSE(m_address.isEmpty());
+    }
+
+    void TearDown() override
+    {
+        QDBusConnection::disconnectFromBus(QStringLiteral("portal-side"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("app-side"));
+        m_daemon.terminate();
+        m_daemon.waitForFinished(5000);
+    }
+
+    QDBusConnection connect(const QString &name) const { return QDBusConnection::connectToBus(m_address, name); }
+
+    void publishPortal(FakePortal &portal) const
+    {
+        QDBusConnection bus = connect(QStringLiteral("portal-side"));
+        ASSERT_TRUE(bus.registerObject(kPath, &portal, QDBusConnection::ExportAllSlots));
+        ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
+    }
+
+    void announce(const QString &settingNamespace, const QString &key, const QVariant &value) const
+    {
+        auto signal = QDBusMessage::createSignal(kPath, kInterface, QStringLiteral("SettingChanged"));
+        signal << settingNamespace << key << QVariant::fromValue(QDBusVariant(value));
+        ASSERT_TRUE(connect(QStringLiteral("portal-side")).send(signal));
+    }
+
+    // The bus delivers in order: once an answer from the portal's side is in, so is
+    // every signal that side sent before it.
+    void roundTrip() const
+    {
+        auto call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.portal.Desktop"), kPath, kInterface,
+                                                   QStringLiteral("Read"));
+        call << QStringLiteral("test") << QStringLiteral("barrier");
+        const QDBusPendingCall pending = connect(QStringLiteral("app-side")).asyncCall(call);
+        ASSERT_TRUE(processEventsUntil([&] { return pending.isFinished(); }));
+        QCoreApplication::processEvents();
+    }
+
+    QTemporaryDir m_dir;
+    QProcess m_daemon;
+    QString m_address;
+};
+
+TEST_F(PortalTest, ReadsTheColorSchemeAndFollowsItsChanges)
+{
+    FakePortal portal;
+    portal.colorScheme = 1;  // prefer dark
+    publishPortal(portal);
+    PortalColorSchemeSource source(connect(QStringLiteral("app-side")));
+    EXPECT_EQ(source.brightness(), PlatformBrightness::light);  // until the portal answers
+    QSignalSpy changes(&source, &DeviceBrightnessSource::brightnessChanged);
+    ASSERT_TRUE(processEventsUntil([&] { return source.brightness() == PlatformBrightness::dark; }));
+    EXPECT_EQ(portal.lastRead, QStringLiteral("org.freedesktop.appearance/color-scheme"));
+
+    struct Step
+    {
+        const char *name;
+        QString settingNamespace;
+        QString key;
+        QVariant value;
+        PlatformBrightness expected;
+    };
+    const QString appearance = QStringLiteral("org.freedesktop.appearance");
+    const std::vector<Step> steps = {
+        {"prefer light", appearance, "color-scheme", QVariant(2u), PlatformBrightness::light},
+        {"prefer dark", appearance, "color-scheme", QVariant(1u), PlatformBrightness::dark},
+        {"another key", appearance, "accent-color", QVariant(0u), PlatformBrightness::dark},
+        {"another namespace", "org.gnome.desktop.interface", "color-scheme", QVariant(2u), PlatformBrightness::dark},
+        {"no preference", appearance, "color-scheme", QVariant(0u), PlatformBrightness::light},
+        {"unknown value", appearance, "color-scheme", QVariant(7u), PlatformBrightness::light},
+        {"not a number", appearance, "color-scheme", QVariant(QStringLiteral("dark")), PlatformBrightness::light},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        announce(step.settingNamespace, step.key, step.value);
+        roundTrip();
+        EXPECT_EQ(source.brightness(), step.expected);
+    }
+    // Every signal was a real change.
+    PlatformBrightness previous = PlatformBrightness::light;
+    for (const auto &args : changes) {
+        const auto value = args.at(0).value<PlatformBrightness>();
+        EXPECT_NE(value, previous);
+        previous = value;
+    }
+}
+
+TEST_F(PortalTest, LightWithoutAPortalOrWithoutABus)
+{
+    PortalColorSchemeSource noPortal(connect(QStringLiteral("app-side")));
+    QSignalSpy changes(&noPortal, &DeviceBrightnessSource::brightnessChanged);
+    EXPECT_FALSE(changes.wait(300));
+    EXPECT_EQ(noPortal.brightness(), PlatformBrightness::light);
+
+    PortalColorSchemeSource noBus(QDBusConnection(QStringLiteral("never-connected")));
+    EXPECT_EQ(noBus.brightness(), PlatformBrightness::light);
+}
+
+}  // namespace
+}  // namespace velmarine::studio
+
+#include "portal_color_scheme_source_test.moc"
