@@ -85,7 +85,7 @@ QCoro::Task<RoomReply> EdgeClient::snapshot(QString roomCode) const
     co_return readRoomReply(response);
 }
 
-QCoro::Task<bool> EdgeClient::send(QString roomCode, QByteArray signalJson, std::chrono::milliseconds deadline) const
+QCoro::Task<> EdgeClient::send(QString roomCode, QByteArray signalJson, std::chrono::milliseconds deadline) const
 {
     auto http = m_http;
     net::HttpRequest request{.method = "POST",
@@ -93,8 +93,7 @@ QCoro::Task<bool> EdgeClient::send(QString roomCode, QByteArray signalJson, std:
                              .contentType = "application/json",
                              .body = "{\"signal\":" + signalJson + '}',
                              .deadline = deadline};
-    const net::HttpResponse response = co_await http->send(std::move(request));
-    co_return response.replied();
+    co_await http->send(std::move(request));
 }
 
 QCoro::Task<IceReply> EdgeClient::iceServers() const

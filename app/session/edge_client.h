@@ -56,8 +56,8 @@ public:
 
     QCoro::Task<RoomReply> poll(QString roomCode, qint64 since) const;
     QCoro::Task<RoomReply> snapshot(QString roomCode) const;
-    // POSTs {"signal": signalJson}; true when the edge replied (the reply is not read).
-    QCoro::Task<bool> send(QString roomCode, QByteArray signalJson, std::chrono::milliseconds deadline) const;
+    // POSTs {"signal": signalJson}; the reply is not read.
+    QCoro::Task<> send(QString roomCode, QByteArray signalJson, std::chrono::milliseconds deadline) const;
     QCoro::Task<IceReply> iceServers() const;
 
 private:
