@@ -4,7 +4,7 @@
 
 #include "background_channel.h"
 #include "generated_plugins.h"
-#include "mp4_recorder.h"
+#include "recorder/mp4_recorder.h"
 
 namespace velmarine::host {
 

@@ -5,7 +5,7 @@
 
 #include "host/background_channel.h"
 #include "host/main_window.h"
-#include "host/mp4_recorder.h"
+#include "host/recorder/mp4_recorder.h"
 #include "platform/channels/method_channel.h"
 #include "support/blocking_wait.h"
 
@@ -71,7 +71,7 @@ TEST(MainWindow, SetUpInstallsServicesBeforeTheAppRunsAndKeepsTheFrame)
     EXPECT_EQ(window.size(), QSize(host::MainWindow::kInitialWidth, host::MainWindow::kInitialHeight));
 
     ASSERT_TRUE(processEventsUntil([&] { return probe.recorderAnswer && probe.backgroundAnswer; }));
-    EXPECT_EQ(probe.recorderAnswer->kind, MethodResponse::Kind::notImplemented);
+    EXPECT_EQ(probe.recorderAnswer->code, "bad_args");
     EXPECT_EQ(probe.backgroundAnswer->kind, MethodResponse::Kind::notImplemented);
 
     // One recorder and one background object, held by the window.

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "media_writer.h"
+
+struct AVCodecContext;
+struct AVFormatContext;
+struct AVFrame;
+struct AVPacket;
+struct AVStream;
+
+namespace velmarine::host {
+
+class RgbaToYuvConverter;
+
+// The MP4 writer on FFmpeg: libx264 (High, no B-frames, key frame every 2 x fps,
+// average bit rate) and the native AAC encoder (mono 48 kHz, 128 kb/s). While
+// recording the file is a fragmented MP4 with 1 s fragments flushed as they are
+// written, so a killed process leaves all but about its last second readable;
+// a regular finish rewrites it as an MP4 with its index at the front.
+class FfmpegMediaWriter final : public MediaWriter
+{
+public:
+    FfmpegMediaWriter();
+    ~FfmpegMediaWriter() override;
+
+    std::optional<MediaWriterOpenFailure> open(const MediaWriterConfig &config) override;
+    bool hasAudioInput() const override { return m_audio != nullptr; }
+    bool isWriting() const override { return m_writing; }
+    void startSession() override {}
+    bool isVideoReady() const override { return m_writing; }
+    Append appendVideo(const RgbaPicture &picture, std::int64_t pts90k) override;
+    bool isAudioReady() const override { return m_writing && m_audio; }
+    bool appendAudio(std::span<const std::int16_t> samples, std::int64_t ptsSamples) override;
+    QString lastError() const override { return m_error; }
+    FinishOutcome finish(Layout layout) override;
+    void cancel() override;
+
+    // x264 speed for a picture rate: veryfast up to 720p30, ultrafast above.
+    static const char *presetFor(int width, int height, int fps);
+
+private:
+    bool openAudio();
+    // Sends one frame (or the end, with none) and writes what comes out.
+    bool encode(AVCodecContext *codec, const AVFrame *frame, const QString &failure,
+                const std::function<bool(AVPacket *)> &write);
+    bool encodeVideo(const AVFrame *frame);
+    bool encodeAudioFrames(bool flush);
+    bool encodeAudio(const AVFrame *frame);
+    bool writeVideoPacket(AVPacket *packet);
+    bool writePacket(AVPacket *packet, const AVCodecContext *codec, AVStream *stream);
+    bool failWith(const QString &what, int status);
+    void close();
+
+    MediaWriterConfig m_config;
+    AVFormatContext *m_format = nullptr;
+    AVCodecContext *m_video = nullptr;
+    AVCodecContext *m_audio = nullptr;
+    AVStream *m_videoStream = nullptr;
+    AVStream *m_audioStream = nullptr;
+    AVFrame *m_videoFrame = nullptr;
+    AVFrame *m_audioFrame = nullptr;
+    AVPacket *m_packet = nullptr;
+    // Held back until the next one arrives, which gives its exact duration.
+    AVPacket *m_pendingVideo = nullptr;
+    bool m_hasPendingVideo = false;
+    std::unique_ptr<RgbaToYuvConverter> m_converter;
+    std::vector<float> m_audioQueue;    // samples not yet in a full encoder frame
+    std::int64_t m_audioQueueStart = 0;  // 48 kHz time of m_audioQueue[0]
+    bool m_writing = false;
+    QString m_error;
+};
+
+}  // namespace velmarine::host

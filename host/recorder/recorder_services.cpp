@@ -1,0 +1,18 @@
+#include "recorder_services.h"
+
+#include "ffmpeg_media_writer.h"
+
+namespace velmarine::host {
+
+RecorderServices RecorderServices::host()
+{
+    RecorderServices services;
+    services.clock = util::MonotonicClock::system();
+    services.makeWriter = [] { return std::make_unique<FfmpegMediaWriter>(); };
+    services.microphone = MicrophonePermission::desktop();
+    services.sleep = SleepMonitor::system();
+    services.audio = AudioCapture::host();
+    return services;
+}
+
+}  // namespace velmarine::host

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <memory>
+
+#include "audio_capture.h"
+#include "media_writer.h"
+#include "microphone_permission.h"
+#include "platform/util/monotonic_clock.h"
+#include "sleep_monitor.h"
+
+namespace velmarine::host {
+
+// What the recorder reaches outside itself; tests replace any of them.
+struct RecorderServices
+{
+    std::shared_ptr<util::MonotonicClock> clock;
+    MediaWriterFactory makeWriter;
+    std::shared_ptr<MicrophonePermission> microphone;
+    std::shared_ptr<SleepMonitor> sleep;
+    std::shared_ptr<AudioCapture> audio;
+
+    // The host's own: the steady clock, the FFmpeg writer, the desktop's
+    // microphone answer, logind and the host's audio capture.
+    static RecorderServices host();
+};
+
+}  // namespace velmarine::host
