@@ -26,6 +26,7 @@ constexpr size_t kHeaderLimit = 16 * 1024;
 constexpr std::chrono::seconds kHandshakeTimeout{15};
 constexpr std::chrono::seconds kWriteTimeout{30};
 constexpr std::chrono::milliseconds kAcceptRetry{100};
+constexpr size_t kAcceptBatch = 256;
 
 using PlainStream = beast::tcp_stream;
 using TlsStream = beast::ssl_stream<beast::tcp_stream>;
@@ -163,6 +164,7 @@ HttpServer::HttpServer(net::io_context &io, const tcp::endpoint &endpoint, Sessi
     m_acceptor.set_option(net::socket_base::reuse_address(true));
     m_acceptor.bind(endpoint);
     m_acceptor.listen(net::socket_base::max_listen_connections);
+    m_acceptor.non_blocking(true);
 }
 
 uint16_t HttpServer::port() const
@@ -182,6 +184,21 @@ void HttpServer::stop()
     m_retry.cancel();
 }
 
+void HttpServer::startSession(tcp::socket socket)
+{
+    beast::error_code ignored;
+    const auto remote = socket.remote_endpoint(ignored);
+    std::string peer = ignored ? std::string("unknown") : remote.address().to_string();
+    socket.set_option(tcp::no_delay(true), ignored);
+    if (m_settings.tls)
+        std::make_shared<HttpSession<TlsStream>>(TlsStream(std::move(socket), *m_settings.tls), m_settings,
+                                                 std::move(peer))
+            ->start();
+    else
+        std::make_shared<HttpSession<PlainStream>>(PlainStream(std::move(socket)), m_settings, std::move(peer))
+            ->start();
+}
+
 void HttpServer::accept()
 {
     m_acceptor.async_accept(net::make_strand(m_io), [this](beast::error_code ec, tcp::socket socket) {
@@ -198,19 +215,18 @@ void HttpServer::accept()
             });
             return;
         }
-        {
-            beast::error_code endpointError;
-            const auto remote = socket.remote_endpoint(endpointError);
-            std::string peer = endpointError ? std::string("unknown") : remote.address().to_string();
-            socket.set_option(tcp::no_delay(true), endpointError);
-            if (m_settings.tls)
-                std::make_shared<HttpSession<TlsStream>>(TlsStream(std::move(socket), *m_settings.tls),
-                                                         m_settings, std::move(peer))
-                    ->start();
-            else
-                std::make_shared<HttpSession<PlainStream>>(PlainStream(std::move(socket)), m_settings,
-                                                           std::move(peer))
-                    ->start();
+        startSession(std::move(socket));
+        // Take every connection already waiting before going back to the loop:
+        // one accept per turn let the backlog overflow when thousands of
+        // clients connected at once, and their first requests then stalled
+        // for seconds until the kernel retransmitted the handshake.
+        for (size_t i = 0; i < kAcceptBatch; ++i) {
+            tcp::socket next(net::make_strand(m_io));
+            beast::error_code batchError;
+            m_acceptor.accept(next, batchError);
+            if (batchError)
+                break;
+            startSession(std::move(next));
         }
         accept();
     });

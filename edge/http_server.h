@@ -36,6 +36,7 @@ public:
 
 private:
     void accept();
+    void startSession(boost::asio::ip::tcp::socket socket);
 
     boost::asio::io_context &m_io;
     boost::asio::ip::tcp::acceptor m_acceptor;

@@ -51,13 +51,14 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(true);
 
     velmarine::host::MainWindow window;
+    // Before the slow set-up, so a signal that comes early waits for the event loop.
+    closeOnTerminationSignals(&window);
     QString error;
     const auto entry = velmarine::host::loadAppLibrary(velmarine::host::defaultAppLibraryPath(), &error);
     if (!entry || !window.setUp(entry, &error)) {
         qCCritical(lcHost).noquote() << error;
         return 1;
     }
-    closeOnTerminationSignals(&window);
     window.show();
     return app.exec();
 }

@@ -282,6 +282,18 @@ TEST_F(EdgeClockTest, DropsSignalsAfterTenMinutesAndIdleRooms)
     EXPECT_EQ(postSignal(edge.port(), "THIRD", validSignal("PEER_LEAVE")).status, 200);
 }
 
+TEST_F(EdgeClockTest, ReadingUnknownRoomsTakesNoPlace)
+{
+    ASSERT_TRUE(edge.started());
+    for (const char *code : {"READ1", "READ2", "READ3"}) {
+        EXPECT_EQ(poll(edge.port(), code, 0).body, "{\"signals\":[]}");
+        EXPECT_EQ(snapshot(edge.port(), code).body, "{\"signals\":[]}");
+    }
+    // Two rooms is the cap here: both places are still free.
+    postTs("WRITE1");
+    postTs("WRITE2");
+}
+
 TEST_F(EdgeClockTest, ARoomMadeAgainAfterAClockStepBackContinuesItsTs)
 {
     ASSERT_TRUE(edge.started());

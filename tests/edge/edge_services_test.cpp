@@ -184,7 +184,9 @@ TEST_F(EdgeBugReportTest, StoresTheReportInSqlite)
                                  -1, &row, nullptr),
               SQLITE_OK);
     ASSERT_EQ(sqlite3_step(row), SQLITE_ROW);
-    const auto text = [row](int column) { return std::string(reinterpret_cast<const char *>(sqlite3_column_text(row, column))); };
+    const auto text = [&row](int column) {
+        return std::string(reinterpret_cast<const char *>(sqlite3_column_text(row, column)));
+    };
     EXPECT_GT(sqlite3_column_int64(row, 0), 0);
     EXPECT_EQ(sqlite3_column_int64(row, 1), edge.clockMs());
     EXPECT_EQ(text(2).size(), 64u);
@@ -195,6 +197,10 @@ TEST_F(EdgeBugReportTest, StoresTheReportInSqlite)
     EXPECT_EQ(text(6), "1.0.5");
     EXPECT_EQ(text(7), "Debian GNU/Linux 12");
     EXPECT_EQ(sqlite3_step(row), SQLITE_DONE);
+    sqlite3_finalize(row);
+    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &row, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(row), SQLITE_ROW);
+    EXPECT_EQ(text(0), "wal");
     sqlite3_finalize(row);
     sqlite3_close(db);
 }

@@ -1,0 +1,74 @@
+#include "rtc/audio_output.h"
+
+#include <gst/app/gstappsrc.h>
+
+#include <cstring>
+
+#include "rtc/gst_bus_watch.h"
+#include "rtc/rtc_log.h"
+
+namespace velmarine::rtc {
+
+AudioOutput::AudioOutput() = default;
+
+AudioOutput::~AudioOutput()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_watch)
+        m_watch->stop();
+    if (m_pipeline) {
+        gst_element_set_state(m_pipeline, GST_STATE_NULL);
+        gst_object_unref(m_appsrc);
+        gst_object_unref(m_pipeline);
+    }
+}
+
+bool AudioOutput::start()
+{
+    GstElementFactory *sink = gst_element_factory_find("pulsesink");
+    if (!sink) {
+        qCInfo(lcRtc) << "no sound output element (pulsesink); remote voices are not played";
+        return false;
+    }
+    gst_object_unref(sink);
+    GError *error = nullptr;
+    m_pipeline = gst_parse_launch(
+        "appsrc name=src is-live=true format=time do-timestamp=true "
+        "caps=audio/x-raw,format=F32LE,layout=interleaved,rate=48000,channels=1 "
+        "! queue max-size-time=200000000 leaky=downstream ! audioconvert ! audioresample "
+        "! pulsesink name=out",
+        &error);
+    if (!m_pipeline) {
+        qCWarning(lcRtc) << "sound output pipeline:" << (error ? error->message : "unknown error");
+        g_clear_error(&error);
+        return false;
+    }
+    m_appsrc = gst_bin_get_by_name(GST_BIN(m_pipeline), "src");
+    auto failed = m_failed;
+    m_watch = std::make_unique<GstBusWatch>(m_pipeline, [failed](const BusEvent &event) {
+        if (event.type == BusEvent::Type::Error && !failed->exchange(true))
+            qCWarning(lcRtc) << "sound output failed, remote voices are not played:" << event.message;
+    });
+    if (gst_element_set_state(m_pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+        qCWarning(lcRtc) << "sound output could not start; remote voices are not played";
+        return false;
+    }
+    return true;
+}
+
+void AudioOutput::push(const AudioBuffer &buffer)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_failed->load())
+        return;
+    if (!m_pipeline && !start()) {
+        m_failed->store(true);
+        return;
+    }
+    const gsize size = gsize(buffer.frames) * gsize(buffer.channels) * sizeof(float);
+    GstBuffer *out = gst_buffer_new_allocate(nullptr, size, nullptr);
+    gst_buffer_fill(out, 0, buffer.samples, size);
+    gst_app_src_push_buffer(GST_APP_SRC(m_appsrc), out);
+}
+
+}  // namespace velmarine::rtc

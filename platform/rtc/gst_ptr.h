@@ -1,0 +1,40 @@
+#pragma once
+
+#include <gst/gst.h>
+
+#include <memory>
+
+namespace velmarine::rtc {
+
+// Owning handles for GStreamer and GLib objects.
+struct GstObjectUnref
+{
+    void operator()(gpointer p) const { gst_object_unref(p); }
+};
+struct GstMiniObjectUnref
+{
+    void operator()(GstMiniObject *p) const { gst_mini_object_unref(p); }
+    void operator()(GstBuffer *p) const { gst_buffer_unref(p); }
+    void operator()(GstCaps *p) const { gst_caps_unref(p); }
+    void operator()(GstSample *p) const { gst_sample_unref(p); }
+    void operator()(GstMessage *p) const { gst_message_unref(p); }
+};
+struct GFreeDeleter
+{
+    void operator()(gpointer p) const { g_free(p); }
+};
+struct GErrorDeleter
+{
+    void operator()(GError *p) const { g_error_free(p); }
+};
+
+using ElementPtr = std::unique_ptr<GstElement, GstObjectUnref>;
+using PadPtr = std::unique_ptr<GstPad, GstObjectUnref>;
+using BusPtr = std::unique_ptr<GstBus, GstObjectUnref>;
+using CapsPtr = std::unique_ptr<GstCaps, GstMiniObjectUnref>;
+using BufferPtr = std::unique_ptr<GstBuffer, GstMiniObjectUnref>;
+using SamplePtr = std::unique_ptr<GstSample, GstMiniObjectUnref>;
+using GCharPtr = std::unique_ptr<gchar, GFreeDeleter>;
+using GErrorPtr = std::unique_ptr<GError, GErrorDeleter>;
+
+}  // namespace velmarine::rtc

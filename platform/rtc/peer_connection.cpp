@@ -1,0 +1,761 @@
+#include "rtc/peer_connection.h"
+
+#include <gst/app/gstappsink.h>
+#include <gst/app/gstappsrc.h>
+#include <gst/sdp/sdp.h>
+#include <gst/video/video.h>
+#include <gst/webrtc/webrtc.h>
+
+#include <QTimer>
+#include <QUuid>
+
+#include <mutex>
+#include <stdexcept>
+
+#include "rtc/gst_bus_watch.h"
+#include "rtc/gst_state_mapping.h"
+#include "rtc/gst_ptr.h"
+#include "rtc/ice_server_config.h"
+#include "rtc/media_stream.h"
+#include "rtc/media_stream_track.h"
+#include "rtc/peer_remote_media.h"
+#include "rtc/pending_result.h"
+#include "rtc/remote_audio_mixer.h"
+#include "rtc/rtc_engine.h"
+#include "rtc/rtc_log.h"
+#include "rtc/rtc_stats.h"
+#include "rtc/sdp_media.h"
+#include "rtc/track_source.h"
+
+namespace velmarine::rtc {
+
+using channels::ChannelMap;
+
+namespace {
+
+// An engine operation that never replies fails instead of hanging its caller.
+constexpr int kOperationTimeoutMs = 20000;
+constexpr int kVideoPayload = 96;
+constexpr int kAudioPayload = 97;
+
+// The payloader sets the H.264 profile: a fixed profile-level-id here would
+// block negotiation without an error.
+const char *const kVideoReceiveCaps = "application/x-rtp,media=video,encoding-name=H264,clock-rate=90000,payload=96";
+const char *const kAudioReceiveCaps = "application/x-rtp,media=audio,encoding-name=OPUS,clock-rate=48000,payload=97";
+
+QString audioSendBranch()
+{
+    return QStringLiteral(
+               "appsrc name=src is-live=true format=time do-timestamp=true max-buffers=20 leaky-type=downstream "
+               "! queue ! audioconvert ! audioresample ! audio/x-raw,format=S16LE,rate=48000,channels=1 "
+               "! opusenc ! rtpopuspay ! capsfilter caps=application/x-rtp,media=audio,encoding-name=OPUS,payload=%1")
+        .arg(kAudioPayload);
+}
+
+QString videoSendBranch(int height)
+{
+    const int kbps = height <= 480 ? 1000 : height <= 720 ? 2500 : 4000;
+    return QStringLiteral(
+               "appsrc name=src is-live=true format=time do-timestamp=true max-buffers=3 leaky-type=downstream "
+               "! queue max-size-buffers=3 leaky=downstream "
+               "! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=30 threads=2 bitrate=%1 "
+               "! video/x-h264,profile=constrained-baseline "
+               "! rtph264pay config-interval=-1 aggregate-mode=zero-latency "
+               "! capsfilter caps=application/x-rtp,media=video,encoding-name=H264,payload=%2")
+        .arg(kbps)
+        .arg(kVideoPayload);
+}
+
+// The depayloader asks for a key frame (RTCP PLI) when the stream starts
+// without one: the sender's first one usually went out before the connection was up.
+const char *const kVideoReceiveBranch =
+    "queue ! rtph264depay request-keyframe=true wait-for-keyframe=true ! h264parse ! avdec_h264 max-threads=2 ! videoconvert ! video/x-raw,format=I420 "
+    "! appsink name=sink sync=false async=false max-buffers=2 drop=true";
+const char *const kAudioReceiveBranch =
+    "queue ! rtpopusdepay ! opusdec ! audioconvert ! audioresample "
+    "! audio/x-raw,format=F32LE,layout=interleaved,rate=48000,channels=1 ! appsink name=sink sync=false async=false";
+
+QString newId()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+QString descriptionText(GstWebRTCSessionDescription *description)
+{
+    GCharPtr text(gst_sdp_message_as_text(description->sdp));
+    return QString::fromUtf8(text.get());
+}
+
+SessionDescription toDescription(GstWebRTCSessionDescription *description)
+{
+    return {QString::fromUtf8(gst_webrtc_sdp_type_to_string(description->type)), descriptionText(description)};
+}
+
+}  // namespace
+
+// What webrtcbin's signal handlers get as user data. Lives until the pipeline
+// is gone, so a signal already running while the connection closes is safe.
+struct PeerSignalContext
+{
+    std::weak_ptr<PeerConnection> connection;
+    std::shared_ptr<PeerRemoteMedia> remote;
+
+    static void onIceCandidate(GstElement *, guint mline, gchar *candidate, gpointer data);
+    static void onStateNotify(GObject *webrtc, GParamSpec *spec, gpointer data);
+    static void onPadAdded(GstElement *webrtc, GstPad *pad, gpointer data);
+    static void onPromiseReply(GstPromise *promise, gpointer data);
+};
+
+struct PeerConnection::Outcome
+{
+    QString error;  // empty on success
+    std::optional<SessionDescription> description;
+    std::vector<RtcStatsReport> stats;
+};
+
+struct PeerConnection::Sender
+{
+    std::shared_ptr<MediaStreamTrack> track;
+    TrackSource::SinkId sinkId = 0;
+    GstElement *appsrc = nullptr;  // owned reference
+};
+
+namespace {
+
+enum class ReplyKind { Description, Plain, Stats };
+
+struct PromiseContext
+{
+    std::weak_ptr<PeerConnection> connection;
+    std::uint64_t operation;
+    ReplyKind kind;
+};
+
+struct RemoteSinkContext
+{
+    std::shared_ptr<TrackSource> source;
+    std::shared_ptr<PeerRemoteMedia> remote;
+    bool video;
+};
+
+GstFlowReturn onRemoteSample(GstAppSink *sink, gpointer data)
+{
+    auto *context = static_cast<RemoteSinkContext *>(data);
+    GstSample *sample = gst_app_sink_pull_sample(sink);
+    if (!sample)
+        return GST_FLOW_EOS;
+    context->source->deliver(sample);
+    gst_sample_unref(sample);
+    if (context->video)
+        ++context->remote->framesDecoded;
+    return GST_FLOW_OK;
+}
+
+}  // namespace
+
+// on-ice-candidate, on wb:pc: a local candidate for the m-line.
+void PeerSignalContext::onIceCandidate(GstElement *, guint mline, gchar *candidate, gpointer data)
+{
+    auto weak = static_cast<PeerSignalContext *>(data)->connection;
+    RtcEngine::postToUi([weak, mline, text = QString::fromUtf8(candidate)] {
+        if (auto self = weak.lock())
+            self->handleIceCandidate(int(mline), text);
+    });
+}
+
+// notify::*-state, on wb:pc (webrtcbin drops its lock around notify, so the
+// property can be read here).
+void PeerSignalContext::onStateNotify(GObject *webrtc, GParamSpec *spec, gpointer data)
+{
+    auto weak = static_cast<PeerSignalContext *>(data)->connection;
+    gint value = 0;
+    g_object_get(webrtc, spec->name, &value, nullptr);
+    RtcEngine::postToUi([weak, name = QByteArray(spec->name), value] {
+        if (auto self = weak.lock())
+            self->handleStateChange(name.constData(), value);
+    });
+}
+
+// pad-added, on a streaming thread: a received stream starts; decode it into
+// the m-line's track source.
+void PeerSignalContext::onPadAdded(GstElement *webrtc, GstPad *pad, gpointer data)
+{
+    auto *context = static_cast<PeerSignalContext *>(data);
+    if (GST_PAD_DIRECTION(pad) != GST_PAD_SRC)
+        return;
+    CapsPtr caps(gst_pad_get_current_caps(pad));
+    const gchar *media = caps ? gst_structure_get_string(gst_caps_get_structure(caps.get(), 0), "media") : nullptr;
+    const bool video = media && g_str_equal(media, "video");
+    auto source = context->remote->claim(video ? TrackSource::Kind::Video : TrackSource::Kind::Audio);
+    if (!source)
+        return;
+    GError *error = nullptr;
+    GstElement *bin = gst_parse_bin_from_description(video ? kVideoReceiveBranch : kAudioReceiveBranch, TRUE, &error);
+    if (!bin) {
+        qCWarning(lcRtc) << "receive branch:" << (error ? error->message : "");
+        g_clear_error(&error);
+        return;
+    }
+    ElementPtr sink(gst_bin_get_by_name(GST_BIN(bin), "sink"));
+    GstAppSinkCallbacks callbacks{};
+    callbacks.new_sample = onRemoteSample;
+    gst_app_sink_set_callbacks(GST_APP_SINK(sink.get()), &callbacks,
+                               new RemoteSinkContext{source, context->remote, video},
+                               [](gpointer p) { delete static_cast<RemoteSinkContext *>(p); });
+    GstElement *pipeline = GST_ELEMENT(gst_element_get_parent(webrtc));
+    gst_bin_add(GST_BIN(pipeline), bin);
+    gst_element_sync_state_with_parent(bin);
+    PadPtr sinkPad(gst_element_get_static_pad(bin, "sink"));
+    if (gst_pad_link(pad, sinkPad.get()) != GST_PAD_LINK_OK)
+        qCWarning(lcRtc) << "could not link the received" << (video ? "video" : "audio");
+    gst_object_unref(pipeline);
+}
+
+// A promise of create-offer/answer, set-local/remote-description or get-stats
+// replied, on wb:pc. Its result goes to the operation waiting on the UI thread.
+void PeerSignalContext::onPromiseReply(GstPromise *promise, gpointer data)
+{
+    auto *context = static_cast<PromiseContext *>(data);
+    PeerConnection::Outcome outcome;
+    const GstPromiseResult result = gst_promise_wait(promise);
+    const GstStructure *reply = result == GST_PROMISE_RESULT_REPLIED ? gst_promise_get_reply(promise) : nullptr;
+    if (result != GST_PROMISE_RESULT_REPLIED) {
+        outcome.error = QStringLiteral("the operation was interrupted");
+    } else if (reply && gst_structure_has_field(reply, "error")) {
+        GError *error = nullptr;
+        gst_structure_get(reply, "error", G_TYPE_ERROR, &error, nullptr);
+        outcome.error = error ? QString::fromUtf8(error->message) : QStringLiteral("unknown error");
+        g_clear_error(&error);
+    } else if (context->kind == ReplyKind::Description) {
+        GstWebRTCSessionDescription *description = nullptr;
+        const char *field = reply && gst_structure_has_field(reply, "offer") ? "offer" : "answer";
+        if (reply)
+            gst_structure_get(reply, field, GST_TYPE_WEBRTC_SESSION_DESCRIPTION, &description, nullptr);
+        if (description) {
+            outcome.description = toDescription(description);
+            gst_webrtc_session_description_free(description);
+        } else {
+            outcome.error = QStringLiteral("no description was made");
+        }
+    } else if (context->kind == ReplyKind::Stats) {
+        outcome.stats = statsFromStructure(reply);
+    }
+    RtcEngine::postToUi([weak = context->connection, id = context->operation, outcome = std::move(outcome)]() mutable {
+        if (auto self = weak.lock())
+            self->finishOperation(id, std::move(outcome));
+    });
+}
+
+std::shared_ptr<PeerConnection> PeerConnection::create(RtcEngine &engine, const ChannelMap &configuration)
+{
+    std::shared_ptr<PeerConnection> connection(new PeerConnection(engine));
+    QString error;
+    if (!connection->build(configuration, error))
+        throw std::runtime_error(error.toStdString());
+    return connection;
+}
+
+PeerConnection::PeerConnection(RtcEngine &engine) : m_engine(engine) {}
+
+PeerConnection::~PeerConnection()
+{
+    beginClose({});
+}
+
+bool PeerConnection::build(const ChannelMap &configuration, QString &error)
+{
+    m_pipeline = gst_pipeline_new("peer");
+    gst_object_ref_sink(m_pipeline);
+    m_webrtc = gst_element_factory_make("webrtcbin", "webrtc");
+    if (!m_webrtc) {
+        error = QStringLiteral("webrtcbin is not installed");
+        return false;
+    }
+    gst_object_ref_sink(m_webrtc);
+    gst_bin_add(GST_BIN(m_pipeline), m_webrtc);
+    // 100 ms of jitter buffer instead of 200: the first remote frame comes
+    // sooner, and calls between our peers see little jitter.
+    g_object_set(m_webrtc, "bundle-policy", GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE, "latency", 100, nullptr);
+    const IceServerConfig ice = IceServerConfig::fromConfiguration(configuration);
+    if (!ice.stunServer.isEmpty())
+        g_object_set(m_webrtc, "stun-server", ice.stunServer.toUtf8().constData(), nullptr);
+    for (const QString &turn : ice.turnServers) {
+        gboolean added = FALSE;
+        g_signal_emit_by_name(m_webrtc, "add-turn-server", turn.toUtf8().constData(), &added);
+        if (!added)
+            qCWarning(lcRtc) << "TURN server refused";  // the URI holds a secret: never logged
+    }
+
+    m_remote = std::make_shared<PeerRemoteMedia>(m_engine.remoteMixer());
+    m_remoteStream = std::make_shared<MediaStream>(newId(), nullptr);
+    m_signalContext = new PeerSignalContext{weak_from_this(), m_remote};
+    g_signal_connect(m_webrtc, "on-ice-candidate", G_CALLBACK(PeerSignalContext::onIceCandidate), m_signalContext);
+    for (const char *signal : {"notify::signaling-state", "notify::connection-state", "notify::ice-connection-state",
+                               "notify::ice-gathering-state"})
+        g_signal_connect(m_webrtc, signal, G_CALLBACK(PeerSignalContext::onStateNotify), m_signalContext);
+    g_signal_connect(m_webrtc, "pad-added", G_CALLBACK(PeerSignalContext::onPadAdded), m_signalContext);
+
+    std::weak_ptr<PeerConnection> weak = weak_from_this();
+    m_watch = std::make_unique<GstBusWatch>(m_pipeline, [weak](const BusEvent &event) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (event.type == BusEvent::Type::Error)
+            self->handleBusError(event.source + QStringLiteral(": ") + event.message);
+        else if (event.type == BusEvent::Type::Warning)
+            qCInfo(lcRtc) << "peer connection warning:" << event.source << event.message;
+    });
+    if (gst_element_set_state(m_pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+        error = QStringLiteral("the peer connection pipeline could not start");
+        return false;
+    }
+    return true;
+}
+
+void PeerConnection::ensureOpen() const
+{
+    if (m_closed)
+        throw std::runtime_error("the peer connection is closed");
+}
+
+QCoro::Task<> PeerConnection::addTrack(std::shared_ptr<MediaStreamTrack> track, std::shared_ptr<MediaStream> stream)
+{
+    ensureOpen();
+    if (!track || !track->isLocal() || track->ended())
+        throw std::runtime_error("only a live local track can be sent");
+    for (const auto &sender : m_senders) {
+        if (sender->track == track)
+            throw std::runtime_error("the track is already sent on this connection");
+    }
+    const bool video = track->kind() == QLatin1String("video");
+    CapsPtr caps(track->source()->currentCaps());
+    int height = 480;
+    if (caps && video) {
+        GstVideoInfo info;
+        if (gst_video_info_from_caps(&info, caps.get()))
+            height = GST_VIDEO_INFO_HEIGHT(&info);
+    }
+    const QString description = video ? videoSendBranch(height) : audioSendBranch();
+    GError *error = nullptr;
+    GstElement *bin = gst_parse_bin_from_description(description.toUtf8().constData(), TRUE, &error);
+    if (!bin) {
+        const QString message = QString::fromUtf8(error ? error->message : "");
+        g_clear_error(&error);
+        throw std::runtime_error(("could not build the send branch: " + message).toStdString());
+    }
+    auto sender = std::make_unique<Sender>();
+    sender->track = track;
+    sender->appsrc = gst_bin_get_by_name(GST_BIN(bin), "src");
+    if (caps)
+        gst_app_src_set_caps(GST_APP_SRC(sender->appsrc), caps.get());
+
+    gst_bin_add(GST_BIN(m_pipeline), bin);
+    PadPtr src(gst_element_get_static_pad(bin, "src"));
+    PadPtr sink(gst_element_request_pad_simple(m_webrtc, "sink_%u"));
+    if (stream)
+        g_object_set(sink.get(), "msid", stream->id().toUtf8().constData(), nullptr);
+    if (!sink || gst_pad_link(src.get(), sink.get()) != GST_PAD_LINK_OK) {
+        gst_bin_remove(GST_BIN(m_pipeline), bin);
+        gst_object_unref(sender->appsrc);
+        throw std::runtime_error("webrtcbin refused the track");
+    }
+    gst_element_sync_state_with_parent(bin);
+
+    // The capture's buffers carry the capture pipeline's times; appsrc stamps
+    // them again with this pipeline's running time.
+    GstElement *appsrc = sender->appsrc;
+    sender->sinkId = track->source()->addSink([appsrc](GstBuffer *buffer, GstCaps *bufferCaps) {
+        GstBuffer *copy = gst_buffer_copy(buffer);
+        GST_BUFFER_PTS(copy) = GST_CLOCK_TIME_NONE;
+        GST_BUFFER_DTS(copy) = GST_CLOCK_TIME_NONE;
+        GstSample *sample = gst_sample_new(copy, bufferCaps, nullptr, nullptr);
+        gst_app_src_push_sample(GST_APP_SRC(appsrc), sample);
+        gst_sample_unref(sample);
+        gst_buffer_unref(copy);
+    });
+    (video ? m_sendsVideo : m_sendsAudio) = true;
+    m_senders.push_back(std::move(sender));
+    co_return;
+}
+
+void PeerConnection::addReceiveTransceivers(const ChannelMap &constraints)
+{
+    auto wants = [&](const char *key) {
+        auto it = constraints.find(QString::fromLatin1(key));
+        const bool *b = it == constraints.end() ? nullptr : it->second.get<bool>();
+        return b && *b;
+    };
+    auto add = [&](const char *capsText) {
+        CapsPtr caps(gst_caps_from_string(capsText));
+        GstWebRTCRTPTransceiver *transceiver = nullptr;
+        g_signal_emit_by_name(m_webrtc, "add-transceiver", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_RECVONLY, caps.get(),
+                              &transceiver);
+        if (transceiver)
+            gst_object_unref(transceiver);
+    };
+    if (wants("offerToReceiveAudio") && !m_sendsAudio && !m_receivesAudio) {
+        add(kAudioReceiveCaps);
+        m_receivesAudio = true;
+    }
+    if (wants("offerToReceiveVideo") && !m_sendsVideo && !m_receivesVideo) {
+        add(kVideoReceiveCaps);
+        m_receivesVideo = true;
+    }
+}
+
+std::shared_ptr<PendingResult<PeerConnection::Outcome>> PeerConnection::startOperation(std::uint64_t &id)
+{
+    auto pending = std::make_shared<PendingResult<Outcome>>();
+    id = m_nextOperation++;
+    m_pending[id] = pending;
+    std::weak_ptr<PendingResult<Outcome>> weak = pending;
+    QTimer::singleShot(kOperationTimeoutMs, [weak] {
+        if (auto p = weak.lock())
+            p->fail(QStringLiteral("the WebRTC engine did not answer in time"));
+    });
+    return pending;
+}
+
+namespace {
+GstPromise *promiseFor(std::weak_ptr<PeerConnection> connection, std::uint64_t id, ReplyKind kind)
+{
+    return gst_promise_new_with_change_func(PeerSignalContext::onPromiseReply,
+                                            new PromiseContext{std::move(connection), id, kind},
+                                            [](gpointer p) { delete static_cast<PromiseContext *>(p); });
+}
+}  // namespace
+
+void PeerConnection::finishOperation(std::uint64_t id, Outcome outcome)
+{
+    auto it = m_pending.find(id);
+    if (it == m_pending.end())
+        return;
+    auto pending = it->second;
+    m_pending.erase(it);
+    pending->resolve(std::move(outcome));
+}
+
+void PeerConnection::failPending(const QString &message)
+{
+    for (auto &[id, pending] : std::exchange(m_pending, {}))
+        pending->fail(message);
+}
+
+QCoro::Task<SessionDescription> PeerConnection::createDescription(const char *signal)
+{
+    auto self = shared_from_this();  // alive until the reply, whatever the caller drops
+    ensureOpen();
+    std::uint64_t id = 0;
+    auto pending = startOperation(id);
+    GstPromise *promise = promiseFor(weak_from_this(), id, ReplyKind::Description);
+    g_signal_emit_by_name(m_webrtc, signal, nullptr, promise);
+    gst_promise_unref(promise);  // webrtcbin holds its own reference until it replies
+    auto waiter = untilDone(pending);
+    Outcome outcome = co_await waiter;
+    if (!outcome.error.isEmpty())
+        throw std::runtime_error(outcome.error.toStdString());
+    co_return *outcome.description;
+}
+
+QCoro::Task<SessionDescription> PeerConnection::createOffer(ChannelMap constraints)
+{
+    ensureOpen();
+    addReceiveTransceivers(constraints);
+    co_return co_await createDescription("create-offer");
+}
+
+QCoro::Task<SessionDescription> PeerConnection::createAnswer(ChannelMap)
+{
+    co_return co_await createDescription("create-answer");
+}
+
+QCoro::Task<> PeerConnection::setDescription(const char *signal, SessionDescription description)
+{
+    auto self = shared_from_this();
+    ensureOpen();
+    GstWebRTCSDPType type;
+    if (description.type == QLatin1String("offer"))
+        type = GST_WEBRTC_SDP_TYPE_OFFER;
+    else if (description.type == QLatin1String("answer"))
+        type = GST_WEBRTC_SDP_TYPE_ANSWER;
+    else if (description.type == QLatin1String("pranswer"))
+        type = GST_WEBRTC_SDP_TYPE_PRANSWER;
+    else
+        throw std::runtime_error(("unknown description type: " + description.type).toStdString());
+    GstSDPMessage *sdp = nullptr;
+    gst_sdp_message_new_from_text(description.sdp.toUtf8().constData(), &sdp);
+    if (!sdp || gst_sdp_message_medias_len(sdp) == 0) {
+        if (sdp)
+            gst_sdp_message_free(sdp);
+        throw std::runtime_error("the session description is not valid SDP");
+    }
+    GstWebRTCSessionDescription *native = gst_webrtc_session_description_new(type, sdp);
+    std::uint64_t id = 0;
+    auto pending = startOperation(id);
+    GstPromise *promise = promiseFor(weak_from_this(), id, ReplyKind::Plain);
+    g_signal_emit_by_name(m_webrtc, signal, native, promise);
+    gst_promise_unref(promise);  // webrtcbin holds its own reference until it replies
+    gst_webrtc_session_description_free(native);
+    auto waiter = untilDone(pending);
+    Outcome outcome = co_await waiter;
+    if (!outcome.error.isEmpty())
+        throw std::runtime_error(outcome.error.toStdString());
+}
+
+QCoro::Task<> PeerConnection::setLocalDescription(SessionDescription description)
+{
+    auto self = shared_from_this();
+    const auto media = SdpMedia::parse(description.sdp);
+    co_await setDescription("set-local-description", description);
+    m_localMids.clear();
+    for (const auto &m : media)
+        m_localMids.push_back(m.mid);
+}
+
+QCoro::Task<> PeerConnection::setRemoteDescription(SessionDescription description)
+{
+    auto self = shared_from_this();
+    const auto media = SdpMedia::parse(description.sdp);
+    co_await setDescription("set-remote-description", description);
+    if (m_closed)
+        co_return;
+    m_remoteMids.clear();
+    for (const auto &m : media)
+        m_remoteMids.push_back(m.mid);
+    m_hasRemoteDescription = true;
+    // Remote tracks are announced when the description says media will come,
+    // as browsers do; frames follow once the connection is up.
+    std::vector<TrackEvent> events;
+    for (std::size_t i = 0; i < media.size(); ++i) {
+        const auto &m = media[i];
+        const bool audio = m.kind == QLatin1String("audio");
+        if ((!audio && m.kind != QLatin1String("video")) || m.rejected)
+            continue;
+        if (m.direction != QLatin1String("sendrecv") && m.direction != QLatin1String("sendonly"))
+            continue;
+        if (m_remoteTracks.count(int(i)))
+            continue;
+        auto source = m_remote->source(int(i), audio ? TrackSource::Kind::Audio : TrackSource::Kind::Video);
+        if (!source)
+            continue;
+        auto track = std::make_shared<MediaStreamTrack>(newId(), m.kind, QStringLiteral("remote ") + m.kind, false,
+                                                        source, std::function<void()>());
+        m_remoteTracks[int(i)] = track;
+        m_remoteStream->addTrack(track);
+        events.push_back({track, {m_remoteStream}});
+    }
+    for (const auto &candidate : std::exchange(m_queuedCandidates, {}))
+        addCandidateNow(candidate);
+    for (const auto &event : events) {
+        if (m_closed)
+            break;
+        if (m_onTrack)
+            m_onTrack(event);
+    }
+}
+
+std::optional<SessionDescription> PeerConnection::localDescription() const
+{
+    if (m_closed)
+        return std::nullopt;
+    GstWebRTCSessionDescription *description = nullptr;
+    g_object_get(m_webrtc, "local-description", &description, nullptr);
+    if (!description)
+        return std::nullopt;
+    SessionDescription out = toDescription(description);
+    gst_webrtc_session_description_free(description);
+    return out;
+}
+
+std::optional<SessionDescription> PeerConnection::remoteDescription() const
+{
+    if (m_closed)
+        return std::nullopt;
+    GstWebRTCSessionDescription *description = nullptr;
+    g_object_get(m_webrtc, "remote-description", &description, nullptr);
+    if (!description)
+        return std::nullopt;
+    SessionDescription out = toDescription(description);
+    gst_webrtc_session_description_free(description);
+    return out;
+}
+
+QCoro::Task<> PeerConnection::addCandidate(IceCandidate candidate)
+{
+    ensureOpen();
+    if (candidate.candidate.trimmed().isEmpty())
+        co_return;  // end of candidates: webrtcbin needs no marker
+    if (!m_hasRemoteDescription) {
+        m_queuedCandidates.push_back(std::move(candidate));
+        co_return;
+    }
+    addCandidateNow(candidate);
+}
+
+void PeerConnection::addCandidateNow(const IceCandidate &candidate)
+{
+    int index = -1;
+    if (candidate.sdpMLineIndex && *candidate.sdpMLineIndex >= 0 && std::size_t(*candidate.sdpMLineIndex) < m_remoteMids.size())
+        index = *candidate.sdpMLineIndex;
+    else if (candidate.sdpMid) {
+        for (std::size_t i = 0; i < m_remoteMids.size(); ++i) {
+            if (m_remoteMids[i] == *candidate.sdpMid)
+                index = int(i);
+        }
+    }
+    if (index < 0)
+        throw std::runtime_error("the candidate names no m-line of the remote description");
+    QString text = candidate.candidate.trimmed();
+    if (text.startsWith(QLatin1String("a=")))
+        text = text.mid(2);
+    g_signal_emit_by_name(m_webrtc, "add-ice-candidate", guint(index), text.toUtf8().constData());
+}
+
+QCoro::Task<std::vector<RtcStatsReport>> PeerConnection::getStats()
+{
+    auto self = shared_from_this();
+    ensureOpen();
+    std::uint64_t id = 0;
+    auto pending = startOperation(id);
+    GstPromise *promise = promiseFor(weak_from_this(), id, ReplyKind::Stats);
+    g_signal_emit_by_name(m_webrtc, "get-stats", nullptr, promise);
+    gst_promise_unref(promise);  // webrtcbin holds its own reference until it replies
+    auto waiter = untilDone(pending);
+    Outcome outcome = co_await waiter;
+    if (!outcome.error.isEmpty())
+        throw std::runtime_error(outcome.error.toStdString());
+    // webrtcbin counts no frames and mislabels kinds under bundle: the engine's
+    // own decoded-frame count is the video report that matters.
+    bool receivesVideo = false;
+    for (const auto &[mline, track] : m_remoteTracks)
+        receivesVideo |= track->kind() == QLatin1String("video");
+    if (receivesVideo) {
+        RtcStatsReport report;
+        report.id = QStringLiteral("inbound-rtp-video-decoded");
+        report.type = QStringLiteral("inbound-rtp");
+        report.values[QStringLiteral("kind")] = QStringLiteral("video");
+        report.values[QStringLiteral("mediaType")] = QStringLiteral("video");
+        report.values[QStringLiteral("framesDecoded")] = std::int64_t(framesDecoded());
+        outcome.stats.push_back(std::move(report));
+    }
+    co_return outcome.stats;
+}
+
+std::uint64_t PeerConnection::framesDecoded() const
+{
+    return m_remote->framesDecoded;
+}
+
+void PeerConnection::handleIceCandidate(int mline, const QString &candidate)
+{
+    if (m_closed || !m_onIceCandidate)
+        return;
+    IceCandidate out{candidate, std::nullopt, mline};
+    if (mline >= 0 && std::size_t(mline) < m_localMids.size())
+        out.sdpMid = m_localMids[std::size_t(mline)];
+    m_onIceCandidate(out);
+}
+
+void PeerConnection::setConnectionState(PeerConnectionState state)
+{
+    if (state == m_connectionState)
+        return;
+    m_connectionState = state;
+    if (m_onConnectionState)
+        m_onConnectionState(state);
+}
+
+void PeerConnection::handleStateChange(const char *property, int value)
+{
+    if (m_closed)
+        return;
+    const QByteArray name(property);
+    if (name == "signaling-state") {
+        const SignalingState state = fromGst(GstWebRTCSignalingState(value));
+        if (state != m_signalingState) {
+            m_signalingState = state;
+            if (m_onSignalingState)
+                m_onSignalingState(state);
+        }
+    } else if (name == "connection-state") {
+        setConnectionState(fromGst(GstWebRTCPeerConnectionState(value)));
+    } else if (name == "ice-connection-state") {
+        const IceConnectionState state = fromGst(GstWebRTCICEConnectionState(value));
+        if (state != m_iceConnectionState) {
+            m_iceConnectionState = state;
+            if (m_onIceConnectionState)
+                m_onIceConnectionState(state);
+        }
+    } else if (name == "ice-gathering-state") {
+        const IceGatheringState state = fromGst(GstWebRTCICEGatheringState(value));
+        if (state != m_iceGatheringState) {
+            m_iceGatheringState = state;
+            if (m_onIceGatheringState)
+                m_onIceGatheringState(state);
+        }
+    }
+}
+
+void PeerConnection::handleBusError(const QString &message)
+{
+    if (m_closed)
+        return;
+    qCWarning(lcRtc) << "peer connection failed:" << message;
+    failPending(message);
+    setConnectionState(PeerConnectionState::Failed);
+}
+
+void PeerConnection::beginClose(std::function<void()> done)
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    m_signalingState = SignalingState::Closed;
+    m_connectionState = PeerConnectionState::Closed;
+    m_iceConnectionState = IceConnectionState::Closed;
+    failPending(QStringLiteral("the peer connection was closed"));
+    // Removing a sink waits for a buffer in flight, so nothing is pushed into
+    // an appsrc that is going away.
+    std::vector<GstElement *> appsrcs;
+    for (const auto &sender : m_senders) {
+        sender->track->source()->removeSink(sender->sinkId);
+        appsrcs.push_back(sender->appsrc);
+    }
+    m_senders.clear();
+    if (m_remote)
+        m_remote->close();
+    GstElement *pipeline = std::exchange(m_pipeline, nullptr);
+    GstElement *webrtc = std::exchange(m_webrtc, nullptr);
+    PeerSignalContext *context = std::exchange(m_signalContext, nullptr);
+    if (webrtc && context)
+        g_signal_handlers_disconnect_by_data(webrtc, context);
+    std::shared_ptr<GstBusWatch> watch(std::move(m_watch));
+    m_engine.tearDown(
+        [pipeline, webrtc, context, watch, appsrcs] {
+            if (pipeline)
+                gst_element_set_state(pipeline, GST_STATE_NULL);
+            if (watch)
+                watch->stop();
+            for (GstElement *appsrc : appsrcs)
+                gst_object_unref(appsrc);
+            if (webrtc)
+                gst_object_unref(webrtc);
+            if (pipeline)
+                gst_object_unref(pipeline);
+            delete context;
+        },
+        done ? std::move(done) : std::function<void()>([] {}));
+}
+
+QCoro::Task<> PeerConnection::close()
+{
+    if (m_closed)
+        co_return;
+    auto self = shared_from_this();
+    auto finished = std::make_shared<PendingResult<Done>>();
+    beginClose([finished] { finished->resolve(Done{}); });
+    auto waiter = untilDone(finished);
+    co_await waiter;
+}
+
+}  // namespace velmarine::rtc

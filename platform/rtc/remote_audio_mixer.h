@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "rtc/audio_renderer.h"
+#include "util/serial_queue.h"
+
+namespace velmarine::rtc {
+
+// Mixes the decoded voices of every remote peer into one mono 48 kHz stream,
+// 10 ms at a time on its own thread, and hands each mixed chunk to one output
+// (the play-out tap and the speaker). Each voice has a small jitter buffer:
+// it joins the mix once 20 ms are buffered and leaves it while it runs dry.
+class RemoteAudioMixer
+{
+public:
+    using SourceId = std::uint64_t;
+    using Output = std::function<void(const AudioBuffer &)>;
+    static constexpr int kSampleRate = 48000;
+    static constexpr int kChunk = 480;  // 10 ms
+
+    explicit RemoteAudioMixer(Output output);
+    ~RemoteAudioMixer();
+
+    SourceId addSource();
+    void removeSource(SourceId id);
+    // Mono 48 kHz samples of one source, from its decoding thread.
+    void push(SourceId id, const float *samples, int count);
+
+private:
+    struct Source
+    {
+        std::deque<float> samples;
+        bool playing = false;
+    };
+    void tick();
+
+    Output m_output;
+    std::mutex m_mutex;
+    std::map<SourceId, Source> m_sources;
+    SourceId m_nextId = 1;
+    std::optional<util::SerialQueue::TaskId> m_timer;
+    std::vector<float> m_mix;
+    util::SerialQueue m_queue{"rtc-audio-mixer"};
+};
+
+}  // namespace velmarine::rtc

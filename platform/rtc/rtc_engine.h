@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "channels/channel_value.h"
+#include "platform_export.h"
+#include "rtc/audio_renderer.h"
+#include "rtc/engine_settings.h"
+
+namespace velmarine::util {
+class SerialQueue;
+}
+
+namespace velmarine::rtc {
+
+class AudioOutput;
+class AudioTap;
+class MediaDevices;
+class MediaStreamTrack;
+class PeerConnection;
+class RemoteAudioMixer;
+class TrackSource;
+
+// The process's one WebRTC engine: device access, peer connections, the
+// registry of live local tracks by id and the two audio taps. Host and app
+// share it through the platform library. Create it (first call of shared())
+// on the UI thread, after QApplication.
+class VELMARINE_PLATFORM_EXPORT RtcEngine
+{
+public:
+    static RtcEngine &shared();
+
+    EngineSettings settings() const;
+    void setSettings(const EngineSettings &settings);
+
+    // GStreamer elements the engine needs and this machine lacks (logged at start).
+    QStringList missingPlugins() const { return m_missingPlugins; }
+
+    MediaDevices &mediaDevices() { return *m_mediaDevices; }
+
+    // configuration: {"iceServers": [{"urls": string or list, "username", "credential"}],
+    // "sdpSemantics": "unified-plan"}. Fails when a plugin is missing.
+    QCoro::Task<std::shared_ptr<PeerConnection>> createPeerConnection(channels::ChannelMap configuration);
+
+    // Native side. A live local track by the id the app sees; null when none.
+    std::shared_ptr<MediaStreamTrack> localTrack(const QString &id) const;
+    // The local microphone as the calls send it (silence while its track is disabled).
+    void addLocalAudioRenderer(std::shared_ptr<AudioRenderer> renderer);
+    void removeLocalAudioRenderer(const std::shared_ptr<AudioRenderer> &renderer);
+    // Every remote voice mixed, mono 48 kHz, as it is about to be played.
+    void addPlayoutAudioRenderer(std::shared_ptr<AudioRenderer> renderer);
+    void removePlayoutAudioRenderer(const std::shared_ptr<AudioRenderer> &renderer);
+
+    // Engine internals.
+    // Runs fn on the UI thread, later. Callbacks from GStreamer threads come through here.
+    static void postToUi(std::function<void()> fn);
+    // Runs job on the teardown thread (stopping a pipeline may block), then done on the UI thread.
+    void tearDown(std::function<void()> job, std::function<void()> done);
+    void registerLocalTrack(const std::shared_ptr<MediaStreamTrack> &track);
+    void unregisterLocalTrack(const QString &id);
+    // The microphone the local tap listens to: the last one opened, until it stops.
+    void setMicrophone(const std::shared_ptr<TrackSource> &source);
+    void clearMicrophone(const TrackSource *source);
+    RemoteAudioMixer &remoteMixer() { return *m_mixer; }
+
+private:
+    RtcEngine();
+    ~RtcEngine() = delete;  // lives until the process ends
+    void deliverPlayout(const AudioBuffer &buffer);
+
+    mutable std::mutex m_mutex;
+    EngineSettings m_settings;
+    QStringList m_missingPlugins;
+    std::unique_ptr<MediaDevices> m_mediaDevices;
+    std::map<QString, std::weak_ptr<MediaStreamTrack>> m_localTracks;
+    std::unique_ptr<AudioTap> m_micTap;
+    std::unique_ptr<AudioTap> m_playoutTap;
+    std::weak_ptr<TrackSource> m_microphone;
+    std::uint64_t m_microphoneSink = 0;
+    std::unique_ptr<util::SerialQueue> m_worker;  // teardowns and start-up warm-up
+    std::unique_ptr<RemoteAudioMixer> m_mixer;
+    std::unique_ptr<AudioOutput> m_output;
+};
+
+}  // namespace velmarine::rtc

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+namespace velmarine::rtc {
+Q_DECLARE_LOGGING_CATEGORY(lcRtc)
+}

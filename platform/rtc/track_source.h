@@ -1,0 +1,76 @@
+#pragma once
+
+#include <gst/gst.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "rtc/video_frame.h"
+
+namespace velmarine::rtc {
+
+// The media behind one track: raw buffers (I420 video, or mono F32 48 kHz
+// audio) arrive on a streaming thread, pass the frame processors, become black
+// frames or silence while the track is disabled, and fan out to the sinks
+// (renderers, peer connections, audio taps). The flow never stops for a
+// disabled track, so the far end keeps its timing.
+class TrackSource
+{
+public:
+    enum class Kind { Audio, Video };
+    // Called on the streaming thread with a buffer and its caps, both borrowed.
+    using Sink = std::function<void(GstBuffer *buffer, GstCaps *caps)>;
+    using SinkId = std::uint64_t;
+
+    explicit TrackSource(Kind kind) : m_kind(kind) {}
+    ~TrackSource();
+    TrackSource(const TrackSource &) = delete;
+    TrackSource &operator=(const TrackSource &) = delete;
+
+    Kind kind() const { return m_kind; }
+
+    // From the streaming thread. Does nothing once ended.
+    void deliver(GstSample *sample);
+
+    // Removal waits for a delivery in flight; after it returns the sink is never called.
+    SinkId addSink(Sink sink);
+    void removeSink(SinkId id);
+
+    void addProcessor(std::shared_ptr<VideoFrameProcessor> processor);
+    // Waits for a frame in flight through the processor.
+    void removeProcessor(const std::shared_ptr<VideoFrameProcessor> &processor);
+    bool hasProcessor(const std::shared_ptr<VideoFrameProcessor> &processor) const;
+
+    void setEnabled(bool enabled) { m_enabled = enabled; }
+    bool enabled() const { return m_enabled; }
+
+    // Stops every delivery and drops the sinks and processors.
+    void end();
+    bool ended() const { return m_ended; }
+
+    std::uint64_t buffersDelivered() const { return m_delivered; }
+    // Caps of the last buffer (null before the first); a new reference.
+    GstCaps *currentCaps() const;
+
+private:
+    GstBuffer *process(GstBuffer *buffer, GstCaps *caps);
+
+    const Kind m_kind;
+    std::atomic<bool> m_enabled{true};
+    std::atomic<bool> m_ended{false};
+    std::atomic<std::uint64_t> m_delivered{0};
+
+    // Held for a whole delivery: add/remove of sinks and processors wait for it.
+    mutable std::mutex m_mutex;
+    std::map<SinkId, Sink> m_sinks;
+    SinkId m_nextSinkId = 1;
+    std::vector<std::shared_ptr<VideoFrameProcessor>> m_processors;
+    GstCaps *m_caps = nullptr;
+};
+
+}  // namespace velmarine::rtc
