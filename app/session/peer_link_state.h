@@ -2,10 +2,9 @@
 
 #include <QString>
 
-namespace velmarine::session {
+#include "rtc/rtc_states.h"
 
-// The connection state of a peer connection, as the engine reports it.
-enum class PeerConnectionState { newState, connecting, connected, disconnected, failed, closed };
+namespace velmarine::session {
 
 // What a call and its session read of one link to a remote peer.
 struct PeerLinkState
@@ -14,7 +13,7 @@ struct PeerLinkState
     int slot = 1;            // the slot the peer announced when the link was made
     bool connected = false;  // the connection state is connected
     bool hasVideo = false;   // a remote video track arrived with a stream
-    PeerConnectionState connectionState = PeerConnectionState::newState;
+    rtc::PeerConnectionState connectionState = rtc::PeerConnectionState::New;
 
     bool connectedWithVideo() const { return connected && hasVideo; }
 };

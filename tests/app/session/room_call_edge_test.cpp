@@ -260,8 +260,8 @@ TEST_F(RoomCallEdgeTest, StopSaysGoodbyeOnlyToARoomWithPeers)
     const auto b = connected(1, "Bo");
     const auto loner = member(2, "Cy");
     ASSERT_TRUE(processEventsUntil([&] { return a->handled("join", b->id()) && b->handled("join", a->id()); }, 15s));
-    a->links->setLink({b->id(), 1, true, true, PeerConnectionState::connected});
-    b->links->setLink({a->id(), 0, true, true, PeerConnectionState::connected});
+    a->links->setLink({b->id(), 1, true, true, rtc::PeerConnectionState::Connected});
+    b->links->setLink({a->id(), 0, true, true, rtc::PeerConnectionState::Connected});
     const int reportsBefore = b->peersChanged;
 
     blockingWait(a->call->stop());

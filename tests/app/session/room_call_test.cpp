@@ -155,15 +155,15 @@ TEST_F(RoomCallTest, AnnouncesAfter450MsThenEvery5sUntilALinkHasVideo)
     EXPECT_EQ(roomPolls(), 4) << "polls at 0, 1.3, 2.6 and 3.9 s";
 
     blockingWait(call->handleSignal(parsed(incoming("PEER_JOIN", kPeerB, kEdgeStart + 5000))));
-    links->setLink({kPeerB, 1, true, false, PeerConnectionState::connected});
+    links->setLink({kPeerB, 1, true, false, rtc::PeerConnectionState::Connected});
     clock->advance(5000ms);
     EXPECT_EQ(posted("PEER_JOIN").size(), 3u) << "connected without video still announces";
 
-    links->setLink({kPeerB, 1, true, true, PeerConnectionState::connected});
+    links->setLink({kPeerB, 1, true, true, rtc::PeerConnectionState::Connected});
     clock->advance(60000ms);
     EXPECT_EQ(posted("PEER_JOIN").size(), 3u) << "a connected pair stays quiet";
 
-    links->setLink({kPeerB, 1, false, true, PeerConnectionState::disconnected});
+    links->setLink({kPeerB, 1, false, true, rtc::PeerConnectionState::Disconnected});
     clock->advance(5000ms);
     EXPECT_EQ(posted("PEER_JOIN").size(), 4u) << "announcing starts again when no link has video";
 }
@@ -174,12 +174,12 @@ TEST_F(RoomCallTest, AMeshKeepsAnnouncingUntilEveryPresentPeerHasALinkWithVideo)
     clock->advance(450ms);
     blockingWait(call->handleSignal(parsed(incoming("PEER_JOIN", kPeerB, 0))));
     blockingWait(call->handleSignal(parsed(incoming("PEER_JOIN", kPeerC, 0))));
-    links->setLink({kPeerB, 1, true, true, PeerConnectionState::connected});
+    links->setLink({kPeerB, 1, true, true, rtc::PeerConnectionState::Connected});
 
     clock->advance(4550ms);
     EXPECT_EQ(posted("PEER_JOIN").size(), 2u) << "C is in the room without a working link";
 
-    links->setLink({kPeerC, 2, true, true, PeerConnectionState::connected});
+    links->setLink({kPeerC, 2, true, true, rtc::PeerConnectionState::Connected});
     clock->advance(60000ms);
     EXPECT_EQ(posted("PEER_JOIN").size(), 2u) << "every link works: quiet";
 
@@ -288,7 +288,7 @@ TEST_F(RoomCallTest, TracksCameraFlagsAndLeavingPeers)
     for (const auto &handled : links->handled())
         EXPECT_NE(handled.message.kind(), SignalType::peerLeave) << "PEER_LEAVE goes to no negotiation handler";
 
-    links->setLink({kPeerB, 1, true, true, PeerConnectionState::connected});
+    links->setLink({kPeerB, 1, true, true, rtc::PeerConnectionState::Connected});
     const int before = peersChangedCount;
     handle("PEER_LEAVE", kPeerB);
     EXPECT_EQ(links->removed(), (QStringList{kPeerC, kPeerB}));
@@ -430,8 +430,8 @@ TEST_F(RoomCallTest, StopSaysGoodbyeOnlyWhenSomeoneIsThere)
     EXPECT_THROW(blockingWait(alone->connect()), std::logic_error);
 
     const auto call = connectedCall();
-    links->setLink({kPeerB, 1, true, true, PeerConnectionState::connected});
-    links->setLink({kPeerC, 2, false, false, PeerConnectionState::connecting});
+    links->setLink({kPeerB, 1, true, true, rtc::PeerConnectionState::Connected});
+    links->setLink({kPeerC, 2, false, false, rtc::PeerConnectionState::Connecting});
     const int reportsBefore = peersChangedCount;
     blockingWait(call->stop());
     ASSERT_EQ(posted("PEER_LEAVE").size(), 1u);
