@@ -33,20 +33,20 @@ std::optional<QString> nonEmptyString(const QJsonValue &value)
     return value.toString();
 }
 
-std::optional<SessionDescription> readDescription(const QJsonValue &value)
+std::optional<rtc::SessionDescription> readDescription(const QJsonValue &value)
 {
     const QJsonObject object = value.toObject();
     const QJsonValue type = object.value(key("type"));
     const QJsonValue sdp = object.value(key("sdp"));
     if (!value.isObject() || !type.isString() || !sdp.isString())
         return std::nullopt;
-    return SessionDescription{type.toString(), sdp.toString()};
+    return rtc::SessionDescription{type.toString(), sdp.toString()};
 }
 
 // False when the candidate carries an "sdpMLineIndex" that is not a whole number in range.
-bool readCandidate(const QJsonObject &object, std::optional<IceCandidate> &out)
+bool readCandidate(const QJsonObject &object, std::optional<rtc::IceCandidate> &out)
 {
-    IceCandidate candidate;
+    rtc::IceCandidate candidate;
     if (const QJsonValue text = object.value(key("candidate")); text.isString())
         candidate.candidate = text.toString();
     if (const QJsonValue mid = object.value(key("sdpMid")); mid.isString())
@@ -62,16 +62,16 @@ bool readCandidate(const QJsonObject &object, std::optional<IceCandidate> &out)
     return true;
 }
 
-QByteArray writeDescription(const SessionDescription &description)
+QByteArray writeDescription(const rtc::SessionDescription &description)
 {
     return net::JsonObjectWriter().add(key("type"), description.type).add(key("sdp"), description.sdp).finish();
 }
 
-QByteArray writeCandidate(const IceCandidate &candidate)
+QByteArray writeCandidate(const rtc::IceCandidate &candidate)
 {
     const auto orNull = [](const auto &value) { return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null); };
     return net::JsonObjectWriter()
-        .add(key("candidate"), orNull(candidate.candidate))
+        .add(key("candidate"), candidate.candidate)
         .add(key("sdpMid"), orNull(candidate.sdpMid))
         .add(key("sdpMLineIndex"), orNull(candidate.sdpMLineIndex))
         .finish();

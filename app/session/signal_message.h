@@ -7,29 +7,11 @@
 #include <optional>
 
 #include "app/session/participant.h"
+#include "rtc/session_description.h"
 
 namespace velmarine::session {
 
 enum class SignalType { peerJoin, peerLeave, webrtcOffer, webrtcAnswer, webrtcIce, cameraState, other };
-
-// "sdp" of an offer or answer.
-struct SessionDescription
-{
-    QString type;  // "offer" or "answer"
-    QString sdp;
-
-    bool operator==(const SessionDescription &) const = default;
-};
-
-// "candidate" of WEBRTC_ICE; each part may be absent.
-struct IceCandidate
-{
-    std::optional<QString> candidate;
-    std::optional<QString> sdpMid;
-    std::optional<int> sdpMLineIndex;
-
-    bool operator==(const IceCandidate &) const = default;
-};
 
 // One message relayed through a room. Anyone who knows the room code can post,
 // so fromJson() checks every field it keeps.
@@ -48,8 +30,9 @@ struct SignalMessage
     std::optional<int> slotIndex;
     std::optional<Participant> participant;
     std::optional<bool> cameraOn;
-    std::optional<SessionDescription> sdp;
-    std::optional<IceCandidate> candidate;
+    std::optional<rtc::SessionDescription> sdp;
+    // A missing "candidate" text reads as empty, which the engine ignores.
+    std::optional<rtc::IceCandidate> candidate;
 
     static SignalMessage ofType(SignalType type);
 

@@ -76,7 +76,7 @@ SignalMessage iceTo(const QString &target, const QString &text)
     SignalMessage ice = SignalMessage::ofType(SignalType::webrtcIce);
     ice.targetId = target;
     ice.slotIndex = 0;
-    ice.candidate = IceCandidate{text, QStringLiteral("0"), 0};
+    ice.candidate = rtc::IceCandidate{text, QStringLiteral("0"), 0};
     return ice;
 }
 
@@ -85,7 +85,7 @@ QStringList candidatesFrom(const Member &member, const QString &sender)
     QStringList texts;
     for (const auto &handled : member.links->handled()) {
         if (handled.handler == "candidate" && handled.message.senderId == sender)
-            texts.append(handled.message.candidate->candidate.value_or(QString()));
+            texts.append(handled.message.candidate->candidate);
     }
     return texts;
 }
@@ -206,11 +206,11 @@ TEST_F(RoomCallEdgeTest, TargetedMessagesReachOnlyTheirPeerAndOnlyOnce)
     offer.targetId = b->id();
     offer.slotIndex = 0;
     offer.participant = a->call->participant();
-    offer.sdp = SessionDescription{"offer", "v=0\r\n"};
+    offer.sdp = rtc::SessionDescription{"offer", "v=0\r\n"};
     SignalMessage answer = offer;
     answer.type = SignalMessage::typeName(SignalType::webrtcAnswer);
     answer.targetId = c->id();
-    answer.sdp = SessionDescription{"answer", "v=0\r\n"};
+    answer.sdp = rtc::SessionDescription{"answer", "v=0\r\n"};
     SignalMessage repeated = iceTo(b->id(), "candidate:repeated");
     repeated.id = a->id() + QStringLiteral("_1_1");
 

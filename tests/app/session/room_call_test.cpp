@@ -255,7 +255,11 @@ TEST_F(RoomCallTest, ReportsCardsAndHandsNegotiationOnByTarget)
     EXPECT_EQ(links->sendersOf("offer"), (QStringList{kPeerB, kPeerB}));
     EXPECT_EQ(links->sendersOf("answer"), QStringList{kPeerB});
     EXPECT_EQ(links->sendersOf("candidate"), QStringList{kPeerB});
-    EXPECT_EQ(links->handled().back().message.candidate, (IceCandidate{"candidate:1", "0", 0}));
+    const auto &handedOver = links->handled().back().message.candidate;
+    ASSERT_TRUE(handedOver);
+    EXPECT_EQ(handedOver->candidate, "candidate:1");
+    EXPECT_EQ(handedOver->sdpMid, QString("0"));
+    EXPECT_EQ(handedOver->sdpMLineIndex, 0);
     // Offers report the card whatever their target; a camera state never does.
     ASSERT_EQ(participants.size(), 2u);
     EXPECT_EQ(participants[0], std::make_tuple(1, Participant{"Bo", "Guest", ""}, kPeerB));

@@ -85,7 +85,9 @@ TEST(SignalMessage, ReadsEveryFieldOfAGoodItem)
     EXPECT_EQ(message->slotIndex, 2);
     EXPECT_EQ(message->participant, (Participant{"Ana", "Host", "ana@example.org"}));
     EXPECT_EQ(message->cameraOn, false);
-    EXPECT_EQ(message->sdp, (SessionDescription{"offer", "v=0\r\n"}));
+    ASSERT_TRUE(message->sdp);
+    EXPECT_EQ(message->sdp->type, "offer");
+    EXPECT_EQ(message->sdp->sdp, "v=0\r\n");
 }
 
 TEST(SignalMessage, LeavesOutFieldsOfTheWrongShapeButKeepsTheMessage)
@@ -111,12 +113,16 @@ TEST(SignalMessage, ReadsACandidateWithAbsentAndNullParts)
     const auto full = SignalMessage::fromJson(parseObject(
         R"({"type":"WEBRTC_ICE","senderId":"p","candidate":{"candidate":"candidate:1 1 udp","sdpMid":"0","sdpMLineIndex":1}})"));
     ASSERT_TRUE(full && full->candidate);
-    EXPECT_EQ(*full->candidate, (IceCandidate{"candidate:1 1 udp", "0", 1}));
+    EXPECT_EQ(full->candidate->candidate, "candidate:1 1 udp");
+    EXPECT_EQ(full->candidate->sdpMid, QString("0"));
+    EXPECT_EQ(full->candidate->sdpMLineIndex, 1);
 
     const auto sparse = SignalMessage::fromJson(
         parseObject(R"({"type":"WEBRTC_ICE","senderId":"p","candidate":{"sdpMid":null,"sdpMLineIndex":null}})"));
     ASSERT_TRUE(sparse && sparse->candidate);
-    EXPECT_EQ(*sparse->candidate, (IceCandidate{std::nullopt, std::nullopt, std::nullopt}));
+    EXPECT_TRUE(sparse->candidate->candidate.isEmpty());
+    EXPECT_FALSE(sparse->candidate->sdpMid);
+    EXPECT_FALSE(sparse->candidate->sdpMLineIndex);
 }
 
 TEST(SignalMessage, CursorReadsTsAsZeroWhenMissingAndNothingWhenBad)
@@ -164,15 +170,15 @@ TEST(SignalMessage, WritesTheKeysOfEachTypeInTheirOrder)
     offer.targetId = QStringLiteral("peer_~zzz0000");
     offer.slotIndex = 2;
     offer.participant = ana;
-    offer.sdp = SessionDescription{"offer", "v=0\r\n"};
+    offer.sdp = rtc::SessionDescription{"offer", "v=0\r\n"};
     SignalMessage answer = offer;
     answer.type = SignalMessage::typeName(SignalType::webrtcAnswer);
-    answer.sdp = SessionDescription{"answer", "v=0"};
+    answer.sdp = rtc::SessionDescription{"answer", "v=0"};
 
     SignalMessage ice = SignalMessage::ofType(SignalType::webrtcIce);
     ice.targetId = QStringLiteral("peer_~zzz0000");
     ice.slotIndex = 1;
-    ice.candidate = IceCandidate{"candidate:1", std::nullopt, 0};
+    ice.candidate = rtc::IceCandidate{"candidate:1", std::nullopt, 0};
 
     SignalMessage camera = SignalMessage::ofType(SignalType::cameraState);
     camera.cameraOn = false;
@@ -201,12 +207,14 @@ TEST(SignalMessage, RoundTripsThroughItsOwnJson)
     offer.targetId = QStringLiteral("peer_~zzz0000");
     offer.slotIndex = 3;
     offer.participant = Participant{"名前", "Ti\ttle", ""};
-    offer.sdp = SessionDescription{"offer", "v=0\r\na=x\r\n"};
+    offer.sdp = rtc::SessionDescription{"offer", "v=0\r\na=x\r\n"};
     const SignalMessage sent = stamped(offer);
     const auto read = SignalMessage::fromJson(QJsonDocument::fromJson(sent.toJson()).object());
     ASSERT_TRUE(read);
     EXPECT_EQ(read->participant, sent.participant);
-    EXPECT_EQ(read->sdp, sent.sdp);
+    ASSERT_TRUE(read->sdp);
+    EXPECT_EQ(read->sdp->type, sent.sdp->type);
+    EXPECT_EQ(read->sdp->sdp, sent.sdp->sdp);
     EXPECT_EQ(read->targetId, sent.targetId);
     EXPECT_EQ(read->slotIndex, sent.slotIndex);
     EXPECT_FALSE(read->ts);
