@@ -6,6 +6,9 @@
 #include "app/studio/cloud_start.h"
 #include "app/studio/portal_color_scheme_source.h"
 #include "app/studio/studio_app_start.h"
+#include "app/studio/studio_app_state.h"
+#include "app/studio/studio_app_theme.h"
+#include "app/studio/studio_screen_state.h"
 #include "platform/app_host_context.h"
 #include "prefs/preference_store.h"
 
@@ -23,6 +26,10 @@ velmarine_app_create_root(const velmarine::AppHostContext *context)
     studio::StudioAppServices services;
     services.preferenceFilePath = prefs::PreferenceStore::defaultFilePath();
     services.brightness = studio::PortalColorSchemeSource::forSessionBus();
+    services.makeStudioPage = [](studio::StudioAppState &state) -> QWidget * {
+        return new studio::StudioScreenState(state.model(), state.session(), state.authService());
+    };
+    services.applyTheme = studio::applyStudioTheme;
     studio::startStudioApp(
         root,
         [] { return studio::initCloud(cloud::CloudRegistry::shared(), cloud::CloudOptions::fromBuildSettings()); },

@@ -29,7 +29,7 @@ struct StudioAppServices
     std::function<std::unique_ptr<StudioSessionInterface>(StudioModel &model)> makeSession;
     // Makes the authentication service of a started cloud app; none: no accounts.
     std::function<std::unique_ptr<AuthStateSource>(std::shared_ptr<const cloud::CloudApp> app)> makeAuthService;
-    // The two full pages; none: the small built-in placeholders.
+    // The two full pages; none: the studio screen, and the small sign-in placeholder.
     std::function<QWidget *(StudioAppState &state)> makeStudioPage;
     std::function<QWidget *(StudioAppState &state)> makeSignInPage;
     // Dresses the root view in the light or dark theme; none: Qt's default look.

@@ -6,7 +6,7 @@
 #include "sign_in_placeholder_page.h"
 #include "studio_app_state.h"
 #include "studio_model.h"
-#include "studio_placeholder_page.h"
+#include "studio_screen_state.h"
 #include "waiting_page.h"
 
 namespace velmarine::studio {
@@ -66,8 +66,9 @@ QWidget *StudioAppView::page(HomePage kind)
         widget = services.makeSignInPage ? services.makeSignInPage(*m_state) : new SignInPlaceholderPage;
         break;
     case HomePage::studio:
-        widget = services.makeStudioPage ? services.makeStudioPage(*m_state)
-                                         : new StudioPlaceholderPage(m_state->model());
+        widget = services.makeStudioPage
+                     ? services.makeStudioPage(*m_state)
+                     : new StudioScreenState(m_state->model(), m_state->session(), m_state->authService());
         break;
     }
     m_pages[kind] = widget;

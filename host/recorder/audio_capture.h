@@ -22,7 +22,7 @@ public:
     // Detaches every source; no push arrives afterwards. Does nothing when idle.
     virtual void stop() = 0;
 
-    // The host's capture. No source is attached yet, so the mix is silence.
+    // The host's capture: the default microphone through GStreamer.
     static std::shared_ptr<AudioCapture> host();
 };
 

@@ -2,6 +2,8 @@
 // rings into the writer, and the start and stop of the capture.
 #include "mp4_recorder.h"
 
+#include "audio/pcm_mix.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -29,13 +31,7 @@ void Mp4Recorder::mixAudio(double upTo, std::int64_t atLeast)
     const std::int64_t count = std::min(due, kMixMaxSamples);
     const std::vector<float> mic = m_mic->pop(static_cast<std::size_t>(count));
     const std::vector<float> remote = m_remote->pop(static_cast<std::size_t>(count));
-    std::vector<std::int16_t> samples(static_cast<std::size_t>(count));
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        const float sum = mic[i] + remote[i];
-        // Symmetric range: -1.5 gives -32767, never -32768.
-        const float scaled = sum >= 1.0f ? 32767.0f : std::max(sum, -1.0f) * 32767.0f;
-        samples[i] = static_cast<std::int16_t>(scaled);
-    }
+    const std::vector<std::int16_t> samples = mixToPcm16(mic, remote);
     // Sound the writer cannot take now is skipped, leaving a silent gap.
     if (m_writer->isAudioReady() && !m_writer->appendAudio(samples, m_audioWritten)) {
         const QString error = m_writer->lastError();

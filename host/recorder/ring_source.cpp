@@ -1,27 +1,22 @@
 #include "ring_source.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 namespace velmarine::host {
 
-void RingSource::pushChannels(const float *const *floatChannels, const std::int16_t *const *intChannels,
-                              int channels, std::size_t frames, double rate)
+RingSource::RingSource() : m_ring(kMaxSamples, 0.0f) {}
+
+template<typename SampleAt>
+void RingSource::pushMix(int channels, std::size_t frames, double rate, SampleAt sampleAt)
 {
     if (frames == 0 || channels <= 0)
         return;
     std::vector<float> mono(frames, 0.0f);
-    if (floatChannels) {
-        for (int c = 0; c < channels; ++c)
-            for (std::size_t i = 0; i < frames; ++i)
-                mono[i] += floatChannels[c][i];
-    } else if (intChannels) {
-        for (int c = 0; c < channels; ++c)
-            for (std::size_t i = 0; i < frames; ++i)
-                mono[i] += static_cast<float>(intChannels[c][i]) * (1.0f / 32768.0f);
-    } else {
-        return;
-    }
+    for (int c = 0; c < channels; ++c)
+        for (std::size_t i = 0; i < frames; ++i)
+            mono[i] += sampleAt(c, i);
     if (channels >= 2) {
         const float scale = 1.0f / static_cast<float>(channels);
         for (float &s : mono)
@@ -30,9 +25,28 @@ void RingSource::pushChannels(const float *const *floatChannels, const std::int1
     push(mono, rate);
 }
 
+void RingSource::pushChannels(const float *const *floatChannels, const std::int16_t *const *intChannels,
+                              int channels, std::size_t frames, double rate)
+{
+    if (floatChannels)
+        pushMix(channels, frames, rate, [floatChannels](int c, std::size_t i) { return floatChannels[c][i]; });
+    else if (intChannels)
+        pushMix(channels, frames, rate, [intChannels](int c, std::size_t i) {
+            return static_cast<float>(intChannels[c][i]) * (1.0f / 32768.0f);
+        });
+}
+
+void RingSource::pushInterleaved(const float *samples, int channels, std::size_t frames, double rate)
+{
+    if (samples)
+        pushMix(channels, frames, rate, [samples, channels](int c, std::size_t i) {
+            return samples[i * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)];
+        });
+}
+
 void RingSource::push(const std::vector<float> &mono, double rate)
 {
-    // A rate of zero would never advance the resampler.
+    // A rate of zero, below zero or NaN would never advance the resampler.
     if (m_muted.load() || mono.empty() || !(rate > 0.0) || !std::isfinite(rate))
         return;
     std::vector<float> resampled;
@@ -66,25 +80,47 @@ void RingSource::push(const std::vector<float> &mono, double rate)
         out = &resampled;
     }
     std::lock_guard lock(m_lock);
-    m_samples.insert(m_samples.end(), out->begin(), out->end());
-    if (m_samples.size() > kMaxSamples)
-        m_samples.erase(m_samples.begin(), m_samples.end() - static_cast<std::ptrdiff_t>(kMaxSamples));
+    // "mute" may have cleared the ring while this chunk was being resampled.
+    if (m_muted.load())
+        return;
+    append(out->data(), out->size());
+}
+
+void RingSource::append(const float *samples, std::size_t count)
+{
+    // Only the newest kMaxSamples of the chunk can stay.
+    if (count > kMaxSamples) {
+        samples += count - kMaxSamples;
+        count = kMaxSamples;
+    }
+    const std::size_t overflow = m_count + count > kMaxSamples ? m_count + count - kMaxSamples : 0;
+    m_head = (m_head + overflow) % kMaxSamples;
+    m_count -= overflow;
+    const std::size_t tail = (m_head + m_count) % kMaxSamples;
+    const std::size_t first = std::min(count, kMaxSamples - tail);
+    std::copy_n(samples, first, m_ring.begin() + static_cast<std::ptrdiff_t>(tail));
+    std::copy_n(samples + first, count - first, m_ring.begin());
+    m_count += count;
 }
 
 std::vector<float> RingSource::pop(std::size_t n)
 {
     std::vector<float> out(n, 0.0f);
     std::lock_guard lock(m_lock);
-    const std::size_t take = std::min(n, m_samples.size());
-    std::copy(m_samples.begin(), m_samples.begin() + static_cast<std::ptrdiff_t>(take), out.begin());
-    m_samples.erase(m_samples.begin(), m_samples.begin() + static_cast<std::ptrdiff_t>(take));
+    const std::size_t take = std::min(n, m_count);
+    const std::size_t first = std::min(take, kMaxSamples - m_head);
+    std::copy_n(m_ring.begin() + static_cast<std::ptrdiff_t>(m_head), first, out.begin());
+    std::copy_n(m_ring.begin(), take - first, out.begin() + static_cast<std::ptrdiff_t>(first));
+    m_head = (m_head + take) % kMaxSamples;
+    m_count -= take;
     return out;
 }
 
 void RingSource::clear()
 {
     std::lock_guard lock(m_lock);
-    m_samples.clear();
+    m_head = 0;
+    m_count = 0;
     m_phase = 0.0;
     m_lastIn = 0.0f;
 }
@@ -92,7 +128,7 @@ void RingSource::clear()
 std::size_t RingSource::size() const
 {
     std::lock_guard lock(m_lock);
-    return m_samples.size();
+    return m_count;
 }
 
 double RingSource::phase() const

@@ -13,10 +13,12 @@
 #include "app/studio/cloud_start.h"
 #include "app/studio/studio_app_start.h"
 #include "app/studio/studio_app_state.h"
+#include "app/studio/room_code_chip.h"
 #include "app/studio/studio_app_view.h"
 #include "app/studio/studio_model.h"
 #include "app/studio/studio_preference_keys.h"
 #include "prefs/preference_store.h"
+#include "fake_studio_session.h"
 #include "support/blocking_wait.h"
 #include "util/monotonic_clock.h"
 
@@ -212,7 +214,7 @@ TEST_F(CloudStartTest, NothingIsCalledOnceTheContextIsGone)
 }
 
 // Records what the root does to the session and when.
-class FakeSession : public StudioSessionInterface
+class FakeSession : public FakeStudioSession
 {
 public:
     FakeSession(StudioModel &model, std::vector<std::string> &log) : m_model(&model), m_log(log) {}
@@ -317,7 +319,7 @@ TEST_F(StudioAppTest, WithoutTheCloudTheStudioOpensDirectly)
     EXPECT_EQ(m_themes, std::vector<bool>{true});  // the model's default, before loading
 
     waitForLoading(view);
-    auto *code = view.currentPageWidget()->findChild<QLabel *>(QStringLiteral("roomCode"));
+    auto *code = view.currentPageWidget()->findChild<RoomCodeChip *>(QStringLiteral("roomCodeChip"));
     ASSERT_TRUE(code);
     EXPECT_EQ(code->text(), QStringLiteral("Code: ") + view.state().model().roomCode());
 }

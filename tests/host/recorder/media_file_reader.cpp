@@ -171,6 +171,9 @@ DecodedVideo decodeVideo(const QString &path, const std::vector<std::pair<int, i
         }
         if (frame->decode_error_flags)
             ++decoded.errors;
+        decoded.frameSeconds.push_back(static_cast<double>(frame->best_effort_timestamp)
+                                       * av_q2d(frame->time_base.num ? frame->time_base : AVRational{1, 90000}));
+        decoded.centreLuma.push_back(frame->data[0][(frame->height / 2) * frame->linesize[0] + frame->width / 2]);
     });
     return decoded;
 }
@@ -183,7 +186,11 @@ DecodedAudio decodeAudio(const QString &path)
         const auto *samples = reinterpret_cast<const float *>(frame->data[0]);
         for (int i = 0; i < frame->nb_samples; ++i)
             sumSquares += static_cast<double>(samples[i]) * samples[i];
+        if (decoded.pcm.empty())
+            decoded.startSeconds = static_cast<double>(frame->best_effort_timestamp) / frame->sample_rate;
+        decoded.pcm.insert(decoded.pcm.end(), samples, samples + frame->nb_samples);
         decoded.samples += frame->nb_samples;
+        decoded.sampleRate = frame->sample_rate;
     });
     if (decoded.samples > 0)
         decoded.rms = std::sqrt(sumSquares / static_cast<double>(decoded.samples));

@@ -58,14 +58,20 @@ struct DecodedVideo
         int v = 0;
     };
     std::vector<Sample> firstFrameSamples;
+    std::vector<double> frameSeconds;  // presentation time of every frame
+    std::vector<int> centreLuma;       // Y at the centre of every frame
 };
 DecodedVideo decodeVideo(const QString &path, const std::vector<std::pair<int, int>> &points = {});
 
-// Decodes the audio track: sample count and root mean square level (0..1).
+// Decodes the audio track: sample count, root mean square level (0..1) and the
+// mono samples themselves.
 struct DecodedAudio
 {
     std::int64_t samples = 0;
     double rms = 0.0;
+    int sampleRate = 0;
+    double startSeconds = 0.0;  // presentation time of pcm[0]
+    std::vector<float> pcm;
 };
 DecodedAudio decodeAudio(const QString &path);
 

@@ -182,6 +182,12 @@ host::MediaWriter::Append ProbedWriter::appendVideo(const host::RgbaPicture &pic
     return m_real.appendVideo(picture, pts);
 }
 
+bool ProbedWriter::isAudioReady() const
+{
+    std::lock_guard lock(m_probe->mutex);
+    return !m_probe->audioNotReady && m_real.isAudioReady();
+}
+
 bool ProbedWriter::appendAudio(std::span<const std::int16_t> samples, std::int64_t pts)
 {
     {

@@ -91,6 +91,8 @@ struct WriterProbe
     std::optional<host::MediaWriterOpenFailure> openFailure;
     std::vector<std::int16_t> audio;
     std::vector<std::int64_t> audioPts;
+    // The audio input says it cannot take more sound.
+    bool audioNotReady = false;
     // The next picture is refused, with this error (empty: none); with
     // `stopsWriting` the file takes nothing more afterwards (a full disk).
     std::optional<QString> refuseNext;
@@ -114,7 +116,7 @@ public:
     void startSession() override { m_real.startSession(); }
     bool isVideoReady() const override { return m_real.isVideoReady(); }
     Append appendVideo(const host::RgbaPicture &picture, std::int64_t pts) override;
-    bool isAudioReady() const override { return m_real.isAudioReady(); }
+    bool isAudioReady() const override;
     bool appendAudio(std::span<const std::int16_t> samples, std::int64_t pts) override;
     QString lastError() const override { return m_failure.isEmpty() ? m_real.lastError() : m_failure; }
     FinishOutcome finish(Layout layout) override;

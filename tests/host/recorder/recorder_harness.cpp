@@ -10,7 +10,7 @@ using channels::ChannelMap;
 using channels::ChannelValue;
 using channels::MethodResponse;
 
-RecorderHarness::RecorderHarness()
+RecorderHarness::RecorderHarness(std::shared_ptr<host::AudioCapture> capture)
 {
     path = dir.filePath(QStringLiteral("velmarine_1.mp4"));
     channels::BinaryMessenger::link(&hostEnd, &appEnd);
@@ -19,7 +19,7 @@ RecorderHarness::RecorderHarness()
     services.makeWriter = [probe = writer] { return std::make_unique<ProbedWriter>(probe); };
     services.microphone = microphone;
     services.sleep = sleep;
-    services.audio = audio;
+    services.audio = capture ? std::move(capture) : audio;
     recorder = host::Mp4Recorder::create(&hostEnd, std::move(services));
     app = std::make_unique<channels::MethodChannel>(&appEnd, QString::fromLatin1(host::Mp4Recorder::kChannelName));
     app->setMethodCallHandler([this](const channels::MethodCall &call, std::shared_ptr<channels::MethodResult> result) {

@@ -19,7 +19,8 @@ namespace velmarine::testing {
 class RecorderHarness
 {
 public:
-    RecorderHarness();
+    // The recorder's sound comes from `capture` when given, else from `audio`.
+    explicit RecorderHarness(std::shared_ptr<host::AudioCapture> capture = nullptr);
     ~RecorderHarness();
 
     // Sends a call and waits for its answer.

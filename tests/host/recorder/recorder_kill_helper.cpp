@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "host/recorder/audio/gst_audio_capture.h"
 #include "host/recorder/mp4_recorder.h"
 #include "platform/channels/binary_messenger.h"
 #include "platform/channels/method_channel.h"
@@ -30,7 +31,11 @@ int main(int argc, char **argv)
     channels::BinaryMessenger hostEnd;
     channels::BinaryMessenger appEnd;
     channels::BinaryMessenger::link(&hostEnd, &appEnd);
-    const auto recorder = host::Mp4Recorder::create(&hostEnd);
+    // The host's services, with a test tone standing in for the microphone.
+    host::RecorderServices services = host::RecorderServices::host();
+    services.audio = std::make_shared<host::GstAudioCapture>(std::vector<host::GstMicrophone::SourceFactory>{
+        host::GstMicrophone::fromDescription(QStringLiteral("audiotestsrc is-live=true freq=440 volume=0.3"))});
+    const auto recorder = host::Mp4Recorder::create(&hostEnd, std::move(services));
     channels::MethodChannel channel(&appEnd, QString::fromLatin1(host::Mp4Recorder::kChannelName));
 
     QByteArray picture(static_cast<qsizetype>(width) * height * 4, '\0');

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "app/studio/tap_control.h"
+
+namespace velmarine::studio {
+
+// "Join" in white on the brand gradient, fully rounded.
+class JoinButton final : public TapControl
+{
+    Q_OBJECT
+
+public:
+    explicit JoinButton(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+}  // namespace velmarine::studio

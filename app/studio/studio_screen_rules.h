@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+
+#include "app/studio/studio_model.h"
+
+namespace velmarine::studio {
+
+// The layout breakpoints: the side design panel from a page width of 980, the
+// full code row from a top-bar inner width of 640.
+bool isWideStudio(int pageWidth);
+bool isWideTopBar(int innerWidth);
+
+// The widest the stage may be (its glass border included) in the wide layout,
+// given the body's height: the stage's height comes to about H - 140, never
+// much below 220.
+double stageMaxWidth(double bodyHeight, StudioAspectRatio ratio);
+
+// "Code: X", then "  (n Live)" while anyone is in the call.
+QString roomCodeChipText(const QString &roomCode, int liveCount);
+
+// The recording timer: minutes and seconds, two digits each; hours dropped.
+QString formatElapsed(std::chrono::milliseconds elapsed);
+
+// "1 panel", "2 panels", ...
+QString panelCountLabel(int n);
+// The shape drop-down's label and its items' labels.
+QString shapeLabel(StudioAspectRatio ratio);
+QString shapeItemLabel(StudioAspectRatio ratio);
+
+// What the join field lets through: letters and digits, at most six.
+bool isJoinCodeInput(const QString &text);
+
+}  // namespace velmarine::studio

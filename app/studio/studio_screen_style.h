@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QColor>
+
+namespace velmarine::studio::studio_screen_style {
+
+// Page layout.
+inline constexpr int kSidePanelWidth = 380;
+inline constexpr int kPagePadding = 12;
+inline constexpr int kBodySpacing = 12;
+
+// Top bar.
+inline constexpr int kTopBarPaddingH = 16;
+inline constexpr int kTopBarPaddingV = 10;
+inline constexpr int kTopBarRowGap = 10;
+inline constexpr int kIconBadgeSize = 54;
+inline constexpr double kTitleSize = 22.0;
+inline constexpr int kTitleWeight = 900;
+inline constexpr double kPillSize = 11.0;
+inline constexpr int kPillWeight = 800;
+inline constexpr int kCodeRowSpacing = 10;
+inline constexpr int kCompactChipParts = 5;
+inline constexpr int kCompactJoinParts = 6;
+
+// Room-code chip.
+inline constexpr int kChipHeight = 48;
+inline constexpr int kChipHeightCompact = 40;
+inline constexpr double kChipFont = 20.0;
+inline constexpr double kChipFontCompact = 13.0;
+inline constexpr int kChipWeight = 800;
+inline constexpr double kChipPaddingH = 16.0;
+inline constexpr double kChipPaddingHCompact = 12.0;
+inline constexpr double kChipDot = 10.0;
+inline constexpr double kChipDotGap = 8.0;
+inline constexpr QColor kLiveDot{0x14, 0xB8, 0x8A};
+inline constexpr QColor kChipYellow{0xFF, 0xE4, 0x5C};
+inline constexpr QColor kChipInk{0x11, 0x16, 0x33};
+inline constexpr double kChipBorder = 1.5;
+inline constexpr double kCompactChipFillOpacity = 0.16;
+
+// Join field and drop-downs.
+inline constexpr int kFieldHeight = 40;
+inline constexpr int kCodeFieldWidth = 112;
+inline constexpr double kFieldFont = 15.0;
+inline constexpr int kJoinButtonWidth = 64;
+inline constexpr double kJoinFont = 14.0;
+inline constexpr int kDropdownIcon = 20;
+inline constexpr double kDropdownFont = 14.0;
+inline constexpr int kDropdownLabelWidth = 130;
+inline constexpr int kDropdownPaddingH = 12;
+
+// Body.
+inline constexpr double kStageHeightAllowance = 140.0;
+inline constexpr int kTeleprompterTileHeight = 54;
+inline constexpr QColor kOfflineFill{0xB4, 0x53, 0x09};
+inline constexpr double kOfflineFont = 14.0;
+inline constexpr QColor kRecordedCheck{0x14, 0xB8, 0x8A};
+inline constexpr QColor kTimerColor{0xFF, 0x4D, 0x5E};
+inline constexpr double kTimerFont = 16.0;
+
+}  // namespace velmarine::studio::studio_screen_style

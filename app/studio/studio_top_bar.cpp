@@ -1,0 +1,91 @@
+#include "studio_top_bar.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "app/studio/app_icon_badge.h"
+#include "app/studio/app_palette.h"
+#include "app/studio/brand_title.h"
+#include "app/studio/code_row.h"
+#include "app/studio/dropdown_button.h"
+#include "app/studio/join_field.h"
+#include "app/studio/room_code_chip.h"
+#include "app/studio/round_icon_button.h"
+#include "app/studio/studio_model.h"
+#include "app/studio/studio_screen_rules.h"
+#include "app/studio/studio_screen_style.h"
+
+namespace velmarine::studio {
+
+using namespace studio_screen_style;
+
+StudioTopBar::StudioTopBar(StudioModel &model, QLineEdit *codeEditor, std::function<void(QString)> onJoin,
+                           std::function<void()> onSettings, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_theme(new RoundIconButton(QStringLiteral("dark_mode"), QStringLiteral("Theme")))
+    , m_settings(new RoundIconButton(QStringLiteral("settings"), QStringLiteral("Settings")))
+    , m_chip(new RoomCodeChip)
+    , m_join(new JoinField(codeEditor, std::move(onJoin)))
+    , m_panelCount(new DropdownButton(QStringLiteral("people"),
+                                      [&model](const QVariant &n) { model.choosePanelCount(n.toInt()); }))
+    , m_shape(new DropdownButton(QStringLiteral("crop_16_9"), [&model](const QVariant &ratio) {
+        model.setAspectRatio(static_cast<StudioAspectRatio>(ratio.toInt()));
+    }))
+{
+    setObjectName(QStringLiteral("studioTopBar"));
+    m_theme->setObjectName(QStringLiteral("themeButton"));
+    m_settings->setObjectName(QStringLiteral("settingsButton"));
+    m_panelCount->setObjectName(QStringLiteral("panelCountDropdown"));
+    m_shape->setObjectName(QStringLiteral("shapeDropdown"));
+    connect(m_theme, &QAbstractButton::clicked, &model, &StudioModel::toggleTheme);
+    connect(m_settings, &QAbstractButton::clicked, this, [onSettings = std::move(onSettings)] {
+        if (onSettings)
+            onSettings();
+    });
+
+    QList<MenuItem> counts;
+    for (int n = 1; n <= 4; ++n)
+        counts.append(MenuItem{panelCountLabel(n), n, {}});
+    m_panelCount->setItems(counts);
+    QList<MenuItem> shapes;
+    for (const auto ratio : {StudioAspectRatio::landscape16x9, StudioAspectRatio::vertical9x16})
+        shapes.append(MenuItem{shapeItemLabel(ratio), int(ratio), {}});
+    m_shape->setItems(shapes);
+
+    auto *firstRow = new QHBoxLayout;
+    firstRow->setSpacing(8);
+    firstRow->addWidget(new AppIconBadge(kIconBadgeSize));
+    firstRow->addWidget(new BrandTitle);
+    firstRow->addStretch(1);
+    firstRow->addWidget(m_theme);
+    firstRow->addWidget(m_settings);
+
+    m_codeRow = new CodeRow(m_chip, m_join, m_panelCount, m_shape);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(kTopBarPaddingH, kTopBarPaddingV, kTopBarPaddingH, kTopBarPaddingV + 1);
+    layout->setSpacing(kTopBarRowGap);
+    layout->addLayout(firstRow);
+    layout->addWidget(m_codeRow);
+    refresh();
+}
+
+void StudioTopBar::refresh()
+{
+    m_theme->setIconName(m_model.darkMode() ? QStringLiteral("light_mode") : QStringLiteral("dark_mode"));
+    m_chip->setCode(m_model.roomCode(), m_model.liveCount());
+    m_panelCount->setLabel(panelCountLabel(m_model.panelCount()));
+    m_shape->setLabel(shapeLabel(m_model.aspectRatio()));
+    update();
+}
+
+void StudioTopBar::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const AppPalette palette = AppPalette::of(this);
+    painter.fillRect(rect(), palette.topBarFill);
+    painter.fillRect(QRect(0, height() - 1, width(), 1), palette.border);
+}
+
+}  // namespace velmarine::studio

@@ -1,0 +1,123 @@
+// Milliseconds per captureStage with four panels showing 1280x720 frames, at
+// the recording sizes, with the identity colour filter and with a full matrix:
+//   bench/studio/capture_bench [ROUNDS]
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "app/studio/app_theme.h"
+#include "app/studio/stage_capture.h"
+#include "app/studio/stage_preview.h"
+#include "app/studio/studio_model.h"
+#include "app/studio/video_view_source.h"
+
+using namespace velmarine::studio;
+
+namespace {
+
+// A camera-like frame: a gradient with some detail, so scaling does real work.
+class StillSource final : public VideoViewSource
+{
+public:
+    explicit StillSource(int seed) : m_frame(1280, 720, QImage::Format_ARGB32_Premultiplied)
+    {
+        QPainter p(&m_frame);
+        QLinearGradient g(0, 0, 1280, 720);
+        g.setColorAt(0, QColor::fromHsv((seed * 70) % 360, 160, 200));
+        g.setColorAt(1, QColor::fromHsv((seed * 70 + 120) % 360, 200, 90));
+        p.fillRect(m_frame.rect(), g);
+        p.setPen(Qt::white);
+        for (int x = 0; x < 1280; x += 37)
+            p.drawLine(x, 0, 1280 - x, 720);
+    }
+    QImage currentFrame() const override { return m_frame; }
+    bool mirrored() const override { return false; }
+
+private:
+    QImage m_frame;
+};
+
+struct Figures
+{
+    double median = 0;
+    double fastest = 0;
+};
+
+// Per-capture wall times; the machine is shared, so the median and the fastest
+// run say more than the mean.
+Figures msPerCapture(const WidgetKey &key, int longSide, int rounds)
+{
+    captureStage(key, longSide);  // warm-up: buffers and glyph caches
+    std::vector<double> times;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        const QImage image = captureStage(key, longSide);
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (image.isNull())
+            return {-1, -1};
+    }
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], times.front()};
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 60;
+    QTemporaryDir dir;
+    StudioModel model(dir.filePath(QStringLiteral("prefs.json")));
+    model.choosePanelCount(4);
+
+    std::array<std::unique_ptr<StillSource>, 4> sources;
+    for (int i = 0; i < 4; ++i)
+        sources[i] = std::make_unique<StillSource>(i);
+    const StageSlots withVideo{[](int) { return true; },
+                               [&sources](int i) -> VideoViewSource * { return sources[i].get(); }};
+    const StageSlots withoutVideo{[](int) { return true; }, [](int) -> VideoViewSource * { return nullptr; }};
+
+    std::printf("captureStage, 4 panels of 1280x720 frames, %d rounds each\n", rounds);
+    std::printf("ms per capture, median (fastest)\n");
+    std::printf("%-34s %14s %14s %14s %14s\n", "panels / colour filter", "640", "960", "1280", "1920");
+    struct Row
+    {
+        const char *name;
+        bool video;
+        bool filtered;
+    };
+    for (const Row row : {Row{"video / identity", true, false}, Row{"video / full matrix", true, true},
+                          Row{"background and avatar / identity", false, false}}) {
+        const bool filtered = row.filtered;
+        for (int i = 0; i < 4; ++i)
+            sources[i] = std::make_unique<StillSource>(i);
+        QWidget window;
+        AppTheme theme(true, {}, &window);
+        theme.install(&window);
+        StageLooks looks = StageLooks::defaults();
+        if (filtered) {
+            // The beauty look's matrix: every pixel goes through the filter.
+            looks.colorFilter = [](const StudioModel &) {
+                return ColorMatrix({0.97f, 0, 0, 0, 16.6f, 0, 0.948f, 0, 0, 16.6f, 0, 0, 0.948f, 0, 16.6f, 0, 0, 0, 1, 0});
+            };
+        }
+        WidgetKey key;
+        auto *stage = new StagePreview(model, looks, key, {}, &window);
+        stage->setGeometry(0, 0, 1040, stage->heightForWidth(1040));
+        stage->refresh(row.video ? withVideo : withoutVideo);
+        std::printf("%-34s", row.name);
+        for (const int longSide : {640, 960, 1280, 1920}) {
+            const Figures f = msPerCapture(key, longSide, rounds);
+            std::printf(" %6.2f (%5.2f)", f.median, f.fastest);
+        }
+        std::printf("   stage %dx%d\n", key.widget()->width(), key.widget()->height());
+    }
+    return 0;
+}
