@@ -1,6 +1,8 @@
 # The system's configuration values are build settings, compiled into one
 # generated header. Nothing secret is built in: keys default to empty.
 set(VELMARINE_EDGE_BASE_URL "http://127.0.0.1:8787" CACHE STRING "Base URL of the edge service")
+set(VELMARINE_STUN_URL_A "stun:stun.cloudflare.com:3478" CACHE STRING "Default ICE list: first public STUN server")
+set(VELMARINE_STUN_URL_B "stun:stun.l.google.com:19302" CACHE STRING "Default ICE list: second public STUN server")
 set(VELMARINE_CLOUD_API_KEY "" CACHE STRING "Cloud client option: API key")
 set(VELMARINE_CLOUD_APP_ID "" CACHE STRING "Cloud client option: app id")
 set(VELMARINE_CLOUD_MESSAGING_SENDER_ID "" CACHE STRING "Cloud client option: messaging sender id")

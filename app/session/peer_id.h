@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace velmarine::session {
+
+// "peer_~" and 7 characters of a-z and 0-9; a new one for every call. Not a
+// secret: any member of the room sees it.
+QString makePeerId();
+
+// A message id: the sender's peer id, the send time in ms and a random number
+// below 99999, joined by underscores.
+QString makeMessageId(const QString &peerId, qint64 nowMs);
+
+// Which side of a pair offers: ids compare by character code.
+inline bool peerIdSortsLower(const QString &a, const QString &b)
+{
+    return QString::compare(a, b, Qt::CaseSensitive) < 0;
+}
+
+}  // namespace velmarine::session
