@@ -84,6 +84,17 @@ rtc::IceCandidate engineCandidate(const IceCandidate &candidate)
     return rtc::IceCandidate{candidate.candidate.value_or(QString()), candidate.sdpMid, candidate.sdpMLineIndex};
 }
 
+// Holds the connection until its pipeline is gone, whoever drops the link meanwhile.
+QCoro::Task<> closeConnection(std::shared_ptr<rtc::PeerConnection> connection)
+{
+    co_await connection->close();
+}
+
+void closeDetached(std::shared_ptr<rtc::PeerConnection> connection)
+{
+    util::startDetached(closeConnection(std::move(connection)), QStringLiteral("peer connection close"));
+}
+
 }  // namespace
 
 PeerLinkSet::PeerLinkSet(std::weak_ptr<PeerLinkContext> call) : m_call(std::move(call)) {}
@@ -92,7 +103,7 @@ PeerLinkSet::~PeerLinkSet()
 {
     // A call dropped without stop: its connections still go.
     for (const auto &[peerId, link] : m_peers)
-        util::startDetached(link->peerConnection->close(), QStringLiteral("peer link close"));
+        closeDetached(link->peerConnection);
 }
 
 PeerLinkFactory PeerLinkSet::factory()
@@ -154,8 +165,9 @@ QCoro::Task<std::shared_ptr<PeerLink>> PeerLinkSet::createPeerLink(QString peerI
     auto call = context();
     co_await removeLink(peerId);
     const QList<QJsonObject> iceServers = call->iceServers();
+    ChannelMap configuration = connectionConfiguration(iceServers);
     std::shared_ptr<rtc::PeerConnection> connection =
-        co_await rtc::RtcEngine::shared().createPeerConnection(connectionConfiguration(iceServers));
+        co_await rtc::RtcEngine::shared().createPeerConnection(std::move(configuration));
     if (call->isStopped()) {
         co_await connection->close();
         throw std::logic_error("the call has stopped");
@@ -167,7 +179,7 @@ QCoro::Task<std::shared_ptr<PeerLink>> PeerLinkSet::createPeerLink(QString peerI
     link->createdMs = call->nowMs();
     // Another message's link for this peer (none while messages go one at a time) gives way.
     if (const auto previous = this->link(peerId))
-        util::startDetached(previous->peerConnection->close(), QStringLiteral("peer link close"));
+        closeDetached(previous->peerConnection);
     m_peers[peerId] = link;
     installHandlers(peerId, link);
 
@@ -198,10 +210,10 @@ QCoro::Task<> PeerLinkSet::addStreamTracks(std::shared_ptr<rtc::PeerConnection> 
 QCoro::Task<> PeerLinkSet::flushQueuedIce(std::shared_ptr<PeerLink> link)
 {
     while (!link->queuedIce.empty()) {
-        const IceCandidate candidate = link->queuedIce.front();
+        rtc::IceCandidate candidate = engineCandidate(link->queuedIce.front());
         link->queuedIce.erase(link->queuedIce.begin());
         try {
-            co_await link->peerConnection->addCandidate(engineCandidate(candidate));
+            co_await link->peerConnection->addCandidate(std::move(candidate));
         } catch (const std::exception &) {
             // A candidate the engine refuses is skipped; the rest still count.
         }
@@ -225,7 +237,8 @@ QCoro::Task<> PeerLinkSet::sendOffer(QString peerId, int slot)
     const std::shared_ptr<PeerLink> link = co_await createPeerLink(peerId, slot, true);
     auto call = ensureCurrent(peerId, link);
     link->offerMs = call->nowMs();
-    const rtc::SessionDescription offer = co_await link->peerConnection->createOffer(kOfferConstraints);
+    ChannelMap constraints = kOfferConstraints;
+    const rtc::SessionDescription offer = co_await link->peerConnection->createOffer(std::move(constraints));
     ensureCurrent(peerId, link);
     co_await link->peerConnection->setLocalDescription(offer);
     co_await sendDescription(peerId, link, SignalType::webrtcOffer);
@@ -260,7 +273,8 @@ QCoro::Task<> PeerLinkSet::sendDescription(QString peerId, std::shared_ptr<PeerL
 QCoro::Task<> PeerLinkSet::applyRemoteDescription(QString peerId, std::shared_ptr<PeerLink> link,
                                                   SessionDescription sdp)
 {
-    co_await link->peerConnection->setRemoteDescription(rtc::SessionDescription{sdp.type, sdp.sdp});
+    rtc::SessionDescription description{sdp.type, sdp.sdp};
+    co_await link->peerConnection->setRemoteDescription(std::move(description));
     ensureCurrent(peerId, link);
     link->remoteDescriptionSet = true;
 }
@@ -332,7 +346,8 @@ QCoro::Task<> PeerLinkSet::handleCandidate(SignalMessage ice)
         co_return;
     }
     try {
-        co_await present->peerConnection->addCandidate(engineCandidate(*ice.candidate));
+        rtc::IceCandidate candidate = engineCandidate(*ice.candidate);
+        co_await present->peerConnection->addCandidate(std::move(candidate));
     } catch (const std::exception &) {
         // A candidate the engine refuses changes nothing.
     }
@@ -349,8 +364,11 @@ void PeerLinkSet::installHandlers(const QString &peerId, const std::shared_ptr<P
         if (alive.expired() || !strong || !isCurrent(peerId, strong))
             return;
         strong->connected = state == rtc::PeerConnectionState::Connected;
-        if (state == rtc::PeerConnectionState::Failed || state == rtc::PeerConnectionState::Closed)
+        if (state == rtc::PeerConnectionState::Failed || state == rtc::PeerConnectionState::Closed) {
             m_peers.erase(peerId);
+            // Its pipeline would otherwise run on with nobody to close it.
+            closeDetached(strong->peerConnection);
+        }
         if (const auto call = m_call.lock())
             call->peersChanged();
     });
