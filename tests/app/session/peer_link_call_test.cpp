@@ -1,6 +1,9 @@
 // Peer links between two room calls with real engines (synthetic camera and
 // microphone) through the real velmarine-edge on loopback: who offers, frames
 // both ways, glare, and descriptions from the room that the engine refuses.
+#include <QJsonArray>
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 #include "qt_printers.h"
@@ -91,6 +94,14 @@ protected:
         EXPECT_TRUE(b.linkTo(a)->hasVideo);
     }
 
+    // The room's messages as the edge keeps them, in the order it took them.
+    QJsonArray snapshot() const
+    {
+        const EdgeClient client(net::NetworkHttpClient::create(),
+                                QUrl(QStringLiteral("http://127.0.0.1:%1").arg(edge->port())));
+        return blockingWait(client.snapshot(room)).items;
+    }
+
     void TearDown() override
     {
         for (const auto &m : members) {
@@ -121,6 +132,21 @@ TEST_F(PeerLinkCallTest, TwoCallsConnectAndOnlyTheLowerIdOffers)
         ASSERT_FALSE(m->remoteStreams.empty());
         EXPECT_FALSE(m->remoteStreams.front().second->getAudioTracks().empty());
     }
+
+    // Each side's candidates reached the room only after its offer or answer.
+    QSet<QString> described;
+    int candidates = 0;
+    for (const QJsonValue &item : snapshot()) {
+        const QString type = item[QStringLiteral("type")].toString();
+        const QString sender = item[QStringLiteral("senderId")].toString();
+        if (type == QLatin1String("WEBRTC_OFFER") || type == QLatin1String("WEBRTC_ANSWER"))
+            described.insert(sender);
+        if (type == QLatin1String("WEBRTC_ICE")) {
+            ++candidates;
+            EXPECT_TRUE(described.contains(sender)) << "a candidate before the description of " << sender.toStdString();
+        }
+    }
+    EXPECT_GT(candidates, 0);
 
     // A PEER_JOIN never replaces a connected link.
     const auto before = lower.linkTo(higher);
