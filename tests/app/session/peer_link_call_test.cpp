@@ -156,6 +156,18 @@ TEST_F(PeerLinkCallTest, TwoCallsConnectAndOnlyTheLowerIdOffers)
     EXPECT_EQ(lower.linkTo(higher), before);
 }
 
+TEST_F(PeerLinkCallTest, ThreeCallsMakeAFullMesh)
+{
+    Member *a = member(0);
+    Member *b = member(1);
+    Member *c = member(2);
+    expectMediaBothWays(*a, *b);
+    expectMediaBothWays(*a, *c);
+    expectMediaBothWays(*b, *c);
+    for (const Member *m : {a, b, c})
+        EXPECT_EQ(m->links().links().size(), 2u);
+}
+
 TEST_F(PeerLinkCallTest, BothOfferingAtOnceEndsWithTheLowerIdsOffer)
 {
     Member *a = member(0, false);
