@@ -12,10 +12,11 @@ QString makePeerId();
 // below 99999, joined by underscores.
 QString makeMessageId(const QString &peerId, qint64 nowMs);
 
-// Which side of a pair offers: ids compare by character code.
+// Which side of a pair offers: ids compare as byte strings (UTF-8), so both
+// sides agree whatever characters a remote id holds.
 inline bool peerIdSortsLower(const QString &a, const QString &b)
 {
-    return QString::compare(a, b, Qt::CaseSensitive) < 0;
+    return a.toUtf8() < b.toUtf8();
 }
 
 }  // namespace velmarine::session

@@ -2,7 +2,6 @@
 // targeted messages, repeated ids, cursor paging, PEER_LEAVE at stop, the online
 // state across an edge restart, and computers whose clocks are off.
 #include <QJsonArray>
-#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +13,7 @@
 #include "counting_http_client.h"
 #include "edge/edge_process.h"
 #include "net/network_http_client.h"
+#include "new_room_code.h"
 #include "recording_peer_links.h"
 #include "support/blocking_wait.h"
 
@@ -62,14 +62,6 @@ struct Member
         return links->sendersOf(handler).contains(sender);
     }
 };
-
-QString newRoomCode()
-{
-    QString code = QStringLiteral("SIG-");
-    for (int i = 0; i < 8; ++i)
-        code += QLatin1Char("ABCDEFGHJKLMNPQRSTUVWXYZ23456789"[QRandomGenerator::global()->bounded(32)]);
-    return code;
-}
 
 SignalMessage iceTo(const QString &target, const QString &text)
 {
@@ -153,7 +145,7 @@ protected:
 
     std::unique_ptr<EdgeProcess> edge = std::make_unique<EdgeProcess>(edgeOptions());
     quint16 port = edge->port();
-    QString room = newRoomCode();
+    QString room = testing::newRoomCode(QStringLiteral("SIG"));
     std::vector<std::unique_ptr<Member>> members;
 };
 
