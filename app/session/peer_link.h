@@ -25,14 +25,14 @@ struct PeerLink
     bool frozen = false;                // the peer's picture stopped moving
     qint64 lastFrameCount = -1;         // last frame counter the picture watchdog saw
     qint64 lastFrameChangeMs = 0;       // when lastFrameCount last changed, ms since the epoch
-    std::vector<IceCandidate> queuedIce;  // remote candidates that came before the remote description
+    std::vector<rtc::IceCandidate> queuedIce;  // remote candidates that came before the remote description
     qint64 createdMs = 0;               // ms since the epoch
     qint64 offerMs = 0;                 // the own last offer on this link, 0 when none
 
     // Local candidates wait until the link's offer or answer went out: the
     // peer drops candidates for a link it does not have yet.
     bool descriptionSent = false;
-    std::vector<IceCandidate> heldLocalIce;
+    std::vector<rtc::IceCandidate> heldLocalIce;
 };
 
 }  // namespace velmarine::session

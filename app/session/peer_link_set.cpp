@@ -60,30 +60,6 @@ ChannelMap connectionConfiguration(const QList<QJsonObject> &iceServers)
 
 const ChannelMap kOfferConstraints{{"offerToReceiveAudio", true}, {"offerToReceiveVideo", true}};
 
-PeerConnectionState linkState(rtc::PeerConnectionState state)
-{
-    switch (state) {
-    case rtc::PeerConnectionState::New:
-        return PeerConnectionState::newState;
-    case rtc::PeerConnectionState::Connecting:
-        return PeerConnectionState::connecting;
-    case rtc::PeerConnectionState::Connected:
-        return PeerConnectionState::connected;
-    case rtc::PeerConnectionState::Disconnected:
-        return PeerConnectionState::disconnected;
-    case rtc::PeerConnectionState::Failed:
-        return PeerConnectionState::failed;
-    case rtc::PeerConnectionState::Closed:
-        return PeerConnectionState::closed;
-    }
-    return PeerConnectionState::newState;
-}
-
-rtc::IceCandidate engineCandidate(const IceCandidate &candidate)
-{
-    return rtc::IceCandidate{candidate.candidate.value_or(QString()), candidate.sdpMid, candidate.sdpMLineIndex};
-}
-
 // Holds the connection until its pipeline is gone, whoever drops the link meanwhile.
 QCoro::Task<> closeConnection(std::shared_ptr<rtc::PeerConnection> connection)
 {
@@ -145,7 +121,7 @@ std::vector<PeerLinkState> PeerLinkSet::links() const
     std::vector<PeerLinkState> states;
     for (const auto &[peerId, link] : m_peers) {
         states.push_back(PeerLinkState{peerId, link->slot, link->connected, link->hasVideo,
-                                       linkState(link->peerConnection->connectionState())});
+                                       link->peerConnection->connectionState()});
     }
     return states;
 }
@@ -210,7 +186,7 @@ QCoro::Task<> PeerLinkSet::addStreamTracks(std::shared_ptr<rtc::PeerConnection> 
 QCoro::Task<> PeerLinkSet::flushQueuedIce(std::shared_ptr<PeerLink> link)
 {
     while (!link->queuedIce.empty()) {
-        rtc::IceCandidate candidate = engineCandidate(link->queuedIce.front());
+        rtc::IceCandidate candidate = link->queuedIce.front();
         link->queuedIce.erase(link->queuedIce.begin());
         try {
             co_await link->peerConnection->addCandidate(std::move(candidate));
@@ -258,20 +234,20 @@ QCoro::Task<> PeerLinkSet::sendDescription(QString peerId, std::shared_ptr<PeerL
     message.targetId = peerId;
     message.slotIndex = call->ownSlot();
     message.participant = call->participant();
-    message.sdp = SessionDescription{local->type, local->sdp};
+    message.sdp = rtc::SessionDescription{local->type, local->sdp};
     co_await call->sendSignal(std::move(message));
 
     link->descriptionSent = true;
-    const std::vector<IceCandidate> held = std::move(link->heldLocalIce);
+    const std::vector<rtc::IceCandidate> held = std::move(link->heldLocalIce);
     link->heldLocalIce.clear();
     if (!isCurrent(peerId, link) || call->isStopped())
         co_return;
-    for (const IceCandidate &candidate : held)
+    for (const rtc::IceCandidate &candidate : held)
         sendLocalCandidate(peerId, candidate);
 }
 
 QCoro::Task<> PeerLinkSet::applyRemoteDescription(QString peerId, std::shared_ptr<PeerLink> link,
-                                                  SessionDescription sdp)
+                                                  rtc::SessionDescription sdp)
 {
     rtc::SessionDescription description{sdp.type, sdp.sdp};
     co_await link->peerConnection->setRemoteDescription(std::move(description));
@@ -346,7 +322,7 @@ QCoro::Task<> PeerLinkSet::handleCandidate(SignalMessage ice)
         co_return;
     }
     try {
-        rtc::IceCandidate candidate = engineCandidate(*ice.candidate);
+        rtc::IceCandidate candidate = *ice.candidate;
         co_await present->peerConnection->addCandidate(std::move(candidate));
     } catch (const std::exception &) {
         // A candidate the engine refuses changes nothing.
@@ -377,7 +353,7 @@ void PeerLinkSet::installHandlers(const QString &peerId, const std::shared_ptr<P
         const auto strong = weakLink.lock();
         if (alive.expired() || !strong || !isCurrent(peerId, strong) || candidate.candidate.isEmpty())
             return;
-        const IceCandidate local{candidate.candidate, candidate.sdpMid, candidate.sdpMLineIndex};
+        const rtc::IceCandidate local{candidate.candidate, candidate.sdpMid, candidate.sdpMLineIndex};
         if (!strong->descriptionSent)
             strong->heldLocalIce.push_back(local);
         else
@@ -397,7 +373,7 @@ void PeerLinkSet::installHandlers(const QString &peerId, const std::shared_ptr<P
     });
 }
 
-void PeerLinkSet::sendLocalCandidate(const QString &peerId, const IceCandidate &candidate)
+void PeerLinkSet::sendLocalCandidate(const QString &peerId, const rtc::IceCandidate &candidate)
 {
     const auto call = m_call.lock();
     if (!call || call->isStopped())

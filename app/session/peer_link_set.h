@@ -52,10 +52,10 @@ private:
     // Fails when the call stopped or the link was replaced or dropped meanwhile.
     std::shared_ptr<PeerLinkContext> ensureCurrent(const QString &peerId, const std::shared_ptr<PeerLink> &link) const;
     void installHandlers(const QString &peerId, const std::shared_ptr<PeerLink> &link);
-    void sendLocalCandidate(const QString &peerId, const IceCandidate &candidate);
+    void sendLocalCandidate(const QString &peerId, const rtc::IceCandidate &candidate);
     // Sends the link's description as an offer or answer, then the candidates held back for it.
     QCoro::Task<> sendDescription(QString peerId, std::shared_ptr<PeerLink> link, SignalType type);
-    QCoro::Task<> applyRemoteDescription(QString peerId, std::shared_ptr<PeerLink> link, SessionDescription sdp);
+    QCoro::Task<> applyRemoteDescription(QString peerId, std::shared_ptr<PeerLink> link, rtc::SessionDescription sdp);
 
     static QCoro::Task<> addStreamTracks(std::shared_ptr<rtc::PeerConnection> connection,
                                          std::shared_ptr<rtc::MediaStream> stream);

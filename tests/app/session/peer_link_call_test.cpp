@@ -195,7 +195,7 @@ TEST_F(PeerLinkCallTest, DescriptionsTheEngineRefusesEndTheirMessageOnly)
     offer.senderId = kHighPeer;
     offer.targetId = m->id();
     offer.slotIndex = 2;
-    offer.sdp = SessionDescription{QStringLiteral("offer"), QStringLiteral("v=0\r\nthis is no description\r\n")};
+    offer.sdp = rtc::SessionDescription{QStringLiteral("offer"), QStringLiteral("v=0\r\nthis is no description\r\n")};
     EXPECT_ANY_THROW(blockingWait(m->links().handleOffer(offer)));
     auto link = m->links().link(kHighPeer);
     ASSERT_TRUE(link);
@@ -206,7 +206,7 @@ TEST_F(PeerLinkCallTest, DescriptionsTheEngineRefusesEndTheirMessageOnly)
     SignalMessage ice = SignalMessage::ofType(SignalType::webrtcIce);
     ice.senderId = kHighPeer;
     ice.targetId = m->id();
-    ice.candidate = IceCandidate{QStringLiteral("candidate:garbage"), QStringLiteral("0"), 0};
+    ice.candidate = rtc::IceCandidate{QStringLiteral("candidate:garbage"), QStringLiteral("0"), 0};
     blockingWait(m->links().handleCandidate(ice));
     EXPECT_EQ(link->queuedIce.size(), 1u);
 
@@ -214,7 +214,7 @@ TEST_F(PeerLinkCallTest, DescriptionsTheEngineRefusesEndTheirMessageOnly)
     SignalMessage answer = SignalMessage::ofType(SignalType::webrtcAnswer);
     answer.senderId = kHighPeer;
     answer.targetId = m->id();
-    answer.sdp = SessionDescription{QStringLiteral("answer"), QStringLiteral("garbage")};
+    answer.sdp = rtc::SessionDescription{QStringLiteral("answer"), QStringLiteral("garbage")};
     blockingWait(m->links().handleAnswer(answer));
     EXPECT_FALSE(link->remoteDescriptionSet);
 
