@@ -22,17 +22,13 @@ void onTerminationSignal(int)
 }
 
 // SIGTERM and SIGINT (a session logging out, Ctrl+C) close the window like the
-// user would, so the program ends through the normal quit path.
-void closeOnTerminationSignals(QMainWindow *window)
+// user would, so the program ends through the normal quit path. The signals are
+// caught from the first line of main on; they wait in the socket until the
+// window watches it.
+void catchTerminationSignals()
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalFds) != 0)
         return;
-    auto *notifier = new QSocketNotifier(g_signalFds[1], QSocketNotifier::Read, window);
-    QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
-        char byte;
-        [[maybe_unused]] const auto n = ::read(g_signalFds[1], &byte, 1);
-        window->close();
-    });
     struct sigaction action = {};
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
@@ -41,17 +37,29 @@ void closeOnTerminationSignals(QMainWindow *window)
     sigaction(SIGINT, &action, nullptr);
 }
 
+void closeOnTerminationSignals(QMainWindow *window)
+{
+    if (g_signalFds[1] < 0)
+        return;
+    auto *notifier = new QSocketNotifier(g_signalFds[1], QSocketNotifier::Read, window);
+    QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
+        char byte;
+        [[maybe_unused]] const auto n = ::read(g_signalFds[1], &byte, 1);
+        window->close();
+    });
+}
+
 }  // namespace
 
 int main(int argc, char *argv[])
 {
+    catchTerminationSignals();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmarine"));
     QApplication::setOrganizationName(QStringLiteral("Velmarine"));
     QApplication::setQuitOnLastWindowClosed(true);
 
     velmarine::host::MainWindow window;
-    // Before the slow set-up, so a signal that comes early waits for the event loop.
     closeOnTerminationSignals(&window);
     QString error;
     const auto entry = velmarine::host::loadAppLibrary(velmarine::host::defaultAppLibraryPath(), &error);

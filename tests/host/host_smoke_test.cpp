@@ -22,7 +22,7 @@ TEST(HostSmoke, StartsRunsAndClosesCleanly)
     host.setProcessChannelMode(QProcess::ForwardedChannels);
     host.start(QStringLiteral(VELMARINE_BIN_DIR "/velmarine"), {});
     ASSERT_TRUE(host.waitForStarted(5000));
-    EXPECT_FALSE(host.waitForFinished(3000)) << "the program ended on its own";
+    EXPECT_FALSE(host.waitForFinished(5000)) << "the program ended on its own";
     ASSERT_EQ(host.state(), QProcess::Running);
     ::kill(static_cast<pid_t>(host.processId()), SIGTERM);
     ASSERT_TRUE(host.waitForFinished(10000));
