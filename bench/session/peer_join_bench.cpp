@@ -1,12 +1,13 @@
 // Time from a guest's join (its room call's connect) to the first decoded
 // remote video frame on both sides: a host call already in the room, a guest
-// call joining it, real engines with synthetic devices, the real edge service
+// call joining it half a second plus a random part of a poll cycle later, real engines with synthetic devices, the real edge service
 // on 127.0.0.1. Each run uses a fresh room; prints every run, the median and
 // the worst.
 // Run: scripts/netns-run build/bin/peer_join_bench [--runs 10]
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QSet>
 
 #include <algorithm>
@@ -62,6 +63,10 @@ qint64 oneRun(const QUrl &edgeUrl)
     const QString room = testing::newRoomCode(QStringLiteral("BENCH"));
     const auto host = makeCall(edgeUrl, room, 0);
     testing::blockingWait(host->connect());
+    // The guest joins at an arbitrary moment of the host's poll cycle, as it
+    // would in use, not in step with it.
+    const int phaseMs = QRandomGenerator::global()->bounded(int(RoomCall::kPollInterval.count()));
+    testing::processEventsUntil([] { return false; }, std::chrono::milliseconds(500 + phaseMs));
     const auto guest = makeCall(edgeUrl, room, 1);
 
     QElapsedTimer elapsed;
