@@ -1,8 +1,8 @@
 // Time from a guest's join (its room call's connect) to the first decoded
 // remote video frame on both sides: a host call already in the room, a guest
-// call joining it half a second plus a random part of a poll cycle later, real engines with synthetic devices, the real edge service
-// on 127.0.0.1. Each run uses a fresh room; prints every run, the median and
-// the worst.
+// call joining it half a second plus a random part of a poll cycle later, real
+// engines with synthetic devices, the real edge service on 127.0.0.1. Each run
+// uses a fresh room; prints every run, the median and the worst.
 // Run: scripts/netns-run build/bin/peer_join_bench [--runs 10]
 #include <QApplication>
 #include <QCommandLineParser>
