@@ -17,6 +17,7 @@
 
 #include "app/session/peer_link_set.h"
 #include "app/session/room_call.h"
+#include "call_test_setup.h"
 #include "edge/edge_process.h"
 #include "net/network_http_client.h"
 #include "new_room_code.h"
@@ -30,21 +31,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QStringList kEdgeArgs{"--rate-room-codes", "1000,1000", "--rate-post", "1000,1000", "--rate-poll", "1000,1000"};
-
 std::shared_ptr<RoomCall> makeCall(const QUrl &edgeUrl, const QString &room, int slot)
 {
-    RoomCall::Params params;
-    params.onOnline = [](bool) {};
-    params.ignoredSenders = std::make_shared<QSet<QString>>();
-    params.cameraOn = true;
-    params.roomCode = room;
-    params.ownSlot = slot;
-    params.participant = Participant{QStringLiteral("Member %1").arg(slot), QString(), QString()};
-    params.localStream = rtc::testing::openSyntheticStream(440.0 + 100 * slot);
-    params.onRemoteStream = [](const QString &, int, std::shared_ptr<rtc::MediaStream>) {};
-    params.onPeersChanged = [] {};
-    params.onParticipant = [](int, const Participant &, const QString &) {};
+    RoomCall::Params params = testing::syntheticCallParams(room, slot);
     RoomCall::Services services;
     services.edge = std::make_shared<EdgeClient>(net::NetworkHttpClient::create(), edgeUrl);
     services.linkFactory = PeerLinkSet::factory();
@@ -93,7 +82,7 @@ int main(int argc, char **argv)
     parser.process(app);
     const int runs = std::max(1, parser.value("runs").toInt());
 
-    edge::test::EdgeProcess edge({kEdgeArgs, {}});
+    edge::test::EdgeProcess edge({testing::kRelaxedEdgeArgs, {}});
     if (!edge.started()) {
         std::fprintf(stderr, "velmarine-edge did not start: %s\n", qPrintable(edge.standardError()));
         return 1;

@@ -11,6 +11,7 @@
 #include "app/session/peer_id.h"
 #include "app/session/peer_link_set.h"
 #include "app/session/room_call.h"
+#include "call_test_setup.h"
 #include "edge/edge_process.h"
 #include "net/network_http_client.h"
 #include "new_room_code.h"
@@ -27,7 +28,6 @@ using edge::test::EdgeProcess;
 using testing::blockingWait;
 using testing::processEventsUntil;
 
-const QStringList kEdgeArgs{"--rate-room-codes", "1000,1000", "--rate-post", "1000,1000", "--rate-poll", "1000,1000"};
 // Sorts above every id the app makes ("peer_~" and a-z0-9).
 const QString kHighPeer = QStringLiteral("peer_~~~~~~~~");
 
@@ -56,19 +56,10 @@ protected:
     {
         members.push_back(std::make_unique<Member>());
         Member *raw = members.back().get();
-        RoomCall::Params params;
-        params.onOnline = [](bool) {};
-        params.ignoredSenders = std::make_shared<QSet<QString>>();
-        params.cameraOn = true;
-        params.roomCode = room;
-        params.ownSlot = slot;
-        params.participant = Participant{QStringLiteral("Member %1").arg(slot), QString(), QString()};
-        params.localStream = rtc::testing::openSyntheticStream(440.0 + 100 * slot);
+        RoomCall::Params params = testing::syntheticCallParams(room, slot);
         params.onRemoteStream = [raw](const QString &peer, int, std::shared_ptr<rtc::MediaStream> stream) {
             raw->remoteStreams.emplace_back(peer, std::move(stream));
         };
-        params.onPeersChanged = [] {};
-        params.onParticipant = [](int, const Participant &, const QString &) {};
         RoomCall::Services services;
         services.edge = std::make_shared<EdgeClient>(net::NetworkHttpClient::create(),
                                                      QUrl(QStringLiteral("http://127.0.0.1:%1").arg(edge->port())));
@@ -110,7 +101,7 @@ protected:
         }
     }
 
-    std::unique_ptr<EdgeProcess> edge = std::make_unique<EdgeProcess>(EdgeProcess::Options{kEdgeArgs, {}});
+    std::unique_ptr<EdgeProcess> edge = std::make_unique<EdgeProcess>(EdgeProcess::Options{testing::kRelaxedEdgeArgs, {}});
     QString room = testing::newRoomCode(QStringLiteral("PEER"));
     std::vector<std::unique_ptr<Member>> members;
 };

@@ -15,6 +15,7 @@
 #include "net/network_http_client.h"
 #include "new_room_code.h"
 #include "recording_peer_links.h"
+#include "relaxed_edge_args.h"
 #include "support/blocking_wait.h"
 
 namespace velmarine::session {
@@ -28,7 +29,6 @@ using testing::processEventsUntil;
 using testing::RecordingPeerLinks;
 
 // The room-code limit stops guessing from one address; every test here makes rooms.
-const QStringList kEdgeArgs{"--rate-room-codes", "1000,1000", "--rate-post", "1000,1000", "--rate-poll", "1000,1000"};
 
 // The computer's clock, off by a fixed amount.
 class SkewedClock final : public CallClock
@@ -139,7 +139,7 @@ protected:
     static EdgeProcess::Options edgeOptions(QStringList extraArgs = {})
     {
         EdgeProcess::Options options;
-        options.args = kEdgeArgs + extraArgs;
+        options.args = testing::kRelaxedEdgeArgs + extraArgs;
         return options;
     }
 
