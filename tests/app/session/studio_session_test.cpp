@@ -58,16 +58,25 @@ public:
     std::vector<bool> requests;
 };
 
-// Stands in for the recording control: only whether a recording runs.
+// Stands in for the recording control: whether a recording runs, and what the
+// session handed over.
 class FakeRecording final : public SessionRecording
 {
 public:
+    explicit FakeRecording(const StudioSession &session) : m_session(session) {}
+
     bool recording() const override { return running; }
     QCoro::Task<> sweepOldRecordings() override { co_return; }
     QCoro::Task<> toggleRecording(studio::WidgetKey, QPointer<QWidget>) override { co_return; }
-    QCoro::Task<> stopBeforeEndCall() override { co_return; }
-    void handleRecorderCall(const channels::MethodCall &, std::shared_ptr<channels::MethodResult> result) override
+    QCoro::Task<> stopBeforeEndCall() override
     {
+        stoppedInCall.push_back(m_session.inCall());
+        running = false;
+        co_return;
+    }
+    void handleRecorderCall(const channels::MethodCall &call, std::shared_ptr<channels::MethodResult> result) override
+    {
+        hostCalls.append(call.method);
         result->success();
     }
     QCoro::Task<> shareLastRecording() override { co_return; }
@@ -75,6 +84,11 @@ public:
     void dispose() override {}
 
     bool running = false;
+    std::vector<bool> stoppedInCall;
+    QStringList hostCalls;
+
+private:
+    const StudioSession &m_session;
 };
 
 bool allEnabled(const std::vector<std::shared_ptr<rtc::MediaStreamTrack>> &tracks, bool enabled)
@@ -318,7 +332,7 @@ TEST_F(StudioSessionTest, TheSavedCameraCountsOnlyWhileItIsThere)
 
 TEST_F(StudioSessionTest, MicrophoneFollowsTheModelAndTheRecorderHearsMuteOnlyOnChange)
 {
-    auto recording = std::make_unique<FakeRecording>();
+    auto recording = std::make_unique<FakeRecording>(*session);
     FakeRecording *fake = recording.get();
     session->setRecording(std::move(recording));
     blockingWait(session->openCamera());
@@ -356,6 +370,39 @@ TEST_F(StudioSessionTest, MicrophoneFollowsTheModelAndTheRecorderHearsMuteOnlyOn
     ASSERT_TRUE(eventually([&] { return muteCalls().size() == 2; }));
     EXPECT_EQ(muteCalls(), (std::vector<bool>{true, false}));
     EXPECT_TRUE(allEnabled(session->localStream()->getAudioTracks(), true));
+}
+
+TEST_F(StudioSessionTest, TheRecordingControlGetsTheHostsCallsAndFinishesBeforeTheCallEnds)
+{
+    // Without a recording control the host's calls get the empty answer.
+    const auto answer = blockingWait(recorderHost.call(QStringLiteral("interrupted")));
+    EXPECT_EQ(answer, channels::MethodResponse::success({}));
+
+    auto recording = std::make_unique<FakeRecording>(*session);
+    FakeRecording *fake = recording.get();
+    session->setRecording(std::move(recording));
+    blockingWait(recorderHost.call(QStringLiteral("interrupted")));
+    EXPECT_EQ(fake->hostCalls, QStringList{QStringLiteral("interrupted")});
+
+    // A recording alone keeps the screen awake.
+    fake->running = true;
+    session->updateKeepAwake();
+    EXPECT_TRUE(wakeLock->held());
+    fake->running = false;
+    session->updateKeepAwake();
+    EXPECT_FALSE(wakeLock->held());
+
+    blockingWait(session->openCamera());
+    EXPECT_TRUE(wakeLock->held());
+    blockingWait(session->endCall());
+    EXPECT_TRUE(fake->stoppedInCall.empty()) << "nothing to finish without a recording";
+
+    blockingWait(session->openCamera());
+    fake->running = true;
+    blockingWait(session->endCall());
+    EXPECT_EQ(fake->stoppedInCall, std::vector<bool>{true}) << "finished first, then the call ended";
+    EXPECT_FALSE(session->inCall());
+    EXPECT_FALSE(session->localStream());
 }
 
 TEST_F(StudioSessionTest, EveryModelChangeWithTheStreamQueuesOneBackgroundApplication)
