@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "app/studio/cloud_start.h"
+#include "app/studio/control_bar.h"
 #include "app/studio/portal_color_scheme_source.h"
 #include "app/studio/studio_app_start.h"
 #include "app/studio/studio_app_state.h"
@@ -27,7 +28,9 @@ velmarine_app_create_root(const velmarine::AppHostContext *context)
     services.preferenceFilePath = prefs::PreferenceStore::defaultFilePath();
     services.brightness = studio::PortalColorSchemeSource::forSessionBus();
     services.makeStudioPage = [](studio::StudioAppState &state) -> QWidget * {
-        return new studio::StudioScreenState(state.model(), state.session(), state.authService());
+        studio::StudioScreenSeams seams;
+        seams.makeControlBar = studio::controlBarMaker();
+        return new studio::StudioScreenState(state.model(), state.session(), state.authService(), std::move(seams));
     };
     services.applyTheme = studio::applyStudioTheme;
     studio::startStudioApp(

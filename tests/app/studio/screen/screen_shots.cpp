@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "app/studio/control_bar.h"
 #include "app/studio/studio_app_theme.h"
 #include "app/studio/studio_model.h"
 #include "app/studio/studio_screen_state.h"
@@ -36,9 +37,11 @@ int main(int argc, char **argv)
         session.views[0] = &camera;
         session.peers = {1};
         session.lastRecording = QStringLiteral("Saved velmarine_1765950000000.mp4 (00:42) to Videos/Velmarine");
+        StudioScreenSeams seams;
+        seams.makeControlBar = controlBarMaker();
         QWidget root;
         applyStudioTheme(&root, model.darkMode());
-        auto *page = new StudioScreenState(model, &session, nullptr, {}, &root);
+        auto *page = new StudioScreenState(model, &session, nullptr, seams, &root);
         for (const QSize size : {QSize(1280, 800), QSize(900, 800), QSize(600, 900)}) {
             root.resize(size);
             page->resize(size);
