@@ -52,6 +52,8 @@ void StagePanel::setPanel(const SpeakerCard &speaker, VideoViewSource *view, boo
     m_occupied = occupied;
     for (PictureBuffer &buffer : m_buffers)
         buffer.current = false;
+    for (CachedOverlay &overlay : m_edgesAndBadge)
+        overlay.invalidate();
     if (view != m_view) {
         disconnect(m_viewConnection);
         m_view = view;
@@ -151,7 +153,7 @@ void StagePanel::paintPicture(QPainter &painter, const QRectF &box, bool compact
                        std::max(1, int(std::lround(shown.bottom())) - origin.y()));
     PictureBuffer &buffer = bufferFor(pixels);
     const QImage frame = m_view ? m_view->currentFrame() : QImage();
-    if (!frame.isNull() || !buffer.current) {
+    if (!buffer.current || buffer.frameKey != frame.cacheKey()) {
         {
             QPainter content(&buffer.image);
             content.setRenderHint(QPainter::Antialiasing);
@@ -166,7 +168,8 @@ void StagePanel::paintPicture(QPainter &painter, const QRectF &box, bool compact
             }
         }
         m_looks.colorFilter(m_model).apply(buffer.image);
-        buffer.current = frame.isNull();
+        buffer.frameKey = frame.cacheKey();
+        buffer.current = true;
     }
     painter.save();
     // Device pixel = origin + buffer pixel, whatever the painter's scale.
@@ -175,6 +178,18 @@ void StagePanel::paintPicture(QPainter &painter, const QRectF &box, bool compact
     painter.drawImage(QPointF(0, 0), buffer.image);
     painter.restore();
 
+    // The palette's border and the frame colour follow the theme as it animates.
+    const QColor border = AppPalette::of(this).border;
+    const quint64 look = (quint64(m_cornerColour.rgba()) << 32) | border.rgba();
+    m_edgesAndBadge[m_lastBuffer].paint(painter, box, look, [this, box, compact](QPainter &p) {
+        paintEdges(p, box);
+        paintBadge(p, box, compact);
+    });
+    paintLowerThird(painter, box, compact);
+}
+
+void StagePanel::paintEdges(QPainter &painter, const QRectF &box) const
+{
     // The rounded corners: the frame's colour over what lies outside them.
     QPainterPath corners;
     corners.addRect(box);
@@ -189,9 +204,6 @@ void StagePanel::paintPicture(QPainter &painter, const QRectF &box, bool compact
     painter.setPen(QPen(borderColour, border));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(inner, kPanelRadius - border / 2, kPanelRadius - border / 2);
-
-    paintBadge(painter, box, compact);
-    paintLowerThird(painter, box, compact);
 }
 
 void StagePanel::paintBadge(QPainter &painter, const QRectF &box, bool compact) const

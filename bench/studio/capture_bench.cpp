@@ -1,5 +1,7 @@
 // Milliseconds per captureStage with four panels showing 1280x720 frames, at
-// the recording sizes, with the identity colour filter and with a full matrix:
+// the recording sizes, with the identity colour filter and with a full matrix;
+// "new frames" rows hand every panel a new frame before each capture, as a
+// recording of live cameras does:
 //   bench/studio/capture_bench [ROUNDS]
 #include <QApplication>
 #include <QElapsedTimer>
@@ -8,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "app/studio/app_theme.h"
@@ -20,26 +23,37 @@ using namespace velmarine::studio;
 
 namespace {
 
-// A camera-like frame: a gradient with some detail, so scaling does real work.
-class StillSource final : public VideoViewSource
+// Camera-like frames in the engine renderer's format: a gradient with some
+// detail, so scaling does real work. Two of them, to show a new one at will.
+class CameraSource final : public VideoViewSource
 {
 public:
-    explicit StillSource(int seed) : m_frame(1280, 720, QImage::Format_ARGB32_Premultiplied)
+    explicit CameraSource(int seed) : m_frames{frame(seed, 0), frame(seed, 1)} {}
+    QImage currentFrame() const override { return m_frames[m_shown]; }
+    bool mirrored() const override { return false; }
+    void nextFrame()
     {
-        QPainter p(&m_frame);
+        m_shown = 1 - m_shown;
+        emit frameChanged();
+    }
+
+private:
+    static QImage frame(int seed, int phase)
+    {
+        QImage image(1280, 720, QImage::Format_RGBX8888);
+        QPainter p(&image);
         QLinearGradient g(0, 0, 1280, 720);
         g.setColorAt(0, QColor::fromHsv((seed * 70) % 360, 160, 200));
         g.setColorAt(1, QColor::fromHsv((seed * 70 + 120) % 360, 200, 90));
-        p.fillRect(m_frame.rect(), g);
+        p.fillRect(image.rect(), g);
         p.setPen(Qt::white);
-        for (int x = 0; x < 1280; x += 37)
+        for (int x = phase * 11; x < 1280; x += 37)
             p.drawLine(x, 0, 1280 - x, 720);
+        return image;
     }
-    QImage currentFrame() const override { return m_frame; }
-    bool mirrored() const override { return false; }
 
-private:
-    QImage m_frame;
+    std::array<QImage, 2> m_frames;
+    int m_shown = 0;
 };
 
 struct Figures
@@ -50,11 +64,12 @@ struct Figures
 
 // Per-capture wall times; the machine is shared, so the median and the fastest
 // run say more than the mean.
-Figures msPerCapture(const WidgetKey &key, int longSide, int rounds)
+Figures msPerCapture(const WidgetKey &key, int longSide, int rounds, const std::function<void()> &beforeCapture)
 {
     captureStage(key, longSide);  // warm-up: buffers and glyph caches
     std::vector<double> times;
     for (int i = 0; i < rounds; ++i) {
+        beforeCapture();
         QElapsedTimer timer;
         timer.start();
         const QImage image = captureStage(key, longSide);
@@ -77,9 +92,7 @@ int main(int argc, char **argv)
     StudioModel model(dir.filePath(QStringLiteral("prefs.json")));
     model.choosePanelCount(4);
 
-    std::array<std::unique_ptr<StillSource>, 4> sources;
-    for (int i = 0; i < 4; ++i)
-        sources[i] = std::make_unique<StillSource>(i);
+    std::array<std::unique_ptr<CameraSource>, 4> sources;
     const StageSlots withVideo{[](int) { return true; },
                                [&sources](int i) -> VideoViewSource * { return sources[i].get(); }};
     const StageSlots withoutVideo{[](int) { return true; }, [](int) -> VideoViewSource * { return nullptr; }};
@@ -92,12 +105,15 @@ int main(int argc, char **argv)
         const char *name;
         bool video;
         bool filtered;
+        bool newFrames;
     };
-    for (const Row row : {Row{"video / identity", true, false}, Row{"video / full matrix", true, true},
-                          Row{"background and avatar / identity", false, false}}) {
+    for (const Row row :
+         {Row{"video / identity", true, false, false}, Row{"video / full matrix", true, true, false},
+          Row{"new frames / identity", true, false, true}, Row{"new frames / full matrix", true, true, true},
+          Row{"background and avatar / identity", false, false, false}}) {
         const bool filtered = row.filtered;
         for (int i = 0; i < 4; ++i)
-            sources[i] = std::make_unique<StillSource>(i);
+            sources[i] = std::make_unique<CameraSource>(i);
         QWidget window;
         AppTheme theme(true, {}, &window);
         theme.install(&window);
@@ -114,7 +130,12 @@ int main(int argc, char **argv)
         stage->refresh(row.video ? withVideo : withoutVideo);
         std::printf("%-34s", row.name);
         for (const int longSide : {640, 960, 1280, 1920}) {
-            const Figures f = msPerCapture(key, longSide, rounds);
+            const Figures f = msPerCapture(key, longSide, rounds, [&sources, &row] {
+                if (row.newFrames) {
+                    for (auto &source : sources)
+                        source->nextFrame();
+                }
+            });
             std::printf(" %6.2f (%5.2f)", f.median, f.fastest);
         }
         std::printf("   stage %dx%d\n", key.widget()->width(), key.widget()->height());

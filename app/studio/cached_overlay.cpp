@@ -1,0 +1,98 @@
+#include "cached_overlay.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmarine::studio {
+
+namespace {
+
+// Parts are found in tiles this many pixels on a side: small enough that a thin
+// edge costs little more than its own pixels, large enough for few copies.
+constexpr int kTile = 16;
+
+bool tileIsEmpty(const QImage &image, const QRect &tile)
+{
+    for (int y = tile.top(); y <= tile.bottom(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = tile.left(); x <= tile.right(); ++x) {
+            if (line[x] != 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+// Runs of non-empty tiles along each band of tile rows.
+QList<QRect> nonEmptyParts(const QImage &image)
+{
+    QList<QRect> parts;
+    for (int y = 0; y < image.height(); y += kTile) {
+        const int h = std::min(kTile, image.height() - y);
+        int runStart = -1;
+        for (int x = 0; x < image.width(); x += kTile) {
+            const QRect tile(x, y, std::min(kTile, image.width() - x), h);
+            if (tileIsEmpty(image, tile)) {
+                if (runStart >= 0)
+                    parts.append(QRect(runStart, y, x - runStart, h));
+                runStart = -1;
+            } else if (runStart < 0) {
+                runStart = x;
+            }
+        }
+        if (runStart >= 0)
+            parts.append(QRect(runStart, y, image.width() - runStart, h));
+    }
+    return parts;
+}
+
+}  // namespace
+
+void CachedOverlay::paint(QPainter &painter, const QRectF &box, quint64 look,
+                          const std::function<void(QPainter &)> &draw)
+{
+    // Whole device pixels around the box, so anti-aliased edges that spill a
+    // fraction of a pixel past it are kept.
+    const QTransform device = painter.deviceTransform();
+    const QRectF shown = device.mapRect(box);
+    const QPoint origin(int(std::floor(shown.left())), int(std::floor(shown.top())));
+    const QSize size(std::max(1, int(std::ceil(shown.right())) - origin.x()),
+                     std::max(1, int(std::ceil(shown.bottom())) - origin.y()));
+    const QTransform placement = device * QTransform::fromTranslate(-origin.x(), -origin.y());
+    const QSize dpi(painter.device()->logicalDpiX(), painter.device()->logicalDpiY());
+    if (m_image.isNull() || m_image.size() != size || m_placement != placement || m_look != look ||
+        m_dpi != dpi) {
+        m_look = look;
+        rebuild(size, dpi, placement, draw);
+    }
+    painter.save();
+    // Device pixel = origin + image pixel, whatever the painter's scale.
+    painter.setWorldTransform(QTransform::fromTranslate(origin.x(), origin.y()) * device.inverted() *
+                              painter.worldTransform());
+    for (const QRect &part : std::as_const(m_parts))
+        painter.drawImage(part.topLeft(), m_image, part);
+    painter.restore();
+}
+
+void CachedOverlay::rebuild(const QSize &size, const QSize &dpi, const QTransform &placement,
+                            const std::function<void(QPainter &)> &draw)
+{
+    m_image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    m_image.fill(Qt::transparent);
+    // Text takes its size from the device's resolution: draw at the target's.
+    m_image.setDotsPerMeterX(int(std::lround(dpi.width() / 0.0254)));
+    m_image.setDotsPerMeterY(int(std::lround(dpi.height() / 0.0254)));
+    m_placement = placement;
+    m_dpi = dpi;
+    {
+        QPainter painter(&m_image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setTransform(placement);
+        draw(painter);
+    }
+    m_parts = nonEmptyParts(m_image);
+}
+
+}  // namespace velmarine::studio
