@@ -40,7 +40,7 @@ public:
 private:
     static QImage frame(int seed, int phase)
     {
-        QImage image(1280, 720, QImage::Format_RGBX8888);
+        QImage image(1280, 720, QImage::Format_RGB32);
         QPainter p(&image);
         QLinearGradient g(0, 0, 1280, 720);
         g.setColorAt(0, QColor::fromHsv((seed * 70) % 360, 160, 200));
