@@ -25,25 +25,41 @@ bool tileIsEmpty(const QImage &image, const QRect &tile)
     return true;
 }
 
-// Runs of non-empty tiles along each band of tile rows.
+// Runs of non-empty tiles along each band of tile rows; a run that continues
+// one of the band above (a side edge) extends it.
 QList<QRect> nonEmptyParts(const QImage &image)
 {
     QList<QRect> parts;
+    QList<qsizetype> above;  // indexes in parts of the last band's runs
     for (int y = 0; y < image.height(); y += kTile) {
         const int h = std::min(kTile, image.height() - y);
+        QList<qsizetype> band;
+        const auto addRun = [&](int from, int to) {
+            for (const qsizetype i : std::as_const(above)) {
+                QRect &part = parts[i];
+                if (part.left() == from && part.right() == to - 1 && part.bottom() == y - 1) {
+                    part.setBottom(y + h - 1);
+                    band.append(i);
+                    return;
+                }
+            }
+            parts.append(QRect(from, y, to - from, h));
+            band.append(parts.size() - 1);
+        };
         int runStart = -1;
         for (int x = 0; x < image.width(); x += kTile) {
             const QRect tile(x, y, std::min(kTile, image.width() - x), h);
             if (tileIsEmpty(image, tile)) {
                 if (runStart >= 0)
-                    parts.append(QRect(runStart, y, x - runStart, h));
+                    addRun(runStart, x);
                 runStart = -1;
             } else if (runStart < 0) {
                 runStart = x;
             }
         }
         if (runStart >= 0)
-            parts.append(QRect(runStart, y, image.width() - runStart, h));
+            addRun(runStart, image.width());
+        above = band;
     }
     return parts;
 }
