@@ -66,46 +66,59 @@ QList<QRect> nonEmptyParts(const QImage &image)
 
 }  // namespace
 
-void CachedOverlay::paint(QPainter &painter, const QRectF &box, quint64 look,
-                          const std::function<void(QPainter &)> &draw)
+CachedOverlay::Target CachedOverlay::targetFor(const QPainter &painter, const QRectF &box)
 {
     // Whole device pixels around the box, so anti-aliased edges that spill a
     // fraction of a pixel past it are kept.
     const QTransform device = painter.deviceTransform();
     const QRectF shown = device.mapRect(box);
-    const QPoint origin(int(std::floor(shown.left())), int(std::floor(shown.top())));
-    const QSize size(std::max(1, int(std::ceil(shown.right())) - origin.x()),
-                     std::max(1, int(std::ceil(shown.bottom())) - origin.y()));
-    const QTransform placement = device * QTransform::fromTranslate(-origin.x(), -origin.y());
-    const QSize dpi(painter.device()->logicalDpiX(), painter.device()->logicalDpiY());
-    if (m_image.isNull() || m_image.size() != size || m_placement != placement || m_look != look ||
-        m_dpi != dpi) {
+    Target target;
+    target.origin = QPoint(int(std::floor(shown.left())), int(std::floor(shown.top())));
+    target.size = QSize(std::max(1, int(std::ceil(shown.right())) - target.origin.x()),
+                        std::max(1, int(std::ceil(shown.bottom())) - target.origin.y()));
+    target.placement = device * QTransform::fromTranslate(-target.origin.x(), -target.origin.y());
+    target.dpi = QSize(painter.device()->logicalDpiX(), painter.device()->logicalDpiY());
+    return target;
+}
+
+bool CachedOverlay::holds(const QPainter &painter, const QRectF &box) const
+{
+    const Target target = targetFor(painter, box);
+    return !m_image.isNull() && m_image.size() == target.size && m_placement == target.placement &&
+           m_dpi == target.dpi;
+}
+
+void CachedOverlay::paint(QPainter &painter, const QRectF &box, quint64 look,
+                          const std::function<void(QPainter &)> &draw)
+{
+    const Target target = targetFor(painter, box);
+    if (m_image.isNull() || m_image.size() != target.size || m_placement != target.placement ||
+        m_dpi != target.dpi || m_look != look) {
         m_look = look;
-        rebuild(size, dpi, placement, draw);
+        rebuild(target, draw);
     }
     painter.save();
     // Device pixel = origin + image pixel, whatever the painter's scale.
-    painter.setWorldTransform(QTransform::fromTranslate(origin.x(), origin.y()) * device.inverted() *
-                              painter.worldTransform());
+    painter.setWorldTransform(QTransform::fromTranslate(target.origin.x(), target.origin.y()) *
+                              painter.deviceTransform().inverted() * painter.worldTransform());
     for (const QRect &part : std::as_const(m_parts))
         painter.drawImage(part.topLeft(), m_image, part);
     painter.restore();
 }
 
-void CachedOverlay::rebuild(const QSize &size, const QSize &dpi, const QTransform &placement,
-                            const std::function<void(QPainter &)> &draw)
+void CachedOverlay::rebuild(const Target &target, const std::function<void(QPainter &)> &draw)
 {
-    m_image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    m_image = QImage(target.size, QImage::Format_ARGB32_Premultiplied);
     m_image.fill(Qt::transparent);
     // Text takes its size from the device's resolution: draw at the target's.
-    m_image.setDotsPerMeterX(int(std::lround(dpi.width() / 0.0254)));
-    m_image.setDotsPerMeterY(int(std::lround(dpi.height() / 0.0254)));
-    m_placement = placement;
-    m_dpi = dpi;
+    m_image.setDotsPerMeterX(int(std::lround(target.dpi.width() / 0.0254)));
+    m_image.setDotsPerMeterY(int(std::lround(target.dpi.height() / 0.0254)));
+    m_placement = target.placement;
+    m_dpi = target.dpi;
     {
         QPainter painter(&m_image);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setTransform(placement);
+        painter.setTransform(target.placement);
         draw(painter);
     }
     m_parts = nonEmptyParts(m_image);

@@ -23,6 +23,8 @@ class CachedOverlay
 public:
     // Forgets the kept drawing: what the paint function draws has changed.
     void invalidate() { m_image = QImage(); }
+    // Whether the kept drawing is for this box where the painter puts it.
+    bool holds(const QPainter &painter, const QRectF &box) const;
 
     // Paints draw's picture over box through the painter. look stands for
     // whatever draw depends on besides the box and the device placement
@@ -30,8 +32,16 @@ public:
     void paint(QPainter &painter, const QRectF &box, quint64 look, const std::function<void(QPainter &)> &draw);
 
 private:
-    void rebuild(const QSize &size, const QSize &dpi, const QTransform &placement,
-                 const std::function<void(QPainter &)> &draw);
+    // Where the box lands on the painter's device, in whole pixels.
+    struct Target
+    {
+        QPoint origin;
+        QSize size;
+        QTransform placement;  // logical coordinates to image pixels
+        QSize dpi;
+    };
+    static Target targetFor(const QPainter &painter, const QRectF &box);
+    void rebuild(const Target &target, const std::function<void(QPainter &)> &draw);
 
     QImage m_image;
     QTransform m_placement;  // logical coordinates to image pixels

@@ -75,7 +75,7 @@ void StagePanel::setPanel(const SpeakerCard &speaker, VideoViewSource *view, boo
     m_occupied = occupied;
     for (PictureBuffer &buffer : m_buffers)
         buffer.current = false;
-    for (CachedOverlay &overlay : m_edgesAndBadge)
+    for (CachedOverlay &overlay : m_overlays)
         overlay.invalidate();
     if (view != m_view) {
         disconnect(m_viewConnection);
@@ -101,6 +101,18 @@ StagePanel::PictureBuffer &StagePanel::bufferFor(const QSize &pixels)
     buffer.image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     buffer.current = false;
     return buffer;
+}
+
+CachedOverlay &StagePanel::overlayFor(const QPainter &painter, const QRectF &box)
+{
+    for (int i = 0; i < int(m_overlays.size()); ++i) {
+        if (m_overlays[i].holds(painter, box)) {
+            m_lastOverlay = i;
+            return m_overlays[i];
+        }
+    }
+    m_lastOverlay = (m_lastOverlay + 1) % int(m_overlays.size());
+    return m_overlays[m_lastOverlay];
 }
 
 void StagePanel::setCornerColor(const QColor &colour)
@@ -132,7 +144,14 @@ void StagePanel::paintEvent(QPaintEvent *)
         paintPicture(painter, box, compact);
 }
 
-void StagePanel::paintWaiting(QPainter &painter, const QRectF &box, bool compact) const
+void StagePanel::paintWaiting(QPainter &painter, const QRectF &box, bool compact)
+{
+    overlayFor(painter, box).paint(painter, box, 0, [this, box, compact](QPainter &p) {
+        drawWaitingForm(p, box, compact);
+    });
+}
+
+void StagePanel::drawWaitingForm(QPainter &painter, const QRectF &box, bool compact) const
 {
     QPainterPath outline;
     outline.addRoundedRect(box, kPanelRadius, kPanelRadius);
@@ -204,7 +223,7 @@ void StagePanel::paintPicture(QPainter &painter, const QRectF &box, bool compact
     // The palette's border and the frame colour follow the theme as it animates.
     const QColor border = AppPalette::of(this).border;
     const quint64 look = (quint64(m_cornerColour.rgba()) << 32) | border.rgba();
-    m_edgesAndBadge[m_lastBuffer].paint(painter, box, look, [this, box, compact](QPainter &p) {
+    overlayFor(painter, box).paint(painter, box, look, [this, box, compact](QPainter &p) {
         paintEdges(p, box);
         paintBadge(p, box, compact);
     });

@@ -52,7 +52,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    void paintWaiting(QPainter &painter, const QRectF &box, bool compact) const;
+    void paintWaiting(QPainter &painter, const QRectF &box, bool compact);
+    void drawWaitingForm(QPainter &painter, const QRectF &box, bool compact) const;
     void paintPicture(QPainter &painter, const QRectF &box, bool compact);
     void paintEdges(QPainter &painter, const QRectF &box) const;
     void paintBadge(QPainter &painter, const QRectF &box, bool compact) const;
@@ -78,8 +79,11 @@ private:
     PictureBuffer &bufferFor(const QSize &pixels);
     std::array<PictureBuffer, 2> m_buffers;
     int m_lastBuffer = 0;
-    // Edges and badge, one per device size as the picture buffers are.
-    std::array<CachedOverlay, 2> m_edgesAndBadge;
+    // Edges and badge (or the whole waiting form), one per device size as the
+    // picture buffers are.
+    CachedOverlay &overlayFor(const QPainter &painter, const QRectF &box);
+    std::array<CachedOverlay, 2> m_overlays;
+    int m_lastOverlay = 0;
 };
 
 // Draws the image over the box with cover fit (fills it, crops the overflow,

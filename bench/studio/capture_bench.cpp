@@ -24,16 +24,18 @@ using namespace velmarine::studio;
 namespace {
 
 // Camera-like frames in the engine renderer's format: a gradient with some
-// detail, so scaling does real work. Two of them, to show a new one at will.
+// detail, so scaling does real work. A new frame is a new image written just
+// before it is shown, as the renderer converts each one when it is asked for.
 class CameraSource final : public VideoViewSource
 {
 public:
-    explicit CameraSource(int seed) : m_frames{frame(seed, 0), frame(seed, 1)} {}
-    QImage currentFrame() const override { return m_frames[m_shown]; }
+    explicit CameraSource(int seed) : m_frames{frame(seed, 0), frame(seed, 1)}, m_shown(m_frames[0]) {}
+    QImage currentFrame() const override { return m_shown; }
     bool mirrored() const override { return false; }
     void nextFrame()
     {
-        m_shown = 1 - m_shown;
+        m_phase = 1 - m_phase;
+        m_shown = m_frames[m_phase].copy();
         emit frameChanged();
     }
 
@@ -53,7 +55,8 @@ private:
     }
 
     std::array<QImage, 2> m_frames;
-    int m_shown = 0;
+    QImage m_shown;
+    int m_phase = 0;
 };
 
 struct Figures
@@ -96,6 +99,9 @@ int main(int argc, char **argv)
     const StageSlots withVideo{[](int) { return true; },
                                [&sources](int i) -> VideoViewSource * { return sources[i].get(); }};
     const StageSlots withoutVideo{[](int) { return true; }, [](int) -> VideoViewSource * { return nullptr; }};
+    // The host on camera, three panels inviting guests.
+    const StageSlots hostAlone{[](int i) { return i == 0; },
+                               [&sources](int i) -> VideoViewSource * { return i == 0 ? sources[0].get() : nullptr; }};
 
     std::printf("captureStage, 4 panels of 1280x720 frames, %d rounds each\n", rounds);
     std::printf("ms per capture, median (fastest)\n");
@@ -103,14 +109,16 @@ int main(int argc, char **argv)
     struct Row
     {
         const char *name;
-        bool video;
+        const StageSlots *panels;
         bool filtered;
         bool newFrames;
     };
-    for (const Row row :
-         {Row{"video / identity", true, false, false}, Row{"video / full matrix", true, true, false},
-          Row{"new frames / identity", true, false, true}, Row{"new frames / full matrix", true, true, true},
-          Row{"background and avatar / identity", false, false, false}}) {
+    for (const Row row : {Row{"video / identity", &withVideo, false, false},
+                          Row{"video / full matrix", &withVideo, true, false},
+                          Row{"new frames / identity", &withVideo, false, true},
+                          Row{"new frames / full matrix", &withVideo, true, true},
+                          Row{"new frames, 3 waiting / identity", &hostAlone, false, true},
+                          Row{"background and avatar / identity", &withoutVideo, false, false}}) {
         const bool filtered = row.filtered;
         for (int i = 0; i < 4; ++i)
             sources[i] = std::make_unique<CameraSource>(i);
@@ -127,7 +135,7 @@ int main(int argc, char **argv)
         WidgetKey key;
         auto *stage = new StagePreview(model, looks, key, {}, &window);
         stage->setGeometry(0, 0, 1040, stage->heightForWidth(1040));
-        stage->refresh(row.video ? withVideo : withoutVideo);
+        stage->refresh(*row.panels);
         std::printf("%-34s", row.name);
         for (const int longSide : {640, 960, 1280, 1920}) {
             const Figures f = msPerCapture(key, longSide, rounds, [&sources, &row] {
