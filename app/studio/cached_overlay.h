@@ -15,8 +15,8 @@ namespace velmarine::studio {
 // What a paint function draws over a box, kept as an image at the painter's
 // device placement and put back with a few plain copies of its non-empty
 // parts. For drawing that changes seldom but is painted with every video frame
-// (a panel's edges and badge): anti-aliased paths and text cost far more than
-// copying their pixels. The copy is the drawing to within rounding, since
+// (a panel's edges and badge, the waiting form): anti-aliased paths, gradients
+// and text cost far more than copying their pixels. The copy is the drawing to within rounding, since
 // painting over is associative.
 class CachedOverlay
 {

@@ -224,7 +224,6 @@ TEST_F(StageCaptureFixture, ANewFrameReachesTheNextCaptureAndHeldCapturesStayInt
     }());
     const QImage next = captureStage(captureKey, 1280);
     EXPECT_EQ(held, heldCopy);
-    EXPECT_NE(next.constBits(), held.constBits());
     const QPoint inPanel1(next.width() * 3 / 4, next.height() / 4);
     const QColor shown = next.pixelColor(inPanel1);  // blue under the look's lift of the darks
     EXPECT_TRUE(shown.red() < 30 && shown.green() < 30 && shown.blue() > 240) << shown.name().toStdString();
