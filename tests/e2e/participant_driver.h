@@ -66,6 +66,9 @@ public:
 
     studio::StudioModel &model() { return *m_model; }
     session::StudioSession &session() { return *m_session; }
+    // The host's end of the messenger: no recorder answers on it yet, so a
+    // command that records installs the host's recorder channel here.
+    channels::BinaryMessenger &hostMessenger() { return *m_hostMessenger; }
 
 signals:
     // quit ran: the process may end.

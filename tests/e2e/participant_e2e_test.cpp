@@ -3,6 +3,7 @@
 // namespace: every participant sees every other's video frames and hears its
 // microphone tone.
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -34,6 +35,17 @@ QString newRoomCode()
     for (int i = 0; i < 6; ++i)
         code += QLatin1Char("ABCDEFGHJKLMNPQRSTUVWXYZ23456789"[QRandomGenerator::global()->bounded(32)]);
     return code;
+}
+
+// The edge's arguments with an ICE list that names only this namespace's
+// loopback: no call looks for the public STUN servers of the app's default list.
+QStringList edgeArgs(const QTemporaryDir &folder)
+{
+    const QString file = folder.filePath(QStringLiteral("ice.json"));
+    QFile out(file);
+    if (out.open(QIODevice::WriteOnly))
+        out.write(R"({"iceServers": [{"urls": "stun:127.0.0.1:3478"}]})");
+    return testing::kRelaxedEdgeArgs + QStringList{"--ice-config", file};
 }
 
 // One velmarine-participant child and the last lines it wrote.
@@ -195,8 +207,8 @@ protected:
         }
     }
 
-    EdgeProcess edge{EdgeProcess::Options{testing::kRelaxedEdgeArgs, {}}};
     QTemporaryDir folder;
+    EdgeProcess edge{EdgeProcess::Options{edgeArgs(folder), {}}};
     std::vector<std::unique_ptr<ParticipantProcess>> members;
 };
 
