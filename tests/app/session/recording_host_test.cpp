@@ -1,0 +1,124 @@
+// Recording the real stage into the host's real recorder: the file in the
+// videos folder, its size through a resize and a 9:16 switch, and a quit of the
+// window during a recording.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "app/session/recording_control.h"
+#include "app/session/recording_quit_guard.h"
+#include "host/recorder/media_file_reader.h"
+#include "host/recorder/recorder_fakes.h"
+#include "host/recorder/recorder_services.h"
+#include "app/studio/stage/synthetic_video_source.h"
+#include "recording_stage_rig.h"
+#include "recording_test_support.h"
+#include "support/blocking_wait.h"
+
+namespace velmarine::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+host::RecorderServices recorderServices()
+{
+    // The host's own writer and sound (a tone stands in for the microphone);
+    // the permission and the sleep watch are the test's.
+    qputenv("VELMARINE_FAKE_MEDIA", "1");
+    host::RecorderServices services = host::RecorderServices::host();
+    services.microphone = std::make_shared<FakeMicrophone>();
+    services.sleep = std::make_shared<FakeSleepMonitor>();
+    return services;
+}
+
+class RecordingHostTest : public ::testing::Test
+{
+protected:
+    RecordingHostTest()
+    {
+        host.studioModel.setRecordingQuality(3);
+        control = std::make_unique<session::RecordingControl>(
+            host, &rig.appEnd,
+            testServices(folders, util::MonotonicClock::system(), {}, share));
+    }
+
+    void recordFor(std::chrono::milliseconds time, const std::function<void()> &midway = {})
+    {
+        blockingWait(control->toggleRecording(rig.stageKey, nullptr));
+        ASSERT_TRUE(control->recording());
+        processEventsUntil([] { return false; }, time / 2);
+        if (midway)
+            midway();
+        processEventsUntil([] { return false; }, time / 2);
+    }
+
+    QString savedFile() const
+    {
+        const QStringList files = QDir(folders.movies()).entryList({"velmarine_*.mp4"}, QDir::Files);
+        return files.size() == 1 ? folders.movies() + "/" + files.front() : QString();
+    }
+
+    RecordingFolders folders;
+    FakeRecordingHost host{folders.dir.filePath(QStringLiteral("prefs.json"))};
+    SyntheticVideoSource left{{1280, 720}, QColor(200, 40, 40), QColor(40, 40, 200)};
+    SyntheticVideoSource right{{1280, 720}, QColor(40, 200, 40), QColor(220, 220, 40)};
+    RecordingStageRig rig{host.studioModel,
+                          [this](int i) -> studio::VideoViewSource * { return i % 2 ? &right : &left; }, 4,
+                          recorderServices()};
+    std::shared_ptr<KeptShare> share = std::make_shared<KeptShare>();
+    std::unique_ptr<session::RecordingControl> control;
+};
+
+TEST_F(RecordingHostTest, TheStageIsRecordedAtItsStartSizeThroughResizeAndAspectSwitch)
+{
+    recordFor(2400ms, [this] {
+        rig.setStageWidth(700);
+        host.studioModel.setAspectRatio(studio::StudioAspectRatio::vertical9x16);
+        rig.setStageWidth(400);
+    });
+    blockingWait(control->toggleRecording(rig.stageKey, nullptr));
+    ASSERT_FALSE(control->stopping());
+
+    const QString file = savedFile();
+    ASSERT_FALSE(file.isEmpty()) << "nothing in " << folders.movies().toStdString();
+    EXPECT_EQ(control->lastRecordingText(), "Last recording · 2s · saved to " + file);
+    const session::FrameCounters counters = control->counters();
+    EXPECT_EQ(counters.captureErrors, 0);
+
+    const FileReport report = readMediaFile(file);
+    ASSERT_TRUE(report.opened);
+    EXPECT_EQ(report.video.width, 1280);
+    EXPECT_EQ(report.video.height, 720);
+    // Every frame sent after the resize reached the file too.
+    EXPECT_EQ(report.video.packets, counters.framesSent);
+    EXPECT_GE(counters.framesSent, 30);
+    EXPECT_NEAR(report.video.seconds(), 2.4, 0.5);
+    const DecodedVideo video = decodeVideo(file);
+    EXPECT_EQ(video.errors, 0);
+    EXPECT_TRUE(report.audio.present);
+    EXPECT_EQ(report.audio.codec, AV_CODEC_ID_AAC);
+    EXPECT_GT(decodeAudio(file).rms, 0.01) << "the tone is in the file";
+}
+
+TEST_F(RecordingHostTest, ClosingTheWindowSavesTheRecordingBeforeItCloses)
+{
+    QWidget window;
+    window.show();
+    new session::RecordingQuitGuard(&window, control.get());
+    recordFor(1200ms);
+    EXPECT_FALSE(window.close()) << "held back while the recording is saved";
+    EXPECT_TRUE(window.isVisible());
+    ASSERT_TRUE(processEventsUntil([&] { return !window.isVisible(); }, 20s));
+    EXPECT_FALSE(control->busy());
+    const QString file = savedFile();
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_GE(readMediaFile(file).video.packets, 15);
+
+    // Without a recording the window closes at once.
+    window.show();
+    EXPECT_TRUE(window.close());
+}
+
+}  // namespace
+}  // namespace velmarine::testing
