@@ -6,7 +6,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 
-#include "app/studio/desktop_session_bus.h"
+#include "app/studio/session_bus.h"
 
 namespace velmarine::session {
 
@@ -24,7 +24,7 @@ FileManagerShare::FileManagerShare(QDBusConnection bus, UrlOpener openUrl)
 
 std::shared_ptr<FileManagerShare> FileManagerShare::desktop()
 {
-    return std::make_shared<FileManagerShare>(studio::desktopSessionBus(), &QDesktopServices::openUrl);
+    return std::make_shared<FileManagerShare>(studio::sessionBusIfAny(), &QDesktopServices::openUrl);
 }
 
 QCoro::Task<> FileManagerShare::share(QStringList files)

@@ -6,11 +6,12 @@
 #include <exception>
 
 #include "app/session/file_manager_share.h"
-#include "app/session/recording_log.h"
+#include "app/session/recorder_answer_text.h"
 #include "app/session/recording_problem_dialog.h"
 #include "app/session/recording_quality.h"
 #include "app/session/recording_sweep.h"
 #include "app/session/recording_temp_folder.h"
+#include "app/session/session_log.h"
 #include "app/studio/app_dialog.h"
 #include "app/studio/clock_timer.h"
 #include "app/studio/overlay_host.h"
@@ -57,26 +58,13 @@ RecordingControl::Services RecordingControl::Services::desktop()
                     FileManagerShare::desktop()};
 }
 
-RecordingControl::RecordingControl(Host &host, channels::BinaryMessenger *messenger, Services services,
-                                   QObject *parent)
-    : QObject(parent),
-      m_host(host),
-      m_services(std::move(services)),
-      m_channel(std::make_shared<channels::MethodChannel>(messenger, QString::fromLatin1(kChannelName)))
+RecordingControl::RecordingControl(std::shared_ptr<Host> host, channels::MethodChannel &recorderChannel,
+                                   Services services, QObject *parent)
+    : QObject(parent), m_host(std::move(host)), m_services(std::move(services)), m_channel(recorderChannel)
 {
-    QPointer<RecordingControl> self(this);
-    m_channel->setMethodCallHandler(
-        [self](const channels::MethodCall &call, std::shared_ptr<channels::MethodResult> result) {
-            result->success();
-            if (self)
-                self->handleRecorderCall(call);
-        });
 }
 
-RecordingControl::~RecordingControl()
-{
-    m_channel->setMethodCallHandler({});
-}
+RecordingControl::~RecordingControl() = default;
 
 std::chrono::milliseconds RecordingControl::sinceStart() const
 {
@@ -110,10 +98,10 @@ QCoro::Task<> RecordingControl::toggleRecording(studio::WidgetKey stageKey, QPoi
 QCoro::Task<> RecordingControl::startRecording(studio::WidgetKey stageKey)
 {
     QPointer<RecordingControl> self(this);
-    studio::StudioModel &model = m_host.model();
+    studio::StudioModel &model = m_host->model();
     logRecording(QStringLiteral("start requested cameraOn=") + boolText(model.cameraOn()));
-    if (!model.cameraOn() && !m_host.hasLocalStream()) {
-        co_await m_host.warmUpMicrophone();
+    if (!model.cameraOn() && !m_host->hasLocalStream()) {
+        co_await m_host->warmUpMicrophone();
         if (!self)
             co_return;
     }
@@ -134,8 +122,8 @@ QCoro::Task<> RecordingControl::startRecording(studio::WidgetKey stageKey)
     const QString folder = m_services.temporaryFolder(&folderError);
     if (folder.isEmpty()) {
         logRecording(QStringLiteral("temporary folder failed: ") + folderError);
-        m_host.setStatusText(QStringLiteral("Could not start recording: ") + folderError);
-        m_host.notifyChanged();
+        m_host->setStatusText(QStringLiteral("Could not start recording: ") + folderError);
+        m_host->notifyChanged();
         co_return;
     }
     const QString path = QStringLiteral("%1/%2%3.mp4")
@@ -144,7 +132,7 @@ QCoro::Task<> RecordingControl::startRecording(studio::WidgetKey stageKey)
     m_frameSize = frameSize;
     m_temporaryPath = path;
 
-    const QString audio = m_host.hasConnectedLink() ? QStringLiteral("webrtc")
+    const QString audio = m_host->hasConnectedLink() ? QStringLiteral("webrtc")
                           : model.voiceCleanup()     ? QStringLiteral("mic_clean")
                                                      : QStringLiteral("mic");
     MethodResponse started = co_await startNativeRecorder(audio);
@@ -158,8 +146,8 @@ QCoro::Task<> RecordingControl::startRecording(studio::WidgetKey stageKey)
         if (!started.isSuccess()) {
             const QString error = responseErrorText(started);
             logRecording(QStringLiteral("native start retry failed: ") + error);
-            m_host.setStatusText(QStringLiteral("Could not start recording: ") + error);
-            m_host.notifyChanged();
+            m_host->setStatusText(QStringLiteral("Could not start recording: ") + error);
+            m_host->notifyChanged();
             co_return;
         }
     }
@@ -168,10 +156,11 @@ QCoro::Task<> RecordingControl::startRecording(studio::WidgetKey stageKey)
                      .arg(frameSize.height())
                      .arg(m_captureFps));
 
-    studio::StudioModel &current = m_host.model();
-    m_mutedSent = !current.micOn();
-    if (m_mutedSent)
-        m_channel->invokeMethod(QStringLiteral("mute"), ChannelMap{{QStringLiteral("muted"), true}});
+    studio::StudioModel &current = m_host->model();
+    const bool muted = !current.micOn();
+    m_host->setMutedSent(muted);
+    if (muted)
+        m_channel.invokeMethod(QStringLiteral("mute"), ChannelMap{{QStringLiteral("muted"), true}});
 
     m_recording = true;
     m_framesSent = 0;
@@ -179,19 +168,19 @@ QCoro::Task<> RecordingControl::startRecording(studio::WidgetKey stageKey)
     m_lastCaptureError.reset();
     m_recordingStartedAt = m_services.clock->now();
     current.startRecordingClock();
-    m_host.updateKeepAwake();
+    m_host->updateKeepAwake();
 
     m_captureTimer = std::make_unique<studio::ClockTimer>(m_services.clock);
     connect(m_captureTimer.get(), &studio::ClockTimer::timeout, this, [this, stageKey] {
         util::startDetached(captureFrame(stageKey), QStringLiteral("VLREC frame capture"));
     });
     m_captureTimer->start(std::chrono::milliseconds(1000 / m_captureFps), true);
-    m_host.notifyChanged();
+    m_host->notifyChanged();
 }
 
 void RecordingControl::chooseQuality(const studio::WidgetKey &stageKey)
 {
-    if (const auto preset = presetQuality(m_host.model().recordingQuality())) {
+    if (const auto preset = presetQuality(m_host->model().recordingQuality())) {
         m_captureLongSide = preset->longSide;
         m_captureFps = preset->fps;
         m_qualityLabel = preset->label;
@@ -225,8 +214,7 @@ QCoro::Task<MethodResponse> RecordingControl::startNativeRecorder(QString audio)
                          {QStringLiteral("fps"), m_captureFps},
                          {QStringLiteral("audio"), audio},
                          {QStringLiteral("wavPath"), wavPath}};
-    const std::shared_ptr<channels::MethodChannel> channel = m_channel;
-    co_return co_await channel->call(QStringLiteral("start"), std::move(arguments));
+    co_return co_await m_channel.call(QStringLiteral("start"), std::move(arguments));
 }
 
 QCoro::Task<> RecordingControl::captureFrame(studio::WidgetKey stageKey)
@@ -242,7 +230,6 @@ QCoro::Task<> RecordingControl::captureFrame(studio::WidgetKey stageKey)
         co_return;
     ++m_capturesInFlight;
     QPointer<RecordingControl> self(this);
-    const std::shared_ptr<channels::MethodChannel> channel = m_channel;
     try {
         const QImage image = captureRecordingFrame(stageKey, m_frameSize, m_services.capture);
         if (grab <= 3)
@@ -255,7 +242,7 @@ QCoro::Task<> RecordingControl::captureFrame(studio::WidgetKey stageKey)
                              {QStringLiteral("w"), image.width()},
                              {QStringLiteral("h"), image.height()}};
             // The bytes are encoded into the message before the call first waits.
-            const MethodResponse taken = co_await channel->call(QStringLiteral("frame"), std::move(frame));
+            const MethodResponse taken = co_await m_channel.call(QStringLiteral("frame"), std::move(frame));
             if (!self)
                 co_return;
             if (taken.isSuccess() && taken.value == channels::ChannelValue(true)) {
@@ -281,9 +268,9 @@ QCoro::Task<> RecordingControl::stopRecording(QPointer<QWidget> context)
     m_captureTimer.reset();
     m_recording = false;
     m_stopping = true;
-    m_host.updateKeepAwake();
-    m_host.model().stopRecordingClock();
-    m_host.notifyChanged();
+    m_host->updateKeepAwake();
+    m_host->model().stopRecordingClock();
+    m_host->notifyChanged();
 
     // Let the frames already handed over finish before the file is closed.
     const auto waitBegan = m_services.clock->now();
@@ -296,8 +283,7 @@ QCoro::Task<> RecordingControl::stopRecording(QPointer<QWidget> context)
     const std::int64_t lengthMs = sinceStart().count();
 
     logRecording(QStringLiteral("calling native stop"));
-    const std::shared_ptr<channels::MethodChannel> channel = m_channel;
-    const MethodResponse stopped = co_await channel->call(QStringLiteral("stop"));
+    const MethodResponse stopped = co_await m_channel.call(QStringLiteral("stop"));
     if (!self)
         co_return;
 
@@ -331,7 +317,7 @@ QCoro::Task<> RecordingControl::stopRecording(QPointer<QWidget> context)
     m_stopping = false;
     logRecording(QStringLiteral("result: failed=%1 mounted=%2 msg=%3")
                      .arg(boolText(failed), boolText(!context.isNull()), message));
-    m_host.notifyChanged();
+    m_host->notifyChanged();
     co_await showOutcome(context, failed, message);
 }
 
@@ -355,7 +341,7 @@ QCoro::Task<> RecordingControl::showOutcome(QPointer<QWidget> context, bool fail
                                }));
 }
 
-QCoro::Task<> RecordingControl::stopForEndCall()
+QCoro::Task<> RecordingControl::stopBeforeEndCall()
 {
     if (m_recording)
         co_await stopRecording(m_recordContext);
@@ -376,23 +362,13 @@ QCoro::Task<> RecordingControl::shareLastRecording()
     }
 }
 
-void RecordingControl::sweepOldRecordings()
+QCoro::Task<> RecordingControl::sweepOldRecordings()
 {
     QString error;
     const QString folder = m_services.temporaryFolder(&error);
     if (!folder.isEmpty())
         session::sweepOldRecordings(folder, std::chrono::system_clock::now() - kTemporaryRecordingLifetime);
-}
-
-void RecordingControl::syncMute()
-{
-    if (!m_recording)
-        return;
-    const bool muted = !m_host.model().micOn();
-    if (muted == m_mutedSent)
-        return;
-    m_mutedSent = muted;
-    m_channel->invokeMethod(QStringLiteral("mute"), ChannelMap{{QStringLiteral("muted"), muted}});
+    co_return;
 }
 
 void RecordingControl::dispose()
@@ -400,8 +376,10 @@ void RecordingControl::dispose()
     m_captureTimer.reset();
 }
 
-void RecordingControl::handleRecorderCall(const channels::MethodCall &call)
+void RecordingControl::handleRecorderCall(const channels::MethodCall &call,
+                                          std::shared_ptr<channels::MethodResult> result)
 {
+    result->success();
     if (call.method != QLatin1String("interrupted"))
         return;
     logRecording(QStringLiteral("native interrupted recording"));

@@ -20,6 +20,7 @@
 #include "app/session/recording_frame.h"
 #include "app/session/recording_outcome.h"
 #include "app/session/recording_share.h"
+#include "app/session/session_recording.h"
 #include "app/studio/widget_key.h"
 #include "platform/channels/method_channel.h"
 #include "platform/util/monotonic_clock.h"
@@ -36,12 +37,11 @@ namespace velmarine::session {
 // "velmarine/mp4", the host's "interrupted" call, saving the finished file to
 // the videos folder, Share, and the sweep of old temporary recordings.
 // Everything runs on the UI thread.
-class RecordingControl final : public QObject
+class RecordingControl final : public QObject, public SessionRecording
 {
     Q_OBJECT
 
 public:
-    static constexpr char kChannelName[] = "velmarine/mp4";
     // A press of the record button within this time after the start does nothing.
     static constexpr std::chrono::seconds kMinimumLength{1};
     // The longest wait at stop for the frames already under way.
@@ -64,6 +64,8 @@ public:
         virtual QCoro::Task<> warmUpMicrophone() = 0;
         // The session's status text (shown after the next camera-button press).
         virtual void setStatusText(const QString &text) = 0;
+        // The muted state last sent to the recorder.
+        virtual void setMutedSent(bool muted) = 0;
         virtual void updateKeepAwake() = 0;
         // The session notifies its listeners.
         virtual void notifyChanged() = 0;
@@ -84,34 +86,35 @@ public:
         static Services desktop();
     };
 
-    // Serves the host's calls on the recorder channel of the app's messenger end.
-    RecordingControl(Host &host, channels::BinaryMessenger *messenger, Services services, QObject *parent = nullptr);
+    // Sends on the session's recorder channel, which outlives the control.
+    RecordingControl(std::shared_ptr<Host> host, channels::MethodChannel &recorderChannel, Services services,
+                     QObject *parent = nullptr);
     ~RecordingControl() override;
 
-    // The record button: starts a recording of the stage the key marks, or
-    // stops the running one. The context is the button's, for the outcome.
-    QCoro::Task<> toggleRecording(studio::WidgetKey stageKey, QPointer<QWidget> context);
+    // --- SessionRecording ---
+    bool recording() const override { return m_recording; }
+    QCoro::Task<> sweepOldRecordings() override;
+    // Starts a recording of the stage the key marks, or stops the running one.
+    // The context is the record button's, for the outcome.
+    QCoro::Task<> toggleRecording(studio::WidgetKey stageKey, QPointer<QWidget> context) override;
+    QCoro::Task<> stopBeforeEndCall() override;
+    // "interrupted": the host closed the file itself; it is saved like a stop.
+    void handleRecorderCall(const channels::MethodCall &call, std::shared_ptr<channels::MethodResult> result) override;
+    // Shows the last saved recording; nothing before the first.
+    QCoro::Task<> shareLastRecording() override;
+    std::optional<QString> lastRecordingText() const override { return m_lastRecordingText; }
+    // Stops the frame pump for good; the session is going.
+    void dispose() override;
+
     // Stops and saves a running recording; the outcome is shown over the context
     // when it still exists, and only recorded otherwise.
     QCoro::Task<> stopRecording(QPointer<QWidget> context);
-    // Ending the call: a running recording is stopped and saved first.
-    QCoro::Task<> stopForEndCall();
-    // Shows the last saved recording; nothing before the first.
-    QCoro::Task<> shareLastRecording();
-    // Deletes temporary recordings older than two days.
-    void sweepOldRecordings();
-    // Sends the microphone's state to the recorder when it changed since last sent.
-    void syncMute();
-    // Stops the frame pump for good; the session is going.
-    void dispose();
 
     // --- state ---
-    bool recording() const { return m_recording; }
     bool starting() const { return m_starting; }
     bool stopping() const { return m_stopping; }
     // A start, a recording or a stop is under way.
     bool busy() const { return m_starting || m_recording || m_stopping; }
-    std::optional<QString> lastRecordingText() const { return m_lastRecordingText; }
     std::optional<QString> lastRecordingPath() const { return m_lastRecordingPath; }
     const QStringList &shareFiles() const { return m_shareFiles; }
     const QString &qualityLabel() const { return m_qualityLabel; }
@@ -127,13 +130,12 @@ private:
     void chooseQuality(const studio::WidgetKey &stageKey);
     QCoro::Task<channels::MethodResponse> startNativeRecorder(QString audio);
     QCoro::Task<> captureFrame(studio::WidgetKey stageKey);
-    void handleRecorderCall(const channels::MethodCall &call);
     QCoro::Task<> showOutcome(QPointer<QWidget> context, bool failed, QString message);
     std::chrono::milliseconds sinceStart() const;
 
-    Host &m_host;
+    std::shared_ptr<Host> m_host;
     Services m_services;
-    std::shared_ptr<channels::MethodChannel> m_channel;
+    channels::MethodChannel &m_channel;
 
     QPointer<QWidget> m_recordContext;
     int m_captureLongSide = 960;
@@ -149,7 +151,6 @@ private:
     std::optional<QString> m_lastRecordingPath;
     std::optional<QString> m_lastRecordingText;
     QStringList m_shareFiles;
-    bool m_mutedSent = false;
     bool m_starting = false;
     bool m_stopping = false;
     std::int64_t m_grabCount = 0;

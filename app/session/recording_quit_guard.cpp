@@ -3,7 +3,7 @@
 #include <QEvent>
 
 #include "app/session/recording_control.h"
-#include "app/session/recording_log.h"
+#include "app/session/session_log.h"
 #include "platform/util/detached_task.h"
 
 namespace velmarine::session {

@@ -5,7 +5,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 
-#include "desktop_session_bus.h"
+#include "session_bus.h"
 #include "studio_log.h"
 
 namespace velmarine::studio {
@@ -54,7 +54,7 @@ PortalColorSchemeSource::PortalColorSchemeSource(QDBusConnection bus, QObject *p
 
 std::unique_ptr<PortalColorSchemeSource> PortalColorSchemeSource::forSessionBus()
 {
-    return std::make_unique<PortalColorSchemeSource>(desktopSessionBus());
+    return std::make_unique<PortalColorSchemeSource>(sessionBusIfAny());
 }
 
 void PortalColorSchemeSource::onSettingChanged(const QString &settingNamespace, const QString &key,

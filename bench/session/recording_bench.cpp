@@ -71,17 +71,17 @@ int main(int argc, char **argv)
     session::RendererView view(renderer, true);
 
     testing::RecordingFolders folders;
-    testing::FakeRecordingHost host(folders.dir.filePath(QStringLiteral("prefs.json")));
-    host.studioModel.setRecordingQuality(3);
+    auto recordingHost = std::make_shared<testing::FakeRecordingHost>(folders.dir.filePath(QStringLiteral("prefs.json")));
+    recordingHost->studioModel.setRecordingQuality(3);
     host::RecorderServices services = host::RecorderServices::host();
     services.microphone = std::make_shared<testing::FakeMicrophone>();
     services.sleep = std::make_shared<testing::FakeSleepMonitor>();
     testing::RecordingStageRig rig(
-        host.studioModel, [&view](int) -> studio::VideoViewSource * { return &view; }, 4, std::move(services));
+        recordingHost->studioModel, [&view](int) -> studio::VideoViewSource * { return &view; }, 4, std::move(services));
     testing::processEventsUntil([&] { return renderer->framesReceived() > 10; }, 10s);
 
     session::RecordingControl control(
-        host, &rig.appEnd,
+        recordingHost, *rig.appChannel,
         testing::testServices(folders, util::MonotonicClock::system(), {},
                               std::make_shared<testing::KeptShare>()));
     testing::blockingWait(control.toggleRecording(rig.stageKey, nullptr));

@@ -6,7 +6,7 @@
 
 #include "app/session/file_manager_share.h"
 #include "support/blocking_wait.h"
-#include "support/private_bus.h"
+#include "support/private_session_bus.h"
 
 namespace velmarine::testing {
 namespace {
@@ -42,9 +42,8 @@ struct OpenedUrls
 
 TEST(FileManagerShareTest, ShowsTheFilesInTheFileManager)
 {
-    PrivateBus bus;
-    QString error;
-    ASSERT_TRUE(bus.start(&error)) << error.toStdString();
+    PrivateSessionBus bus;
+    ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon is needed for this test";
     FakeFileManager manager;
     QDBusConnection managerSide = bus.connect(QStringLiteral("manager-side"));
     ASSERT_TRUE(managerSide.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &manager,
@@ -60,9 +59,8 @@ TEST(FileManagerShareTest, ShowsTheFilesInTheFileManager)
 
 TEST(FileManagerShareTest, OpensTheFolderWithoutAFileManagerOrWithoutABus)
 {
-    PrivateBus bus;
-    QString error;
-    ASSERT_TRUE(bus.start(&error)) << error.toStdString();
+    PrivateSessionBus bus;
+    ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon is needed for this test";
     OpenedUrls opened;
     session::FileManagerShare nobodyListens(bus.connect(QStringLiteral("app-side")), opened.opener());
     blockingWait(nobodyListens.share({QStringLiteral("/v/Velmarine/velmarine_1.mp4")}));

@@ -49,7 +49,7 @@ protected:
         stage.setPalette(palette);
         stageKey.attach(&stage);
         context = new QWidget(fixture.content);
-        host.studioModel.setRecordingQuality(3);
+        host->studioModel.setRecordingQuality(3);
     }
 
     void makeControl(session::StageCapture capture = {})
@@ -59,7 +59,7 @@ protected:
                 ++captures;
                 return studio::captureStage(key, longSide);
             };
-        control = std::make_unique<RecordingControl>(host, &recorder.appEnd,
+        control = std::make_unique<RecordingControl>(host, recorder.app(),
                                                      testServices(folders, clock, std::move(capture), share));
     }
 
@@ -109,7 +109,8 @@ protected:
     studio::WidgetKey stageKey;
     QPointer<QWidget> context;
     RecordingFolders folders;
-    FakeRecordingHost host{folders.dir.filePath(QStringLiteral("prefs.json"))};
+    std::shared_ptr<FakeRecordingHost> host =
+        std::make_shared<FakeRecordingHost>(folders.dir.filePath(QStringLiteral("prefs.json")));
     ScriptedRecorder recorder;
     std::shared_ptr<util::FakeClock> clock = std::make_shared<util::FakeClock>();
     std::shared_ptr<KeptShare> share = std::make_shared<KeptShare>();
@@ -134,10 +135,10 @@ TEST_F(RecordingControlTest, PresetsStartAtTheirSizeAndRateWithoutMeasuring)
                                   {4, 1920, 1080, 24, "Full HD 1080p"}};
     for (const Case &c : cases) {
         ScriptedRecorder scripted;
-        host.studioModel.setRecordingQuality(c.quality);
+        host->studioModel.setRecordingQuality(c.quality);
         captures = 0;
         control = std::make_unique<RecordingControl>(
-            host, &scripted.appEnd,
+            host, scripted.app(),
             testServices(folders, clock,
                          [this](const studio::WidgetKey &key, int longSide) {
                              ++captures;
@@ -156,14 +157,14 @@ TEST_F(RecordingControlTest, PresetsStartAtTheirSizeAndRateWithoutMeasuring)
         EXPECT_EQ(number(args["height"]), c.height);
         EXPECT_EQ(number(args["fps"]), c.fps);
         control.reset();
-        host.studioModel.stopRecordingClock();
+        host->studioModel.stopRecordingClock();
     }
 }
 
 TEST_F(RecordingControlTest, StartArgumentsPathAudioAndTheMuteAfterStart)
 {
-    host.studioModel.setVoiceCleanup(true);
-    host.studioModel.toggleMicrophone();  // off
+    host->studioModel.setVoiceCleanup(true);
+    host->studioModel.toggleMicrophone();  // off
     press();
     ASSERT_TRUE(control->recording());
     EXPECT_EQ(recorder.methods(), QStringList({"start", "mute"}));
@@ -175,37 +176,41 @@ TEST_F(RecordingControlTest, StartArgumentsPathAudioAndTheMuteAfterStart)
     EXPECT_TRUE(path.endsWith(".mp4"));
     EXPECT_EQ(text(args["wavPath"]), path.chopped(4) + ".wav");
     EXPECT_EQ(recorder.callsOf("mute")[0].arguments["muted"], ChannelValue(true));
+    EXPECT_TRUE(host->mutedSent) << "the session's later mute changes compare with it";
     EXPECT_EQ(QFile::permissions(QFileInfo(path).absolutePath()),
               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser
                   | QFile::ExeUser);
-    EXPECT_TRUE(host.studioModel.recording());
-    EXPECT_GE(host.keepAwakeUpdates, 1);
-    EXPECT_EQ(host.microphoneWarmUps, 0);  // the camera stream exists
+    EXPECT_TRUE(host->studioModel.recording());
+    EXPECT_GE(host->keepAwakeUpdates, 1);
+    EXPECT_EQ(host->microphoneWarmUps, 0);  // the camera stream exists
 
     // A connected peer makes it the call's audio, whatever else is set.
+    host->studioModel.toggleMicrophone();  // on again
     ScriptedRecorder second;
-    host.connectedLink = true;
-    RecordingControl other(host, &second.appEnd, testServices(folders, clock, {}, share));
+    host->connectedLink = true;
+    RecordingControl other(host, second.app(), testServices(folders, clock, {}, share));
     QCoro::Task<> task = other.toggleRecording(stageKey, context);
     settle();
     EXPECT_EQ(text(second.callsOf("start")[0].arguments["audio"]), "webrtc");
+    EXPECT_EQ(second.methods(), QStringList{"start"}) << "no mute with the microphone on";
+    EXPECT_FALSE(host->mutedSent);
 
     // Without clean-up and without a peer: the plain microphone; an audio-only
     // recording first asks for the microphone.
     ScriptedRecorder third;
-    host.connectedLink = false;
-    host.localStream = false;
-    host.studioModel.setVoiceCleanup(false);
-    RecordingControl plain(host, &third.appEnd, testServices(folders, clock, {}, share));
+    host->connectedLink = false;
+    host->localStream = false;
+    host->studioModel.setVoiceCleanup(false);
+    RecordingControl plain(host, third.app(), testServices(folders, clock, {}, share));
     QCoro::Task<> plainTask = plain.toggleRecording(stageKey, context);
     settle();
     EXPECT_EQ(text(third.callsOf("start")[0].arguments["audio"]), "mic");
-    EXPECT_EQ(host.microphoneWarmUps, 1);
+    EXPECT_EQ(host->microphoneWarmUps, 1);
 }
 
 TEST_F(RecordingControlTest, RefusedStartIsRetriedOnceWithTheMicrophone)
 {
-    host.connectedLink = true;
+    host->connectedLink = true;
     int refusals = 1;
     recorder.start = [&](const MethodCall &) {
         return refusals-- > 0 ? MethodResponse::error("audio", "Could not start the microphone: gone")
@@ -222,13 +227,13 @@ TEST_F(RecordingControlTest, RefusedStartIsRetriedOnceWithTheMicrophone)
     // Both refused: the reason waits in the status text, and the next press starts again.
     ScriptedRecorder refusing;
     refusing.start = [](const MethodCall &) { return MethodResponse::error("mic_denied", "Microphone access is off."); };
-    RecordingControl other(host, &refusing.appEnd, testServices(folders, clock, {}, share));
+    RecordingControl other(host, refusing.app(), testServices(folders, clock, {}, share));
     QCoro::Task<> task = other.toggleRecording(stageKey, context);
     settle();
     EXPECT_FALSE(other.recording());
     EXPECT_FALSE(other.starting());
     EXPECT_EQ(refusing.callsOf("start").size(), 2u);
-    EXPECT_EQ(host.statusText, "Could not start recording: Microphone access is off.");
+    EXPECT_EQ(host->statusText, "Could not start recording: Microphone access is off.");
     QCoro::Task<> again = other.toggleRecording(stageKey, context);
     settle();
     EXPECT_EQ(refusing.callsOf("start").size(), 4u);
@@ -272,12 +277,12 @@ TEST_F(RecordingControlTest, AutoMeasuresTheCaptureCostAndChoosesFromIt)
         {28, 960, 24, "Auto: 540p @24 fps (28 ms per frame)"},
         {27, 1280, 24, "Auto: HD 720p (27 ms per frame)"},
     };
-    host.studioModel.setRecordingQuality(0);
+    host->studioModel.setRecordingQuality(0);
     for (const Case &c : cases) {
         ScriptedRecorder scripted;
         int rounds = 0;
         std::vector<int> longSides;
-        RecordingControl auto_(host, &scripted.appEnd,
+        RecordingControl auto_(host, scripted.app(),
                                testServices(folders, clock,
                                             [&](const studio::WidgetKey &key, int longSide) {
                                                 ++rounds;
@@ -294,13 +299,13 @@ TEST_F(RecordingControlTest, AutoMeasuresTheCaptureCostAndChoosesFromIt)
         EXPECT_EQ(longSides.back(), c.longSide);
         ASSERT_EQ(scripted.callsOf("start").size(), 1u);
         EXPECT_EQ(number(scripted.callsOf("start")[0].arguments["fps"]), c.fps);
-        host.studioModel.stopRecordingClock();
+        host->studioModel.stopRecordingClock();
     }
 
     // No stage: nothing is measured (x = 0), and the start ends at the probe.
     studio::WidgetKey nowhere;
     ScriptedRecorder scripted;
-    RecordingControl auto_(host, &scripted.appEnd, testServices(folders, clock, {}, share));
+    RecordingControl auto_(host, scripted.app(), testServices(folders, clock, {}, share));
     QCoro::Task<> task = auto_.toggleRecording(nowhere, context);
     settle();
     EXPECT_EQ(auto_.qualityLabel(), "Auto: HD 720p (0 ms per frame)");
@@ -413,7 +418,7 @@ TEST_F(RecordingControlTest, StopOutcomesAsTheUserSeesThem)
         ScriptedRecorder scripted;
         scripted.stop = [&](const MethodCall &) { return c.answer(file); };
         int calls = 0;
-        RecordingControl recording(host, &scripted.appEnd,
+        RecordingControl recording(host, scripted.app(),
                                    testServices(folders, clock,
                                                 [&](const studio::WidgetKey &key, int longSide) {
                                                     return c.failingCaptures && calls++ > 0
@@ -471,10 +476,9 @@ TEST_F(RecordingControlTest, InterruptionStopsAndSavesEvenWithoutTheRecordButton
     recorder.stop = [&](const MethodCall &) {
         return MethodResponse::success(ChannelMap{{"path", file}, {"encoded", std::int64_t{12}}, {"error", ""}});
     };
-    recorder.interrupt();  // nothing runs: nothing happens
-    settle();
     makeControl();
-    recorder.interrupt();
+    recorder.deliverTo(control.get());
+    recorder.interrupt();  // nothing runs: nothing happens
     settle();
     EXPECT_TRUE(recorder.callsOf("stop").empty());
 
@@ -485,31 +489,11 @@ TEST_F(RecordingControlTest, InterruptionStopsAndSavesEvenWithoutTheRecordButton
     recorder.interrupt();
     ASSERT_TRUE(processEventsUntil([&] { return control->lastRecordingText().has_value(); }));
     EXPECT_FALSE(control->recording());
-    EXPECT_FALSE(host.studioModel.recording());
+    EXPECT_FALSE(host->studioModel.recording());
     EXPECT_EQ(recorder.callsOf("stop").size(), 1u);
     EXPECT_FALSE(fixture.host->snackBars().current().has_value());
     EXPECT_EQ(fixture.host->topRoute(), nullptr);
     EXPECT_TRUE(control->lastRecordingText()->startsWith("Last recording · 2s · saved to "));
-}
-
-TEST_F(RecordingControlTest, MicrophoneChangesAreSentOnlyWhileRecordingAndOnlyOnChange)
-{
-    makeControl();
-    host.studioModel.toggleMicrophone();
-    control->syncMute();
-    settle();
-    EXPECT_TRUE(recorder.callsOf("mute").empty());
-
-    press();  // starts muted: "mute" true right after "start"
-    ASSERT_EQ(recorder.callsOf("mute").size(), 1u);
-    control->syncMute();
-    host.studioModel.toggleMicrophone();  // on
-    control->syncMute();
-    control->syncMute();
-    settle();
-    const auto mutes = recorder.callsOf("mute");
-    ASSERT_EQ(mutes.size(), 2u);
-    EXPECT_EQ(mutes[1].arguments["muted"], ChannelValue(false));
 }
 
 TEST_F(RecordingControlTest, ShareBeforeAnyRecordingDoesNothing)

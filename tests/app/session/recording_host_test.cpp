@@ -37,9 +37,9 @@ class RecordingHostTest : public ::testing::Test
 protected:
     RecordingHostTest()
     {
-        host.studioModel.setRecordingQuality(3);
+        host->studioModel.setRecordingQuality(3);
         control = std::make_unique<session::RecordingControl>(
-            host, &rig.appEnd,
+            host, *rig.appChannel,
             testServices(folders, util::MonotonicClock::system(), {}, share));
     }
 
@@ -60,10 +60,11 @@ protected:
     }
 
     RecordingFolders folders;
-    FakeRecordingHost host{folders.dir.filePath(QStringLiteral("prefs.json"))};
+    std::shared_ptr<FakeRecordingHost> host =
+        std::make_shared<FakeRecordingHost>(folders.dir.filePath(QStringLiteral("prefs.json")));
     SyntheticVideoSource left{{1280, 720}, QColor(200, 40, 40), QColor(40, 40, 200)};
     SyntheticVideoSource right{{1280, 720}, QColor(40, 200, 40), QColor(220, 220, 40)};
-    RecordingStageRig rig{host.studioModel,
+    RecordingStageRig rig{host->studioModel,
                           [this](int i) -> studio::VideoViewSource * { return i % 2 ? &right : &left; }, 4,
                           recorderServices()};
     std::shared_ptr<KeptShare> share = std::make_shared<KeptShare>();
@@ -74,7 +75,7 @@ TEST_F(RecordingHostTest, TheStageIsRecordedAtItsStartSizeThroughResizeAndAspect
 {
     recordFor(2400ms, [this] {
         rig.setStageWidth(700);
-        host.studioModel.setAspectRatio(studio::StudioAspectRatio::vertical9x16);
+        host->studioModel.setAspectRatio(studio::StudioAspectRatio::vertical9x16);
         rig.setStageWidth(400);
     });
     blockingWait(control->toggleRecording(rig.stageKey, nullptr));

@@ -13,6 +13,7 @@
 #include "app/studio/widget_key.h"
 #include "host/recorder/mp4_recorder.h"
 #include "platform/channels/binary_messenger.h"
+#include "platform/channels/method_channel.h"
 
 namespace velmarine::testing {
 
@@ -34,6 +35,7 @@ public:
         window.show();
         channels::BinaryMessenger::link(&hostEnd, &appEnd);
         recorder = host::Mp4Recorder::create(&hostEnd, std::move(services));
+        appChannel = std::make_unique<channels::MethodChannel>(&appEnd, QStringLiteral("velmarine/mp4"));
     }
 
     // The stage as the window's layout would place it at this width.
@@ -54,6 +56,8 @@ public:
     channels::BinaryMessenger hostEnd;
     channels::BinaryMessenger appEnd;
     std::shared_ptr<host::Mp4Recorder> recorder;
+    // The app's end of the recorder channel, as the session holds it.
+    std::unique_ptr<channels::MethodChannel> appChannel;
 
 private:
     std::function<studio::VideoViewSource *(int)> m_views;

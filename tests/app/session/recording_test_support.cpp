@@ -13,6 +13,7 @@ ScriptedRecorder::ScriptedRecorder()
 {
     channels::BinaryMessenger::link(&hostEnd, &appEnd);
     m_channel = std::make_unique<channels::MethodChannel>(&hostEnd, QStringLiteral("velmarine/mp4"));
+    m_app = std::make_unique<channels::MethodChannel>(&appEnd, QStringLiteral("velmarine/mp4"));
     m_channel->setMethodCallHandler(
         [this](const channels::MethodCall &call, std::shared_ptr<channels::MethodResult> result) {
             m_calls.push_back(call);
@@ -35,6 +36,15 @@ ScriptedRecorder::ScriptedRecorder()
 ScriptedRecorder::~ScriptedRecorder()
 {
     m_channel->setMethodCallHandler({});
+    m_app->setMethodCallHandler({});
+}
+
+void ScriptedRecorder::deliverTo(session::SessionRecording *control)
+{
+    m_app->setMethodCallHandler(
+        [control](const channels::MethodCall &call, std::shared_ptr<channels::MethodResult> result) {
+            control->handleRecorderCall(call, std::move(result));
+        });
 }
 
 std::vector<channels::MethodCall> ScriptedRecorder::callsOf(const QString &method) const

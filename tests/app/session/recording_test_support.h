@@ -30,6 +30,7 @@ public:
         co_return;
     }
     void setStatusText(const QString &text) override { statusText = text; }
+    void setMutedSent(bool muted) override { mutedSent = muted; }
     void updateKeepAwake() override { ++keepAwakeUpdates; }
     void notifyChanged() override { ++notifications; }
 
@@ -38,6 +39,7 @@ public:
     bool connectedLink = false;
     int microphoneWarmUps = 0;
     QString statusText;
+    bool mutedSent = false;
     int keepAwakeUpdates = 0;
     int notifications = 0;
 };
@@ -57,6 +59,9 @@ public:
     QStringList methods() const;
     // Sends "interrupted" to the app, as the host does after it closed the file.
     void interrupt();
+    // The app's end of the recorder channel; the host's calls go to the control.
+    channels::MethodChannel &app() { return *m_app; }
+    void deliverTo(session::SessionRecording *control);
 
     // Answers by method; unset ones answer success(true). A "frame" answer that
     // is empty is held back until release() (a capture in flight).
@@ -71,6 +76,7 @@ public:
 
 private:
     std::unique_ptr<channels::MethodChannel> m_channel;
+    std::unique_ptr<channels::MethodChannel> m_app;
     std::vector<channels::MethodCall> m_calls;
     std::vector<std::shared_ptr<channels::MethodResult>> m_heldFrames;
 };

@@ -8,13 +8,12 @@
 
 #include "app/studio/portal_color_scheme_source.h"
 #include "support/blocking_wait.h"
-#include "support/private_bus.h"
+#include "support/private_session_bus.h"
 
 namespace velmarine::studio {
 namespace {
 
 using testing::processEventsUntil;
-using testing::PrivateBus;
 
 const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kInterface = QStringLiteral("org.freedesktop.portal.Settings");
@@ -40,15 +39,10 @@ public:
     QString lastRead;
 };
 
-// A private bus of the test's own, so no real portal is ever started on it.
 class PortalTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        QString error;
-        ASSERT_TRUE(m_bus.start(&error)) << error.toStdString();
-    }
+    void SetUp() override { ASSERT_FALSE(m_bus.address().isEmpty()) << "dbus-daemon is needed for this test"; }
 
     QDBusConnection connect(const QString &name) { return m_bus.connect(name); }
 
@@ -78,7 +72,7 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    PrivateBus m_bus;
+    testing::PrivateSessionBus m_bus;
 };
 
 TEST_F(PortalTest, ReadsTheColorSchemeAndFollowsItsChanges)

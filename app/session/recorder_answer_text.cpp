@@ -1,15 +1,8 @@
-#include "recording_log.h"
+#include "recorder_answer_text.h"
 
 #include <QStringList>
 
-Q_LOGGING_CATEGORY(lcRecording, "velmarine.recording")
-
 namespace velmarine::session {
-
-void logRecording(const QString &text)
-{
-    qCInfo(lcRecording).noquote() << QStringLiteral("VLREC ") + text;
-}
 
 QString channelValueText(const channels::ChannelValue &value)
 {

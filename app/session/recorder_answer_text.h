@@ -1,17 +1,11 @@
 #pragma once
 
-#include <QLoggingCategory>
 #include <QString>
 
 #include "platform/channels/channel_value.h"
 #include "platform/channels/method_channel.h"
 
-Q_DECLARE_LOGGING_CATEGORY(lcRecording)
-
 namespace velmarine::session {
-
-// One diagnostic line of the session and its recordings: "VLREC " + text.
-void logRecording(const QString &text);
 
 // A channel value written out for a diagnostic line, maps as {key: value, ...}.
 QString channelValueText(const channels::ChannelValue &value);

@@ -1,10 +1,10 @@
-#include "desktop_session_bus.h"
+#include "session_bus.h"
 
 #include <QFileInfo>
 
 namespace velmarine::studio {
 
-QDBusConnection desktopSessionBus()
+QDBusConnection sessionBusIfAny()
 {
     const QString runtimeBus = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/bus");
     const bool sessionBusKnown = qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS")

@@ -2,22 +2,25 @@
 
 #include <QDBusConnection>
 #include <QProcess>
+#include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace velmarine::testing {
 
 // A bus daemon of the test's own, without service activation, so no real
-// desktop service is ever started on it. Stops with this object.
-class PrivateBus
+// desktop service is ever started on it. Stops when it goes.
+class PrivateSessionBus
 {
 public:
-    PrivateBus() = default;
-    ~PrivateBus();
+    PrivateSessionBus();
+    ~PrivateSessionBus();
+    PrivateSessionBus(const PrivateSessionBus &) = delete;
+    PrivateSessionBus &operator=(const PrivateSessionBus &) = delete;
 
-    // Starts dbus-daemon; false with the reason when it cannot run.
-    bool start(QString *error);
+    // Empty when the daemon could not start.
     const QString &address() const { return m_address; }
-    // A named connection to the bus; disconnected again when the bus stops.
+    // A named connection to the bus, closed when the bus goes.
     QDBusConnection connect(const QString &name);
 
 private:
