@@ -8,12 +8,16 @@
 
 #include "app/session/recording_control.h"
 #include "app/session/recording_quit_guard.h"
+#include "app/session/recording_session_host.h"
+#include "app/session/studio_session.h"
 #include "host/recorder/media_file_reader.h"
 #include "host/recorder/recorder_fakes.h"
 #include "host/recorder/recorder_services.h"
 #include "app/studio/stage/synthetic_video_source.h"
 #include "recording_stage_rig.h"
 #include "recording_test_support.h"
+#include "rtc/rtc_engine.h"
+#include "rtc_test_support.h"
 #include "support/blocking_wait.h"
 
 namespace velmarine::testing {
@@ -121,6 +125,33 @@ TEST_F(RecordingHostTest, ClosingTheWindowSavesTheRecordingBeforeItCloses)
     // Without a recording the window closes at once.
     window.show();
     EXPECT_TRUE(window.close());
+}
+
+TEST(RecordingSessionHostTest, TheSessionAsTheControlSeesIt)
+{
+    rtc::testing::useSyntheticDevices();
+    QTemporaryDir dir;
+    studio::StudioModel model(dir.filePath(QStringLiteral("prefs.json")));
+    channels::BinaryMessenger appEnd;
+    session::StudioSessionServices services;
+    services.messenger = &appEnd;
+    services.preferenceFilePath = dir.filePath(QStringLiteral("prefs.json"));
+    session::StudioSession studio(model, std::move(services));
+    session::RecordingSessionHost host(studio);
+
+    EXPECT_EQ(&host.model(), &model);
+    EXPECT_FALSE(host.hasLocalStream());
+    EXPECT_FALSE(host.hasConnectedLink()) << "no call";
+    host.setStatusText(QStringLiteral("Could not start recording: busy"));
+    EXPECT_EQ(studio.statusText(), QStringLiteral("Could not start recording: busy"));
+    host.setMutedSent(true);
+    EXPECT_TRUE(studio.mutedSent());
+
+    // The microphone is asked for and let go again.
+    const std::size_t tracksBefore = rtc::RtcEngine::shared().localTrackCount();
+    blockingWait(host.warmUpMicrophone());
+    EXPECT_TRUE(processEventsUntil([&] { return rtc::RtcEngine::shared().localTrackCount() == tracksBefore; }));
+    studio.dispose();
 }
 
 }  // namespace
