@@ -52,6 +52,13 @@ protected:
         host->studioModel.setRecordingQuality(3);
     }
 
+    // Frames still under way finish before the control and the recorder go.
+    void TearDown() override
+    {
+        recorder.releaseFrames();
+        settle();
+    }
+
     void makeControl(session::StageCapture capture = {})
     {
         if (!capture)

@@ -47,14 +47,19 @@ protected:
             testServices(folders, util::MonotonicClock::system(), {}, share));
     }
 
-    void recordFor(std::chrono::milliseconds time, const std::function<void()> &midway = {})
+    // Records until the host has taken `frames` frames, with `midway` run once
+    // half of them are in. Counted in frames, not time: a slow build takes longer.
+    void recordFrames(std::int64_t frames, const std::function<void()> &midway = {})
     {
         blockingWait(control->toggleRecording(rig.stageKey, nullptr));
         ASSERT_TRUE(control->recording());
-        processEventsUntil([] { return false; }, time / 2);
+        const auto taken = [this](std::int64_t n) {
+            return processEventsUntil([&] { return control->counters().framesSent >= n; }, 60s);
+        };
+        ASSERT_TRUE(taken(frames / 2));
         if (midway)
             midway();
-        processEventsUntil([] { return false; }, time / 2);
+        ASSERT_TRUE(taken(frames));
     }
 
     QString savedFile() const
@@ -77,7 +82,7 @@ protected:
 
 TEST_F(RecordingHostTest, TheStageIsRecordedAtItsStartSizeThroughResizeAndAspectSwitch)
 {
-    recordFor(2400ms, [this] {
+    recordFrames(24, [this] {
         rig.setStageWidth(700);
         host->studioModel.setAspectRatio(studio::StudioAspectRatio::vertical9x16);
         rig.setStageWidth(400);
@@ -99,8 +104,7 @@ TEST_F(RecordingHostTest, TheStageIsRecordedAtItsStartSizeThroughResizeAndAspect
     EXPECT_EQ(report.video.height, 720);
     // Every frame sent after the resize reached the file too.
     EXPECT_EQ(report.video.packets, counters.framesSent);
-    EXPECT_GE(counters.framesSent, 30);
-    EXPECT_GT(report.video.seconds(), 1.5);
+    EXPECT_GE(counters.framesSent, 24);
     const DecodedVideo video = decodeVideo(file);
     EXPECT_EQ(video.errors, 0);
     EXPECT_TRUE(report.audio.present);
@@ -113,14 +117,15 @@ TEST_F(RecordingHostTest, ClosingTheWindowSavesTheRecordingBeforeItCloses)
     QWidget window;
     window.show();
     new session::RecordingQuitGuard(&window, control.get());
-    recordFor(1200ms);
+    recordFrames(6);
     EXPECT_FALSE(window.close()) << "held back while the recording is saved";
     EXPECT_TRUE(window.isVisible());
     ASSERT_TRUE(processEventsUntil([&] { return !window.isVisible(); }, 20s));
     EXPECT_FALSE(control->busy());
     const QString file = savedFile();
     ASSERT_FALSE(file.isEmpty());
-    EXPECT_GE(readMediaFile(file).video.packets, 15);
+    EXPECT_EQ(readMediaFile(file).video.packets, control->counters().framesSent);
+    EXPECT_GE(control->counters().framesSent, 6);
 
     // Without a recording the window closes at once.
     window.show();
