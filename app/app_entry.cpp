@@ -10,6 +10,7 @@
 #include "app/session/recording_session_host.h"
 #include "app/session/studio_session.h"
 #include "app/studio/cloud_start.h"
+#include "app/studio/control_bar.h"
 #include "app/studio/portal_color_scheme_source.h"
 #include "app/studio/studio_app_start.h"
 #include "app/studio/studio_app_state.h"
@@ -47,7 +48,9 @@ velmarine_app_create_root(const velmarine::AppHostContext *context)
         return session;
     };
     services.makeStudioPage = [](studio::StudioAppState &state) -> QWidget * {
-        return new studio::StudioScreenState(state.model(), state.session(), state.authService());
+        studio::StudioScreenSeams seams;
+        seams.makeControlBar = studio::controlBarMaker();
+        return new studio::StudioScreenState(state.model(), state.session(), state.authService(), std::move(seams));
     };
     services.applyTheme = studio::applyStudioTheme;
     studio::startStudioApp(
