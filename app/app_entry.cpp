@@ -1,11 +1,13 @@
 // The app library's one exported entry: the host calls it once its window and
 // channels are ready.
+#include <QPointer>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include "app/session/dbus_screen_wake_lock.h"
 #include "app/session/edge_client.h"
 #include "app/session/peer_link_set.h"
+#include "app/session/recording_session_host.h"
 #include "app/session/studio_session.h"
 #include "app/studio/cloud_start.h"
 #include "app/studio/control_bar.h"
@@ -32,7 +34,8 @@ velmarine_app_create_root(const velmarine::AppHostContext *context)
     studio::StudioAppServices services;
     services.preferenceFilePath = prefs::PreferenceStore::defaultFilePath();
     services.brightness = studio::PortalColorSchemeSource::forSessionBus();
-    services.makeSession = [messenger = context->messenger, preferences = services.preferenceFilePath](
+    services.makeSession = [messenger = context->messenger, preferences = services.preferenceFilePath,
+                            window = QPointer<QWidget>(root->window())](
                                studio::StudioModel &model) -> std::unique_ptr<studio::StudioSessionInterface> {
         session::StudioSessionServices sessionServices;
         sessionServices.edge = std::make_shared<session::EdgeClient>(net::NetworkHttpClient::create());
@@ -40,7 +43,9 @@ velmarine_app_create_root(const velmarine::AppHostContext *context)
         sessionServices.wakeLock = session::DbusScreenWakeLock::forSessionBus();
         sessionServices.messenger = messenger;
         sessionServices.preferenceFilePath = preferences;
-        return std::make_unique<session::StudioSession>(model, std::move(sessionServices));
+        auto session = std::make_unique<session::StudioSession>(model, std::move(sessionServices));
+        session::installRecordingControl(*session, window);
+        return session;
     };
     services.makeStudioPage = [](studio::StudioAppState &state) -> QWidget * {
         studio::StudioScreenSeams seams;

@@ -6,6 +6,7 @@
 #include <array>
 #include <limits>
 
+#include "clock_timer.h"
 #include "prefs/preference_store.h"
 #include "studio_log.h"
 #include "studio_preference_keys.h"
@@ -81,7 +82,7 @@ std::shared_ptr<PreferenceStore> openStore(const QString &path)
 }  // namespace
 
 StudioModel::StudioModel(QString preferenceFilePath, QObject *parent)
-    : QObject(parent), m_preferenceFilePath(std::move(preferenceFilePath))
+    : QObject(parent), m_preferenceFilePath(std::move(preferenceFilePath)), m_timerClock(util::MonotonicClock::system())
 {
     m_speakers = {
         SpeakerCard(SpeakerCard::idForPanel(0), QStringLiteral("You"), QStringLiteral("Host"), QString(), true, true,
@@ -274,6 +275,33 @@ void StudioModel::setCameraOn(bool on)
 {
     m_cameraOn = on;
     notify();
+}
+
+void StudioModel::startRecordingClock()
+{
+    if (m_recording)
+        return;
+    m_recording = true;
+    m_recordingElapsed = std::chrono::milliseconds(0);
+    m_recordingTimer = std::make_unique<ClockTimer>(m_timerClock);
+    connect(m_recordingTimer.get(), &ClockTimer::timeout, this, [this] {
+        m_recordingElapsed += std::chrono::seconds(1);
+        notify();
+    });
+    m_recordingTimer->start(std::chrono::seconds(1), true);
+    notify();
+}
+
+void StudioModel::stopRecordingClock()
+{
+    m_recordingTimer.reset();
+    m_recording = false;
+    notify();
+}
+
+void StudioModel::setTimerClock(std::shared_ptr<util::MonotonicClock> clock)
+{
+    m_timerClock = std::move(clock);
 }
 
 void StudioModel::setRoomCode(const QString &text)

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "platform_brightness.h"
@@ -17,8 +18,13 @@
 namespace velmarine::prefs {
 class PreferenceStore;
 }
+namespace velmarine::util {
+class MonotonicClock;
+}
 
 namespace velmarine::studio {
+
+class ClockTimer;
 
 enum class StudioAspectRatio { landscape16x9, vertical9x16 };
 
@@ -112,6 +118,15 @@ public:
     // The signed-in account's display name; neither saved nor notified.
     void adoptAccountName(const QString &name);
 
+    // --- recording clock ---
+    // Sets recording, counts recordingElapsed from 0 in whole seconds (one
+    // notification per second) and notifies. Nothing when the clock already runs.
+    void startRecordingClock();
+    // Stops counting and notifies; recordingElapsed keeps its value.
+    void stopRecordingClock();
+    // The clock the recording clock counts on (the system's by default).
+    void setTimerClock(std::shared_ptr<util::MonotonicClock> clock);
+
     // --- panels ---
     // Raises the panel count to n (clamped to 1..4), adding "Guest k" cards;
     // does nothing, and does not notify, when the count is already n or more.
@@ -163,6 +178,8 @@ private:
     bool m_teleprompterShown = false;
     bool m_recording = false;
     std::chrono::milliseconds m_recordingElapsed{0};
+    std::shared_ptr<util::MonotonicClock> m_timerClock;
+    std::unique_ptr<ClockTimer> m_recordingTimer;
 };
 
 // Removes the brand colour from the store (the key is absent when there is none).

@@ -15,6 +15,7 @@
 #include "app/studio/studio_model.h"
 #include "app/studio/studio_preference_keys.h"
 #include "prefs/preference_store.h"
+#include "util/monotonic_clock.h"
 #include "support/blocking_wait.h"
 
 namespace velmarine::studio {
@@ -540,6 +541,48 @@ TEST_F(StudioModelTest, PanelOperations)
     chooser.resetSpeakerCard(-1);
     EXPECT_EQ(chooser.speakers(), before);
     EXPECT_EQ(chooserChanged.count(), 0);
+}
+
+TEST_F(StudioModelTest, RecordingClockCountsWholeSecondsAndKeepsItsValueWhenStopped)
+{
+    using namespace std::chrono_literals;
+    StudioModel model(prefsPath());
+    auto clock = std::make_shared<util::FakeClock>();
+    model.setTimerClock(clock);
+    QSignalSpy changed(&model, &StudioModel::changed);
+
+    model.startRecordingClock();
+    EXPECT_TRUE(model.recording());
+    EXPECT_EQ(model.recordingElapsed(), 0ms);
+    EXPECT_EQ(changed.count(), 1);
+
+    const auto tick = [&] {
+        clock->advance(1s);
+        return testing::processEventsUntil([&] { return !changed.isEmpty(); }, 2s);
+    };
+    changed.clear();
+    ASSERT_TRUE(tick());
+    changed.clear();
+    ASSERT_TRUE(tick());
+    EXPECT_EQ(model.recordingElapsed(), 2s);
+
+    // A second start while running changes nothing.
+    changed.clear();
+    model.startRecordingClock();
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(model.recordingElapsed(), 2s);
+
+    model.stopRecordingClock();
+    EXPECT_FALSE(model.recording());
+    EXPECT_EQ(changed.count(), 1);
+    clock->advance(3s);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model.recordingElapsed(), 2s);
+
+    // The next recording counts from zero again.
+    model.startRecordingClock();
+    EXPECT_EQ(model.recordingElapsed(), 0ms);
+    model.stopRecordingClock();
 }
 
 }  // namespace
