@@ -3,6 +3,7 @@
 // window during a recording.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -49,9 +50,12 @@ protected:
 
     // Records until the host has taken `frames` frames, with `midway` run once
     // half of them are in. Counted in frames, not time: a slow build takes longer.
+    // Returns past the first second, when the record button stops again.
     void recordFrames(std::int64_t frames, const std::function<void()> &midway = {})
     {
         blockingWait(control->toggleRecording(rig.stageKey, nullptr));
+        QElapsedTimer sinceStart;
+        sinceStart.start();
         ASSERT_TRUE(control->recording());
         const auto taken = [this](std::int64_t n) {
             return processEventsUntil([&] { return control->counters().framesSent >= n; }, 60s);
@@ -60,6 +64,7 @@ protected:
         if (midway)
             midway();
         ASSERT_TRUE(taken(frames));
+        processEventsUntil([&] { return sinceStart.elapsed() > 1100; }, 5s);
     }
 
     QString savedFile() const
