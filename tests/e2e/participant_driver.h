@@ -66,8 +66,7 @@ public:
 
     studio::StudioModel &model() { return *m_model; }
     session::StudioSession &session() { return *m_session; }
-    // The host's end of the messenger: no recorder answers on it yet, so a
-    // command that records installs the host's recorder channel here.
+    // The host's end of the messenger, where the host's channels (the recorder) answer.
     channels::BinaryMessenger &hostMessenger() { return *m_hostMessenger; }
 
 signals:

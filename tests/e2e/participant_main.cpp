@@ -5,6 +5,11 @@
 // commands on stdin and reports what it sees as JSON lines on stdout. Its media
 // goes peer to peer: run it inside a private network namespace
 // (scripts/netns-run), with the edge service on 127.0.0.1 in the same one.
+// It shows the studio page on the offscreen screen and serves the host's real
+// recorder, so it records as the program does: temporary files go under
+// $TMPDIR, saved ones into the desktop's videos folder ($HOME/Videos/Velmarine
+// unless $XDG_CONFIG_HOME/user-dirs.dirs names another); give it folders of
+// its own there.
 //
 // Usage:
 //   velmarine-participant --prefs DIR --edge URL --room CODE --role host|guest
@@ -26,6 +31,9 @@
 // answers with a "done" or "error" line:
 //   quit       ends the call and the local media, writes "bye" (its only
 //              answer) and exits with 0; the end of stdin counts as quit
+//   record S   presses the record button, waits S seconds (at least 1),
+//              presses it again and waits until the file is saved in the
+//              videos folder; writes a "recorded" line before "done"
 // Other commands are added in the ParticipantDriver constructor with
 // addCommand (the words after the name are its arguments).
 //
@@ -41,6 +49,8 @@
 //    "panels": [{"index": 0..3, "name", "title": its speaker card,
 //                "live": the panel shows a live picture}],
 //    "toneLevels": {"HZ": amplitude of that tone in the played-out remote audio, full scale 1}}
+//   {"type":"recorded","path":FILE,"line":TEXT} the recording saved at FILE (in
+//                                               the videos folder) and the line under the stage
 //   {"type":"done","command":NAME}              a command finished (not quit)
 //   {"type":"error","command":NAME,"message":TEXT}  a command failed or is unknown
 //   {"type":"error","message":TEXT}             the start failed (the process then exits 1)
@@ -55,6 +65,7 @@
 
 #include "command_input.h"
 #include "participant_driver.h"
+#include "stage_recording.h"
 #include "util/detached_task.h"
 
 using namespace velmarine;
@@ -110,6 +121,7 @@ int main(int argc, char **argv)
     }
 
     e2e::ParticipantDriver driver(std::move(options));
+    const e2e::StageRecording recording(driver);
     e2e::CommandInput input(STDIN_FILENO);
     QObject::connect(&input, &e2e::CommandInput::lineReceived, &driver, &e2e::ParticipantDriver::enqueue);
     QObject::connect(&input, &e2e::CommandInput::ended, &driver, [&driver] { driver.enqueue(QStringLiteral("quit")); });
