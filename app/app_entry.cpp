@@ -3,12 +3,17 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "app/session/dbus_screen_wake_lock.h"
+#include "app/session/edge_client.h"
+#include "app/session/peer_link_set.h"
+#include "app/session/studio_session.h"
 #include "app/studio/cloud_start.h"
 #include "app/studio/portal_color_scheme_source.h"
 #include "app/studio/studio_app_start.h"
 #include "app/studio/studio_app_state.h"
 #include "app/studio/studio_app_theme.h"
 #include "app/studio/studio_screen_state.h"
+#include "net/network_http_client.h"
 #include "platform/app_host_context.h"
 #include "prefs/preference_store.h"
 
@@ -26,6 +31,16 @@ velmarine_app_create_root(const velmarine::AppHostContext *context)
     studio::StudioAppServices services;
     services.preferenceFilePath = prefs::PreferenceStore::defaultFilePath();
     services.brightness = studio::PortalColorSchemeSource::forSessionBus();
+    services.makeSession = [messenger = context->messenger, preferences = services.preferenceFilePath](
+                               studio::StudioModel &model) -> std::unique_ptr<studio::StudioSessionInterface> {
+        session::StudioSessionServices sessionServices;
+        sessionServices.edge = std::make_shared<session::EdgeClient>(net::NetworkHttpClient::create());
+        sessionServices.linkFactory = session::PeerLinkSet::factory();
+        sessionServices.wakeLock = session::DbusScreenWakeLock::forSessionBus();
+        sessionServices.messenger = messenger;
+        sessionServices.preferenceFilePath = preferences;
+        return std::make_unique<session::StudioSession>(model, std::move(sessionServices));
+    };
     services.makeStudioPage = [](studio::StudioAppState &state) -> QWidget * {
         return new studio::StudioScreenState(state.model(), state.session(), state.authService());
     };

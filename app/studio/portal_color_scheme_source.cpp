@@ -4,8 +4,8 @@
 #include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QFileInfo>
 
+#include "session_bus.h"
 #include "studio_log.h"
 
 namespace velmarine::studio {
@@ -54,14 +54,7 @@ PortalColorSchemeSource::PortalColorSchemeSource(QDBusConnection bus, QObject *p
 
 std::unique_ptr<PortalColorSchemeSource> PortalColorSchemeSource::forSessionBus()
 {
-    // Without an address libdbus may "autolaunch" a bus daemon of its own that
-    // outlives the app; a desktop session always provides one of the two.
-    const QString runtimeBus = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/bus");
-    const bool sessionBusKnown = qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS")
-                                 || (qEnvironmentVariableIsSet("XDG_RUNTIME_DIR") && QFileInfo::exists(runtimeBus));
-    if (!sessionBusKnown)
-        return std::make_unique<PortalColorSchemeSource>(QDBusConnection(QStringLiteral("velmarine-no-session-bus")));
-    return std::make_unique<PortalColorSchemeSource>(QDBusConnection::sessionBus());
+    return std::make_unique<PortalColorSchemeSource>(sessionBusIfAny());
 }
 
 void PortalColorSchemeSource::onSettingChanged(const QString &settingNamespace, const QString &key,

@@ -106,6 +106,12 @@ std::shared_ptr<MediaStreamTrack> RtcEngine::localTrack(const QString &id) const
     return it == m_localTracks.end() ? nullptr : it->second.lock();
 }
 
+std::size_t RtcEngine::localTrackCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_localTracks.size();
+}
+
 void RtcEngine::registerLocalTrack(const std::shared_ptr<MediaStreamTrack> &track)
 {
     std::lock_guard lock(m_mutex);

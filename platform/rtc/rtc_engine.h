@@ -52,6 +52,8 @@ public:
 
     // Native side. A live local track by the id the app sees; null when none.
     std::shared_ptr<MediaStreamTrack> localTrack(const QString &id) const;
+    // Local tracks that have not stopped: what keeps cameras and microphones open.
+    std::size_t localTrackCount() const;
     // The local microphone as the calls send it (silence while its track is disabled).
     void addLocalAudioRenderer(std::shared_ptr<AudioRenderer> renderer);
     void removeLocalAudioRenderer(const std::shared_ptr<AudioRenderer> &renderer);

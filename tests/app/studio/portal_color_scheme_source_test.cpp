@@ -2,15 +2,13 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
-#include <QFile>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include "app/studio/portal_color_scheme_source.h"
 #include "support/blocking_wait.h"
+#include "support/private_session_bus.h"
 
 namespace velmarine::studio {
 namespace {
@@ -41,58 +39,21 @@ public:
     QString lastRead;
 };
 
-// A private bus daemon of the test's own, without service activation, so no
-// real portal is ever started on it.
 class PortalTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        const QString config = m_dir.filePath("bus.conf");
-        QFile file(config);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral(R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=%1</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>)")
-                       .arg(m_dir.path())
-                       .toUtf8());
-        file.close();
-        m_daemon.start(QStringLiteral("dbus-daemon"),
-                       {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
-                        QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
-        ASSERT_TRUE(m_daemon.waitForStarted(5000)) << "dbus-daemon is needed for this test";
-        ASSERT_TRUE(m_daemon.waitForReadyRead(5000));
-        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-        ASSERT_FALSE(m_address.isEmpty());
-    }
+    void SetUp() override { ASSERT_FALSE(m_bus.address().isEmpty()) << "dbus-daemon is needed for this test"; }
 
-    void TearDown() override
-    {
-        QDBusConnection::disconnectFromBus(QStringLiteral("portal-side"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("app-side"));
-        m_daemon.terminate();
-        m_daemon.waitForFinished(5000);
-    }
+    QDBusConnection connect(const QString &name) { return m_bus.connect(name); }
 
-    QDBusConnection connect(const QString &name) const { return QDBusConnection::connectToBus(m_address, name); }
-
-    void publishPortal(FakePortal &portal) const
+    void publishPortal(FakePortal &portal)
     {
         QDBusConnection bus = connect(QStringLiteral("portal-side"));
         ASSERT_TRUE(bus.registerObject(kPath, &portal, QDBusConnection::ExportAllSlots));
         ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
     }
 
-    void announce(const QString &settingNamespace, const QString &key, const QVariant &value) const
+    void announce(const QString &settingNamespace, const QString &key, const QVariant &value)
     {
         auto signal = QDBusMessage::createSignal(kPath, kInterface, QStringLiteral("SettingChanged"));
         signal << settingNamespace << key << QVariant::fromValue(QDBusVariant(value));
@@ -101,7 +62,7 @@ protected:
 
     // The bus delivers in order: once an answer from the portal's side is in, so is
     // every signal that side sent before it.
-    void roundTrip() const
+    void roundTrip()
     {
         auto call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.portal.Desktop"), kPath, kInterface,
                                                    QStringLiteral("Read"));
@@ -111,9 +72,7 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    QTemporaryDir m_dir;
-    QProcess m_daemon;
-    QString m_address;
+    testing::PrivateSessionBus m_bus;
 };
 
 TEST_F(PortalTest, ReadsTheColorSchemeAndFollowsItsChanges)

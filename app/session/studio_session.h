@@ -1,0 +1,191 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+
+#include <QCoroTask>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "app/session/completion_flag.h"
+#include "app/session/panel_slots.h"
+#include "app/session/participant.h"
+#include "app/session/remote_pictures.h"
+#include "app/session/serial_chain.h"
+#include "app/session/session_recording.h"
+#include "app/session/studio_session_services.h"
+#include "app/studio/studio_session_interface.h"
+#include "channels/method_channel.h"
+
+namespace velmarine::rtc {
+class MediaStream;
+class VideoRenderer;
+}  // namespace velmarine::rtc
+
+namespace velmarine::studio {
+class StudioModel;
+}
+
+namespace velmarine::session {
+
+class RendererView;
+class RoomCall;
+
+// The controller behind the studio screen: the local camera and microphone and
+// their view, the current room call, the screen wake lock, the hand-over of
+// background changes, and the recording through its plugged-in control. A call
+// runs only while the local stream exists. Lives on the UI thread; coroutines
+// re-check the session after every await, so it may go while they wait.
+class StudioSession final : public studio::StudioSessionInterface,
+                            public PanelSlots::Host,
+                            public RemotePictures::Host
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kCameraWidth = 640;
+    static constexpr int kCameraHeight = 480;
+    static constexpr int kCameraFrameRate = 24;
+
+    StudioSession(studio::StudioModel &model, StudioSessionServices services, QObject *parent = nullptr);
+    ~StudioSession() override;
+
+    // The recording control; the session hands the record button, Share, the
+    // host's recorder calls and the end of a recorded call to it.
+    void setRecording(std::unique_ptr<SessionRecording> recording);
+    SessionRecording *recordingControl() const { return m_recording.get(); }
+    // A recording runs.
+    bool recording() const;
+
+    // --- StudioSessionInterface ---
+    QCoro::Task<> initRenderers() override;
+    // Nothing to do when the app returns to the foreground.
+    QCoro::Task<> onResumed() override;
+    void dispose() override;
+
+    bool offline() const override { return m_offline; }
+    std::optional<QString> lastRecordingText() const override;
+    std::optional<QString> statusText() const override { return m_statusText; }
+    QList<studio::CameraDevice> cameras() const override { return m_cameras; }
+    std::optional<QString> chosenCameraId() const override { return m_chosenCameraId; }
+    bool inCall() const override { return m_call != nullptr; }
+    int ownSlot() const override { return m_ownSlot; }
+    bool slotHasVideo(int slot) const override;
+    bool slotHasPeer(int slot) const override;
+    studio::VideoViewSource *videoViewForSlot(int slot) const override;
+
+    QCoro::Task<> shareLastRecording() override;
+    void movePeerPanel(int from, int to) override;
+    QCoro::Task<> toggleRecording(studio::WidgetKey stageKey, QPointer<QWidget> context) override;
+    QCoro::Task<> toggleCamera() override;
+    QCoro::Task<> chooseCamera(QString deviceId) override;
+    QCoro::Task<> endCall() override;
+    QCoro::Task<> joinRoom(QString code) override;
+
+    // --- local media ---
+    // Opens the camera and microphone, shows them and starts a call in the
+    // model's room. While an open is under way, another one shares it.
+    QCoro::Task<> openCamera();
+    // Lists the cameras; the saved choice counts only while its camera is there.
+    QCoro::Task<> loadCameras();
+    // Ends the call, then stops the stream, the background and the view.
+    QCoro::Task<> stopLocalMedia();
+    // Turns the picture on or off without ending the call.
+    void setCameraEnabled(bool on);
+    void updateKeepAwake();
+    void onModelChanged();
+    void announceOwnCard();
+    // Appends one background application to the serial chain; the returned task
+    // ends when that application has run.
+    QCoro::Task<> queueBackgroundApply();
+    // Background applications run so far.
+    std::uint64_t backgroundApplications() const { return m_backgroundApplications; }
+    void onOnlineChanged(const RoomCall *call, bool online);
+
+    // --- the call ---
+    // A new call in the model's room from the own slot, replacing the old one.
+    QCoro::Task<> startCall() override;
+    QCoro::Task<> leaveCall();
+
+    // --- the panels and the peers' pictures ---
+    PanelSlots &panels() { return m_panels; }
+    RemotePictures &pictures() { return m_pictures; }
+    void setOwnSlot(int slot) override { m_ownSlot = slot; }
+    std::shared_ptr<RoomCall> currentCall() const override { return m_call; }
+    std::optional<int> displaySlotOf(const QString &peerId) const override { return m_panels.displaySlotOf(peerId); }
+
+    // --- what the session's parts read ---
+    studio::StudioModel &model() const { return m_model; }
+    const std::shared_ptr<rtc::MediaStream> &localStream() const { return m_localStream; }
+    const std::shared_ptr<RoomCall> &call() const { return m_call; }
+    // The recorder channel "velmarine/mp4".
+    channels::MethodChannel &recorderChannel() { return m_recorderChannel; }
+    // The muted state last sent to the recorder.
+    bool mutedSent() const { return m_mutedSent; }
+    void setMutedSent(bool muted) { m_mutedSent = muted; }
+    bool cameraHiddenByBackground() const { return m_cameraHiddenByBackground; }
+    void setCameraHiddenByBackground(bool hidden) { m_cameraHiddenByBackground = hidden; }
+    void setStatusText(std::optional<QString> text);
+    void notifyChanged() override { emit changed(); }
+
+private:
+    // A camera open queued or under way; opens asked for in the same media
+    // epoch share it.
+    struct PendingOpen
+    {
+        std::uint64_t epoch = 0;
+        std::shared_ptr<CompletionFlag> done;
+    };
+
+    QCoro::Task<> openCameraOnce(std::uint64_t epoch);
+    Participant ownParticipant() const;
+    // The card of the own panel takes the model's name and title; the caller notifies.
+    void takeOwnNameOnOwnCard();
+    void onPeersChanged(const RoomCall *call);
+    void onParticipant(const RoomCall *call, int slot, const Participant &participant, const QString &peerId);
+    void onRemoteStream(const RoomCall *call, const QString &peerId, std::shared_ptr<rtc::MediaStream> stream);
+    bool isCurrentCall(const RoomCall *call) const { return call && call == m_call.get(); }
+    void setStreamAudioEnabled(bool on);
+
+    QCoro::Task<> stopLocalMediaNow();
+    static QCoro::Task<> runBackgroundApplication(QPointer<StudioSession> self, SerialChain::Turn turn);
+    QCoro::Task<> applyBackground();
+
+    studio::StudioModel &m_model;
+    StudioSessionServices m_services;
+    std::shared_ptr<rtc::VideoRenderer> m_localRenderer;
+    RendererView *m_localView;
+    std::shared_ptr<rtc::MediaStream> m_localStream;
+    std::shared_ptr<RoomCall> m_call;
+    bool m_renderersReady = false;
+    int m_ownSlot = 0;
+    std::optional<QString> m_statusText;
+    bool m_offline = false;
+    QList<studio::CameraDevice> m_cameras;
+    std::optional<QString> m_chosenCameraId;
+    // Who sits in which panel (with the call generation and the own peer ids),
+    // and the peers' pictures.
+    PanelSlots m_panels;
+    RemotePictures m_pictures;
+    bool m_mutedSent = false;
+    bool m_cameraHiddenByBackground = false;
+    SerialChain m_backgroundChain;
+    std::uint64_t m_backgroundApplications = 0;
+
+    std::unique_ptr<SessionRecording> m_recording;
+    channels::MethodChannel m_recorderChannel;
+    QMetaObject::Connection m_modelConnection;
+    // Opens and stops of the local media run one at a time, in the order asked.
+    SerialChain m_mediaChain;
+    // Raised by every stop: a stream that arrives for an older epoch is stopped
+    // at once, and an open queued before the stop does nothing.
+    std::uint64_t m_mediaEpoch = 0;
+    std::shared_ptr<PendingOpen> m_pendingOpen;
+    bool m_disposed = false;
+};
+
+}  // namespace velmarine::session

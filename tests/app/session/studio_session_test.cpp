@@ -1,0 +1,526 @@
+// The studio session with the real engine (synthetic camera and microphone) and
+// the real velmarine-edge on loopback: the camera starts and ends the call,
+// the picture turns off inside a call, device errors, the saved camera, the
+// microphone and the recorder's mute, the background chain, overlapping opens
+// and stops, and the own panel and offline banner on the studio screen.
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "qt_printers.h"
+
+#include <vector>
+
+#include "app/session/edge_client.h"
+#include "app/session/peer_link_set.h"
+#include "app/session/renderer_view.h"
+#include "app/session/room_call.h"
+#include "app/session/studio_session.h"
+#include "app/studio/offline_banner.h"
+#include "app/studio/stage_panel.h"
+#include "app/studio/studio_body.h"
+#include "app/studio/studio_model.h"
+#include "app/studio/studio_screen_state.h"
+#include "channels/binary_messenger.h"
+#include "channels/method_channel.h"
+#include "edge/edge_process.h"
+#include "net/network_http_client.h"
+#include "new_room_code.h"
+#include "prefs/preference_store.h"
+#include "relaxed_edge_args.h"
+#include "rtc/media_devices.h"
+#include "rtc/media_stream.h"
+#include "rtc/media_stream_track.h"
+#include "rtc/rtc_engine.h"
+#include "rtc/video_renderer.h"
+#include "rtc_test_support.h"
+#include "support/blocking_wait.h"
+
+namespace velmarine::session {
+namespace {
+
+using namespace std::chrono_literals;
+using edge::test::EdgeProcess;
+using testing::blockingWait;
+using testing::processEventsUntil;
+
+const QString kSyntheticCamera = QString::fromLatin1(rtc::MediaDevices::kSyntheticCameraId);
+
+// What the session asked of the screen wake lock, in order.
+class RecordingWakeLock final : public ScreenWakeLock
+{
+public:
+    void setHeld(bool held) override { requests.push_back(held); }
+    bool held() const { return !requests.empty() && requests.back(); }
+
+    std::vector<bool> requests;
+};
+
+// Stands in for the recording control: whether a recording runs, and what the
+// session handed over.
+class FakeRecording final : public SessionRecording
+{
+public:
+    explicit FakeRecording(const StudioSession &session) : m_session(session) {}
+
+    bool recording() const override { return running; }
+    QCoro::Task<> sweepOldRecordings() override { co_return; }
+    QCoro::Task<> toggleRecording(studio::WidgetKey, QPointer<QWidget>) override { co_return; }
+    QCoro::Task<> stopBeforeEndCall() override
+    {
+        stoppedInCall.push_back(m_session.inCall());
+        running = false;
+        co_return;
+    }
+    void handleRecorderCall(const channels::MethodCall &call, std::shared_ptr<channels::MethodResult> result) override
+    {
+        hostCalls.append(call.method);
+        result->success();
+    }
+    QCoro::Task<> shareLastRecording() override { co_return; }
+    std::optional<QString> lastRecordingText() const override { return std::nullopt; }
+    void dispose() override {}
+
+    bool running = false;
+    std::vector<bool> stoppedInCall;
+    QStringList hostCalls;
+
+private:
+    const StudioSession &m_session;
+};
+
+bool allEnabled(const std::vector<std::shared_ptr<rtc::MediaStreamTrack>> &tracks, bool enabled)
+{
+    for (const auto &track : tracks) {
+        if (track->enabled() != enabled)
+            return false;
+    }
+    return !tracks.empty();
+}
+
+class StudioSessionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(edge->started()) << edge->standardError().toStdString();
+        rtc::testing::useSyntheticDevices();
+        tracksBefore = rtc::RtcEngine::shared().localTrackCount();
+        channels::BinaryMessenger::link(&hostEnd, &appEnd);
+        recorderHost.setMethodCallHandler(
+            [this](const channels::MethodCall &call, std::shared_ptr<channels::MethodResult> result) {
+                recorderCalls.push_back(call);
+                result->success();
+            });
+        model.setRoomCode(room);
+        session = makeSession();
+    }
+
+    void TearDown() override
+    {
+        if (session) {
+            blockingWait(session->stopLocalMedia());
+            session->dispose();
+            session.reset();
+        }
+        EXPECT_TRUE(processEventsUntil([&] { return liveTracks() == 0; })) << "tracks left open: " << liveTracks();
+    }
+
+    std::unique_ptr<StudioSession> makeSession()
+    {
+        StudioSessionServices services;
+        services.edge = std::make_shared<EdgeClient>(net::NetworkHttpClient::create(), edgeUrl());
+        services.linkFactory = PeerLinkSet::factory();
+        services.wakeLock = wakeLock;
+        services.messenger = &appEnd;
+        services.preferenceFilePath = preferencePath();
+        return std::make_unique<StudioSession>(model, std::move(services));
+    }
+
+    QUrl edgeUrl() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(edge->port())); }
+    QString preferencePath() const { return dir.filePath(QStringLiteral("preferences.json")); }
+    std::size_t liveTracks() const { return rtc::RtcEngine::shared().localTrackCount() - tracksBefore; }
+
+    // The room's messages from one sender, as the edge keeps them.
+    std::vector<QJsonObject> messagesFrom(const QString &sender, const QString &type) const
+    {
+        const EdgeClient client(net::NetworkHttpClient::create(), edgeUrl());
+        std::vector<QJsonObject> found;
+        for (const QJsonValue &item : blockingWait(client.snapshot(room)).items) {
+            const QJsonObject message = item.toObject();
+            if (message.value("senderId").toString() == sender && message.value("type").toString() == type)
+                found.push_back(message);
+        }
+        return found;
+    }
+
+    bool eventually(const std::function<bool()> &condition) { return processEventsUntil(condition, 10s); }
+
+    std::unique_ptr<EdgeProcess> edge =
+        std::make_unique<EdgeProcess>(EdgeProcess::Options{testing::kRelaxedEdgeArgs, {}});
+    QString room = testing::newRoomCode(QStringLiteral("SESS"));
+    QTemporaryDir dir;
+    studio::StudioModel model{dir.filePath(QStringLiteral("preferences.json"))};
+    channels::BinaryMessenger hostEnd;
+    channels::BinaryMessenger appEnd;
+    channels::MethodChannel recorderHost{&hostEnd, QStringLiteral("velmarine/mp4")};
+    std::vector<channels::MethodCall> recorderCalls;
+    std::shared_ptr<RecordingWakeLock> wakeLock = std::make_shared<RecordingWakeLock>();
+    std::size_t tracksBefore = 0;
+    std::unique_ptr<StudioSession> session;
+};
+
+TEST_F(StudioSessionTest, CameraButtonStartsACallInTheRoomAndShowsTheMirroredPicture)
+{
+    blockingWait(session->toggleCamera());
+    ASSERT_TRUE(session->localStream());
+    ASSERT_TRUE(session->inCall());
+    const auto call = session->call();
+    EXPECT_EQ(call->roomCode(), room);
+    EXPECT_EQ(call->ownSlot(), 0);
+    EXPECT_TRUE(call->cameraOn());
+    EXPECT_TRUE(model.cameraOn());
+    EXPECT_FALSE(session->statusText());
+    EXPECT_EQ(liveTracks(), 2u) << "one camera and one microphone";
+    EXPECT_TRUE(wakeLock->held());
+
+    // The own card carries the own name, and the room hears it.
+    EXPECT_EQ(model.speakers().at(0).name(), model.myName());
+    ASSERT_TRUE(eventually([&] { return !messagesFrom(call->ownPeerId(), "PEER_JOIN").empty(); }));
+    const QJsonObject join = messagesFrom(call->ownPeerId(), "PEER_JOIN").front();
+    EXPECT_EQ(join.value("slotIndex").toInt(-1), 0);
+    EXPECT_EQ(join.value("participant").toObject().value("name").toString(), model.myName());
+
+    // The own panel shows the local camera, mirrored, and its frames arrive.
+    EXPECT_TRUE(session->slotHasVideo(0));
+    EXPECT_FALSE(session->slotHasVideo(1));
+    studio::VideoViewSource *view = session->videoViewForSlot(0);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->mirrored());
+    EXPECT_EQ(session->videoViewForSlot(1), nullptr);
+    ASSERT_TRUE(eventually([&] { return !view->currentFrame().isNull(); }));
+    EXPECT_GT(rtc::testing::meanLuma(view->currentFrame()), 10.0) << "the test picture, not black";
+
+    // Inside a call the button only turns the picture off and tells the room.
+    blockingWait(session->toggleCamera());
+    EXPECT_EQ(session->call(), call);
+    ASSERT_TRUE(session->localStream());
+    EXPECT_TRUE(allEnabled(session->localStream()->getVideoTracks(), false));
+    EXPECT_TRUE(allEnabled(session->localStream()->getAudioTracks(), true));
+    EXPECT_FALSE(model.cameraOn());
+    EXPECT_EQ(session->videoViewForSlot(0), nullptr);
+    EXPECT_TRUE(wakeLock->held()) << "the call goes on";
+    ASSERT_TRUE(eventually([&] { return !messagesFrom(call->ownPeerId(), "CAMERA_STATE").empty(); }));
+    EXPECT_FALSE(messagesFrom(call->ownPeerId(), "CAMERA_STATE").front().value("cameraOn").toBool(true));
+
+    // And on again, in the same call.
+    blockingWait(session->toggleCamera());
+    EXPECT_EQ(session->call(), call);
+    EXPECT_TRUE(allEnabled(session->localStream()->getVideoTracks(), true));
+    EXPECT_TRUE(model.cameraOn());
+    ASSERT_TRUE(eventually([&] { return messagesFrom(call->ownPeerId(), "CAMERA_STATE").size() == 2; }));
+    EXPECT_TRUE(messagesFrom(call->ownPeerId(), "CAMERA_STATE").back().value("cameraOn").toBool(false));
+
+    // A renamed own card is announced again.
+    model.setSpeaker(0, model.speakers().at(0).copyWith({.name = QStringLiteral("Renamed")}));
+    model.onMyCardChanged()();
+    EXPECT_TRUE(eventually([&] {
+        const auto joins = messagesFrom(call->ownPeerId(), "PEER_JOIN");
+        return !joins.empty() && joins.back().value("participant").toObject().value("name").toString() == "Renamed";
+    }));
+
+    // Ending the call ends everything.
+    blockingWait(session->endCall());
+    EXPECT_FALSE(session->inCall());
+    EXPECT_TRUE(call->isStopped());
+    EXPECT_FALSE(session->localStream());
+    EXPECT_FALSE(model.cameraOn());
+    EXPECT_EQ(session->videoViewForSlot(0), nullptr);
+    EXPECT_FALSE(wakeLock->held());
+    EXPECT_TRUE(eventually([&] { return liveTracks() == 0; }));
+}
+
+TEST_F(StudioSessionTest, CameraButtonWithoutACallStopsTheStreamAndTheView)
+{
+    blockingWait(session->openCamera());
+    ASSERT_TRUE(session->inCall());
+    const auto renderer = static_cast<RendererView *>(session->videoViewForSlot(0))->renderer();
+    ASSERT_TRUE(renderer->srcObject());
+    blockingWait(session->leaveCall());
+    ASSERT_FALSE(session->inCall());
+
+    blockingWait(session->toggleCamera());
+    EXPECT_FALSE(session->localStream());
+    EXPECT_FALSE(renderer->srcObject());
+    EXPECT_FALSE(model.cameraOn());
+    EXPECT_EQ(session->videoViewForSlot(0), nullptr);
+    EXPECT_FALSE(wakeLock->held());
+    EXPECT_TRUE(eventually([&] { return liveTracks() == 0; }));
+}
+
+TEST_F(StudioSessionTest, NoDeviceShowsTheErrorAndStartsNoCall)
+{
+    rtc::EngineSettings settings = rtc::RtcEngine::shared().settings();
+    settings.syntheticDevices = false;
+    settings.hardwareDevices = false;
+    rtc::RtcEngine::shared().setSettings(settings);
+    int notifications = 0;
+    QObject::connect(session.get(), &studio::StudioSessionInterface::changed, [&] { ++notifications; });
+
+    blockingWait(session->toggleCamera());
+    ASSERT_TRUE(session->statusText());
+    EXPECT_TRUE(session->statusText()->startsWith(QStringLiteral("Camera/microphone unavailable: ")))
+        << session->statusText()->toStdString();
+    EXPECT_GT(session->statusText()->size(), QStringLiteral("Camera/microphone unavailable: ").size());
+    EXPECT_GT(notifications, 0);
+    EXPECT_FALSE(session->inCall());
+    EXPECT_FALSE(session->localStream());
+    EXPECT_FALSE(model.cameraOn());
+    EXPECT_TRUE(session->cameras().isEmpty());
+    EXPECT_TRUE(wakeLock->requests.empty() || !wakeLock->held());
+
+    // With a device again the next press works and clears the error.
+    rtc::testing::useSyntheticDevices();
+    blockingWait(session->toggleCamera());
+    EXPECT_FALSE(session->statusText());
+    EXPECT_TRUE(session->inCall());
+}
+
+TEST_F(StudioSessionTest, TheSavedCameraCountsOnlyWhileItIsThere)
+{
+    const auto store = prefs::PreferenceStore::open(preferencePath());
+    struct Case
+    {
+        const char *name;
+        QString saved;
+        std::optional<QString> chosen;
+    };
+    const std::vector<Case> cases = {
+        {"present", kSyntheticCamera, kSyntheticCamera},
+        {"gone", QStringLiteral("usb-camera-unplugged"), std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        blockingWait(store->setString(QStringLiteral("pref_camera_id"), c.saved));
+        blockingWait(session->loadCameras());
+        ASSERT_FALSE(session->cameras().isEmpty());
+        EXPECT_EQ(session->cameras().front().deviceId, kSyntheticCamera);
+        EXPECT_EQ(session->chosenCameraId(), c.chosen);
+        EXPECT_EQ(store->getString(QStringLiteral("pref_camera_id")).value, c.saved) << "the preference stays";
+    }
+
+    // The camera still opens without the gone one, and the preference outlives that too.
+    blockingWait(session->openCamera());
+    EXPECT_TRUE(session->localStream());
+    EXPECT_EQ(store->getString(QStringLiteral("pref_camera_id")).value, QStringLiteral("usb-camera-unplugged"));
+
+    // Choosing a camera reopens with it and saves it.
+    const auto before = session->localStream();
+    blockingWait(session->chooseCamera(kSyntheticCamera));
+    EXPECT_EQ(session->chosenCameraId(), kSyntheticCamera);
+    ASSERT_TRUE(session->localStream());
+    EXPECT_NE(session->localStream(), before);
+    EXPECT_TRUE(session->inCall());
+    EXPECT_TRUE(eventually([&] { return liveTracks() == 2; }));
+    EXPECT_TRUE(eventually([&] {
+        return prefs::PreferenceStore::open(preferencePath())->getString(QStringLiteral("pref_camera_id")).value
+               == kSyntheticCamera;
+    }));
+}
+
+TEST_F(StudioSessionTest, MicrophoneFollowsTheModelAndTheRecorderHearsMuteOnlyOnChange)
+{
+    auto recording = std::make_unique<FakeRecording>(*session);
+    FakeRecording *fake = recording.get();
+    session->setRecording(std::move(recording));
+    blockingWait(session->openCamera());
+    ASSERT_TRUE(allEnabled(session->localStream()->getAudioTracks(), true));
+
+    const auto muteCalls = [&] {
+        QCoreApplication::processEvents();
+        std::vector<bool> muted;
+        for (const auto &call : recorderCalls) {
+            if (call.method == QLatin1String("mute"))
+                muted.push_back(call.arguments[QStringLiteral("muted")] == channels::ChannelValue(true));
+        }
+        return muted;
+    };
+
+    // Not recording: the tracks follow, the recorder hears nothing.
+    model.toggleMicrophone();
+    EXPECT_TRUE(allEnabled(session->localStream()->getAudioTracks(), false));
+    model.toggleMicrophone();
+    EXPECT_TRUE(allEnabled(session->localStream()->getAudioTracks(), true));
+    EXPECT_TRUE(muteCalls().empty());
+
+    fake->running = true;
+    model.toggleMicrophone();
+    EXPECT_TRUE(allEnabled(session->localStream()->getAudioTracks(), false));
+    model.setAspectRatio(studio::StudioAspectRatio::vertical9x16);
+    model.setLiveCount(3);
+    model.notify();
+    ASSERT_TRUE(eventually([&] { return muteCalls().size() == 1; }));
+    EXPECT_EQ(muteCalls(), std::vector<bool>{true});
+    EXPECT_TRUE(session->mutedSent());
+
+    model.toggleMicrophone();
+    model.notify();
+    ASSERT_TRUE(eventually([&] { return muteCalls().size() == 2; }));
+    EXPECT_EQ(muteCalls(), (std::vector<bool>{true, false}));
+    EXPECT_TRUE(allEnabled(session->localStream()->getAudioTracks(), true));
+}
+
+TEST_F(StudioSessionTest, TheRecordingControlGetsTheHostsCallsAndFinishesBeforeTheCallEnds)
+{
+    // Without a recording control the host's calls get the empty answer.
+    const auto answer = blockingWait(recorderHost.call(QStringLiteral("interrupted")));
+    EXPECT_EQ(answer, channels::MethodResponse::success({}));
+
+    auto recording = std::make_unique<FakeRecording>(*session);
+    FakeRecording *fake = recording.get();
+    session->setRecording(std::move(recording));
+    blockingWait(recorderHost.call(QStringLiteral("interrupted")));
+    EXPECT_EQ(fake->hostCalls, QStringList{QStringLiteral("interrupted")});
+
+    // A recording alone keeps the screen awake.
+    fake->running = true;
+    session->updateKeepAwake();
+    EXPECT_TRUE(wakeLock->held());
+    fake->running = false;
+    session->updateKeepAwake();
+    EXPECT_FALSE(wakeLock->held());
+
+    blockingWait(session->openCamera());
+    EXPECT_TRUE(wakeLock->held());
+    blockingWait(session->endCall());
+    EXPECT_TRUE(fake->stoppedInCall.empty()) << "nothing to finish without a recording";
+
+    blockingWait(session->openCamera());
+    fake->running = true;
+    blockingWait(session->endCall());
+    EXPECT_EQ(fake->stoppedInCall, std::vector<bool>{true}) << "finished first, then the call ended";
+    EXPECT_FALSE(session->inCall());
+    EXPECT_FALSE(session->localStream());
+}
+
+TEST_F(StudioSessionTest, EveryModelChangeWithTheStreamQueuesOneBackgroundApplication)
+{
+    model.notify();
+    model.notify();
+    blockingWait(session->queueBackgroundApply());
+    const auto idle = session->backgroundApplications();
+    EXPECT_EQ(idle, 1u) << "only the one asked for directly: no stream, no application";
+
+    blockingWait(session->openCamera());
+    const auto opened = session->backgroundApplications();
+    EXPECT_GT(opened, idle) << "one after the camera opened, and one per notification since";
+
+    constexpr int kChanges = 5;
+    for (int i = 0; i < kChanges; ++i)
+        model.notify();
+    blockingWait(session->queueBackgroundApply());
+    EXPECT_EQ(session->backgroundApplications(), opened + kChanges + 1);
+
+    // The chain keeps its order: a stop waits for what is queued before it.
+    for (int i = 0; i < kChanges; ++i)
+        model.notify();
+    blockingWait(session->stopLocalMedia());
+    EXPECT_EQ(session->backgroundApplications(), opened + 2 * kChanges + 1);
+}
+
+// Presses that overlap an open still waiting for the engine.
+TEST_F(StudioSessionTest, OverlappingOpensAndStopsLeaveOneStreamOrNone)
+{
+    // Each press starts at once; none waits for the one before.
+    using Press = std::function<QCoro::Task<>(StudioSession &)>;
+    const Press cameraButton = [](StudioSession &s) { return s.toggleCamera(); };
+    const Press open = [](StudioSession &s) { return s.openCamera(); };
+    const Press stop = [](StudioSession &s) { return s.stopLocalMedia(); };
+    const Press end = [](StudioSession &s) { return s.endCall(); };
+    const Press join = [](StudioSession &s) { return s.joinRoom(s.model().roomCode()); };
+    const Press choose = [](StudioSession &s) { return s.chooseCamera(kSyntheticCamera); };
+    struct Case
+    {
+        const char *name;
+        std::vector<Press> presses;
+        bool cameraOn;
+    };
+    const std::vector<Case> cases = {
+        {"start twice", {cameraButton, cameraButton}, true},
+        {"start, join", {open, join}, true},
+        {"start, stop", {open, stop}, false},
+        {"start, end call", {cameraButton, end}, false},
+        {"start, stop, start", {open, stop, open}, true},
+        {"start, choose camera", {open, choose}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<QCoro::Task<>> running;
+        for (const auto &press : c.presses)
+            running.push_back(press(*session));
+        for (auto &task : running)
+            blockingWait(std::move(task));
+        EXPECT_EQ(bool(session->localStream()), c.cameraOn);
+        EXPECT_EQ(session->inCall(), c.cameraOn);
+        EXPECT_EQ(model.cameraOn(), c.cameraOn);
+        EXPECT_EQ(wakeLock->held(), c.cameraOn);
+        const std::size_t expected = c.cameraOn ? 2 : 0;
+        EXPECT_TRUE(eventually([&] { return liveTracks() == expected; })) << liveTracks() << " tracks open";
+        // Nothing late turns up afterwards.
+        processEventsUntil([] { return false; }, 300ms);
+        EXPECT_EQ(liveTracks(), expected);
+        if (c.cameraOn) {
+            const auto renderer = static_cast<RendererView *>(session->videoViewForSlot(0))->renderer();
+            EXPECT_EQ(renderer->srcObject(), session->localStream());
+        }
+        blockingWait(session->stopLocalMedia());
+        EXPECT_TRUE(eventually([&] { return liveTracks() == 0; }));
+    }
+}
+
+TEST_F(StudioSessionTest, TheStudioScreenShowsTheOwnCameraAndTheOfflineBanner)
+{
+    studio::StudioScreenState page(model, session.get(), nullptr);
+    page.resize(1200, 800);
+    page.show();
+    blockingWait(session->toggleCamera());
+    QCoreApplication::processEvents();
+
+    const auto ownView = [&]() -> studio::VideoViewSource * {
+        for (auto *panel : page.findChildren<studio::StagePanel *>()) {
+            if (panel->slot() == 0)
+                return panel->videoView();
+        }
+        return nullptr;
+    };
+    ASSERT_NE(ownView(), nullptr);
+    EXPECT_EQ(ownView(), session->videoViewForSlot(0));
+    EXPECT_TRUE(ownView()->mirrored());
+    EXPECT_TRUE(eventually([&] { return ownView() && !ownView()->currentFrame().isNull(); }));
+
+    auto *banner = page.body()->offlineBanner();
+    EXPECT_FALSE(banner->isVisible());
+    const auto port = edge->port();
+    edge->terminate();
+    ASSERT_TRUE(processEventsUntil([&] { return session->offline(); }, 20s));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(page.body()->offlineBanner()->isVisible());
+
+    edge = std::make_unique<EdgeProcess>(EdgeProcess::Options{
+        testing::kRelaxedEdgeArgs + QStringList{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(port)},
+        {}});
+    ASSERT_TRUE(edge->started()) << edge->standardError().toStdString();
+    ASSERT_EQ(edge->port(), port);
+    ASSERT_TRUE(processEventsUntil([&] { return !session->offline(); }, 20s));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(page.body()->offlineBanner()->isVisible());
+
+    blockingWait(session->endCall());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ownView(), nullptr);
+}
+
+}  // namespace
+}  // namespace velmarine::session
