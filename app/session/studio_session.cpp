@@ -293,10 +293,11 @@ QCoro::Task<> StudioSession::openCamera()
     auto pending = std::make_shared<PendingOpen>(PendingOpen{m_mediaEpoch, turn.mine});
     m_pendingOpen = pending;
     std::exception_ptr failure;
+    bool opened = false;
     try {
         co_await CompletionFlag::wait(turn.previous);
         if (self && pending->epoch == m_mediaEpoch)
-            co_await openCameraOnce(pending->epoch);
+            opened = co_await openCameraOnce(pending->epoch);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -305,9 +306,16 @@ QCoro::Task<> StudioSession::openCamera()
     turn.mine->finish();
     if (failure)
         std::rethrow_exception(failure);
+    // The call starts outside the media turn: a stop pressed while it connects
+    // need not wait for the edge service.
+    if (!opened || !self || pending->epoch != m_mediaEpoch)
+        co_return;
+    co_await startCall();
+    if (self)
+        emit changed();
 }
 
-QCoro::Task<> StudioSession::openCameraOnce(std::uint64_t epoch)
+QCoro::Task<bool> StudioSession::openCameraOnce(std::uint64_t epoch)
 {
     QPointer<StudioSession> self(this);
     // A stop asked for meanwhile wins: what this open did so far is undone by it.
@@ -315,11 +323,11 @@ QCoro::Task<> StudioSession::openCameraOnce(std::uint64_t epoch)
 
     co_await initRenderers();
     if (overtaken())
-        co_return;
+        co_return false;
     m_statusText.reset();
     co_await loadCameras();
     if (overtaken())
-        co_return;
+        co_return false;
     const channels::ChannelMap constraints = cameraConstraints(m_chosenCameraId);
 
     std::shared_ptr<rtc::MediaStream> stream;
@@ -331,16 +339,16 @@ QCoro::Task<> StudioSession::openCameraOnce(std::uint64_t epoch)
     }
     if (!stream) {
         if (overtaken())
-            co_return;
+            co_return false;
         m_statusText = QStringLiteral("Camera/microphone unavailable: ") + error;
         logRecording(QStringLiteral("camera error: ") + error);
         emit changed();
-        co_return;
+        co_return false;
     }
     if (overtaken()) {
         // Nobody wants this stream any more: free the devices at once.
         co_await stream->dispose();
-        co_return;
+        co_return false;
     }
 
     m_localStream = stream;
@@ -348,14 +356,12 @@ QCoro::Task<> StudioSession::openCameraOnce(std::uint64_t epoch)
     m_cameraHiddenByBackground = false;
     co_await queueBackgroundApply();
     if (overtaken())
-        co_return;
+        co_return false;
     m_localRenderer->setSrcObject(stream);
     takeOwnNameOnOwnCard();
     m_model.setCameraOn(true);
     updateKeepAwake();
-    co_await startCall();
-    if (self)
-        emit changed();
+    co_return true;
 }
 
 QCoro::Task<> StudioSession::loadCameras()

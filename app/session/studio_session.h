@@ -141,7 +141,8 @@ private:
         std::shared_ptr<CompletionFlag> done;
     };
 
-    QCoro::Task<> openCameraOnce(std::uint64_t epoch);
+    // The media part of an open; true when the stream is up and still wanted.
+    QCoro::Task<bool> openCameraOnce(std::uint64_t epoch);
     Participant ownParticipant() const;
     // The card of the own panel takes the model's name and title; the caller notifies.
     void takeOwnNameOnOwnCard();

@@ -158,6 +158,17 @@ protected:
 
     bool eventually(const std::function<bool()> &condition) { return processEventsUntil(condition, 10s); }
 
+    // No call, no stream, no picture, the screen free to sleep and the devices closed.
+    void expectCameraOff()
+    {
+        EXPECT_FALSE(session->inCall());
+        EXPECT_FALSE(session->localStream());
+        EXPECT_FALSE(model.cameraOn());
+        EXPECT_EQ(session->videoViewForSlot(0), nullptr);
+        EXPECT_FALSE(wakeLock->held());
+        EXPECT_TRUE(eventually([&] { return liveTracks() == 0; })) << liveTracks() << " tracks open";
+    }
+
     std::unique_ptr<EdgeProcess> edge =
         std::make_unique<EdgeProcess>(EdgeProcess::Options{testing::kRelaxedEdgeArgs, {}});
     QString room = testing::newRoomCode(QStringLiteral("SESS"));
@@ -233,13 +244,8 @@ TEST_F(StudioSessionTest, CameraButtonStartsACallInTheRoomAndShowsTheMirroredPic
 
     // Ending the call ends everything.
     blockingWait(session->endCall());
-    EXPECT_FALSE(session->inCall());
     EXPECT_TRUE(call->isStopped());
-    EXPECT_FALSE(session->localStream());
-    EXPECT_FALSE(model.cameraOn());
-    EXPECT_EQ(session->videoViewForSlot(0), nullptr);
-    EXPECT_FALSE(wakeLock->held());
-    EXPECT_TRUE(eventually([&] { return liveTracks() == 0; }));
+    expectCameraOff();
 }
 
 TEST_F(StudioSessionTest, CameraButtonWithoutACallStopsTheStreamAndTheView)
@@ -252,12 +258,8 @@ TEST_F(StudioSessionTest, CameraButtonWithoutACallStopsTheStreamAndTheView)
     ASSERT_FALSE(session->inCall());
 
     blockingWait(session->toggleCamera());
-    EXPECT_FALSE(session->localStream());
     EXPECT_FALSE(renderer->srcObject());
-    EXPECT_FALSE(model.cameraOn());
-    EXPECT_EQ(session->videoViewForSlot(0), nullptr);
-    EXPECT_FALSE(wakeLock->held());
-    EXPECT_TRUE(eventually([&] { return liveTracks() == 0; }));
+    expectCameraOff();
 }
 
 TEST_F(StudioSessionTest, NoDeviceShowsTheErrorAndStartsNoCall)
