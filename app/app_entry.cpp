@@ -8,6 +8,7 @@
 #include "app/session/peer_link_set.h"
 #include "app/session/studio_session.h"
 #include "app/studio/cloud_start.h"
+#include "app/studio/control_bar.h"
 #include "app/studio/portal_color_scheme_source.h"
 #include "app/studio/studio_app_start.h"
 #include "app/studio/studio_app_state.h"
@@ -42,7 +43,9 @@ velmarine_app_create_root(const velmarine::AppHostContext *context)
         return std::make_unique<session::StudioSession>(model, std::move(sessionServices));
     };
     services.makeStudioPage = [](studio::StudioAppState &state) -> QWidget * {
-        return new studio::StudioScreenState(state.model(), state.session(), state.authService());
+        studio::StudioScreenSeams seams;
+        seams.makeControlBar = studio::controlBarMaker();
+        return new studio::StudioScreenState(state.model(), state.session(), state.authService(), std::move(seams));
     };
     services.applyTheme = studio::applyStudioTheme;
     studio::startStudioApp(

@@ -45,9 +45,10 @@ void ColorMatrix::applyPerChannel(QImage &image) const
         table[1][v] = uchar(channel(m[6] * v + m[9]));
         table[2][v] = uchar(channel(m[12] * v + m[14]));
     }
+    const int width = image.width();
     for (int y = 0; y < image.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const QRgb px = line[x];
             if (qAlpha(px) == 255) {
                 line[x] = qRgb(table[0][qRed(px)], table[1][qGreen(px)], table[2][qBlue(px)]);
@@ -70,9 +71,10 @@ void ColorMatrix::apply(QImage &image) const
         return;
     }
     const auto &m = m_values;
+    const int width = image.width();
     for (int y = 0; y < image.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const QRgb px = qUnpremultiply(line[x]);
             const float r = qRed(px), g = qGreen(px), b = qBlue(px), a = qAlpha(px);
             const int nr = channel(m[0] * r + m[1] * g + m[2] * b + m[3] * a + m[4]);

@@ -19,6 +19,13 @@ namespace velmarine::studio {
 
 using namespace stage_style;
 
+namespace {
+
+// Device rows per band when a frame is scaled onto a panel (see drawImageCover).
+constexpr int kCoverBandRows = 64;
+
+}  // namespace
+
 void drawImageCover(QPainter &painter, const QRectF &box, const QImage &image, bool mirrored)
 {
     if (image.isNull() || box.isEmpty())
@@ -29,11 +36,27 @@ void drawImageCover(QPainter &painter, const QRectF &box, const QImage &image, b
                         shown.width(), shown.height());
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (mirrored) {
-        painter.translate(box.left() + box.right(), 0);
-        painter.scale(-1, 1);
+    const QTransform upright = painter.worldTransform();
+    QTransform facing = upright;
+    if (mirrored)
+        facing = QTransform::fromTranslate(box.left() + box.right(), 0).scale(-1, 1) * upright;
+    // The painter hands a scaled fill of more than about 96 device rows to a
+    // thread pool; while a call is being recorded the machine is busy and
+    // waiting for those threads costs more than the scaling. Bands of fewer
+    // rows, each clipped, are scaled on this thread to the same pixels (they
+    // overlap by a row, which an opaque frame does not show).
+    const QTransform toDevice = painter.deviceTransform();
+    const QTransform toLogical = toDevice.inverted();
+    const QRectF rows = toDevice.mapRect(box);
+    for (double y = std::floor(rows.top()); y < rows.bottom(); y += kCoverBandRows) {
+        painter.save();
+        painter.setWorldTransform(upright);
+        painter.setClipRect(toLogical.mapRect(QRectF(rows.left() - 1, y, rows.width() + 2, kCoverBandRows + 1)),
+                            Qt::IntersectClip);
+        painter.setWorldTransform(facing);
+        painter.drawImage(box, image, source);
+        painter.restore();
     }
-    painter.drawImage(box, image, source);
     painter.restore();
 }
 
@@ -52,6 +75,8 @@ void StagePanel::setPanel(const SpeakerCard &speaker, VideoViewSource *view, boo
     m_occupied = occupied;
     for (PictureBuffer &buffer : m_buffers)
         buffer.current = false;
+    for (CachedOverlay &overlay : m_overlays)
+        overlay.invalidate();
     if (view != m_view) {
         disconnect(m_viewConnection);
         m_view = view;
@@ -76,6 +101,18 @@ StagePanel::PictureBuffer &StagePanel::bufferFor(const QSize &pixels)
     buffer.image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     buffer.current = false;
     return buffer;
+}
+
+CachedOverlay &StagePanel::overlayFor(const QPainter &painter, const QRectF &box)
+{
+    for (int i = 0; i < int(m_overlays.size()); ++i) {
+        if (m_overlays[i].holds(painter, box)) {
+            m_lastOverlay = i;
+            return m_overlays[i];
+        }
+    }
+    m_lastOverlay = (m_lastOverlay + 1) % int(m_overlays.size());
+    return m_overlays[m_lastOverlay];
 }
 
 void StagePanel::setCornerColor(const QColor &colour)
@@ -107,7 +144,14 @@ void StagePanel::paintEvent(QPaintEvent *)
         paintPicture(painter, box, compact);
 }
 
-void StagePanel::paintWaiting(QPainter &painter, const QRectF &box, bool compact) const
+void StagePanel::paintWaiting(QPainter &painter, const QRectF &box, bool compact)
+{
+    overlayFor(painter, box).paint(painter, box, 0, [this, box, compact](QPainter &p) {
+        drawWaitingForm(p, box, compact);
+    });
+}
+
+void StagePanel::drawWaitingForm(QPainter &painter, const QRectF &box, bool compact) const
 {
     QPainterPath outline;
     outline.addRoundedRect(box, kPanelRadius, kPanelRadius);
@@ -151,7 +195,7 @@ void StagePanel::paintPicture(QPainter &painter, const QRectF &box, bool compact
                        std::max(1, int(std::lround(shown.bottom())) - origin.y()));
     PictureBuffer &buffer = bufferFor(pixels);
     const QImage frame = m_view ? m_view->currentFrame() : QImage();
-    if (!frame.isNull() || !buffer.current) {
+    if (!buffer.current || buffer.frameKey != frame.cacheKey()) {
         {
             QPainter content(&buffer.image);
             content.setRenderHint(QPainter::Antialiasing);
@@ -166,7 +210,8 @@ void StagePanel::paintPicture(QPainter &painter, const QRectF &box, bool compact
             }
         }
         m_looks.colorFilter(m_model).apply(buffer.image);
-        buffer.current = frame.isNull();
+        buffer.frameKey = frame.cacheKey();
+        buffer.current = true;
     }
     painter.save();
     // Device pixel = origin + buffer pixel, whatever the painter's scale.
@@ -175,6 +220,18 @@ void StagePanel::paintPicture(QPainter &painter, const QRectF &box, bool compact
     painter.drawImage(QPointF(0, 0), buffer.image);
     painter.restore();
 
+    // The palette's border and the frame colour follow the theme as it animates.
+    const QColor border = AppPalette::of(this).border;
+    const quint64 look = (quint64(m_cornerColour.rgba()) << 32) | border.rgba();
+    overlayFor(painter, box).paint(painter, box, look, [this, box, compact](QPainter &p) {
+        paintEdges(p, box);
+        paintBadge(p, box, compact);
+    });
+    paintLowerThird(painter, box, compact);
+}
+
+void StagePanel::paintEdges(QPainter &painter, const QRectF &box) const
+{
     // The rounded corners: the frame's colour over what lies outside them.
     QPainterPath corners;
     corners.addRect(box);
@@ -189,9 +246,6 @@ void StagePanel::paintPicture(QPainter &painter, const QRectF &box, bool compact
     painter.setPen(QPen(borderColour, border));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(inner, kPanelRadius - border / 2, kPanelRadius - border / 2);
-
-    paintBadge(painter, box, compact);
-    paintLowerThird(painter, box, compact);
 }
 
 void StagePanel::paintBadge(QPainter &painter, const QRectF &box, bool compact) const

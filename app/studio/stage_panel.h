@@ -7,6 +7,7 @@
 #include <array>
 #include <optional>
 
+#include "app/studio/cached_overlay.h"
 #include "app/studio/speaker_card.h"
 #include "app/studio/video_view_source.h"
 
@@ -20,7 +21,8 @@ struct StageLooks;
 // third; an unheld panel without a view shows the invitation to share the code.
 // The picture goes through one offscreen image at the painter's device size, so
 // the colour filter works per pixel and the rounded clip stays anti-aliased, on
-// screen and in a capture alike.
+// screen and in a capture alike. The rounded edges and the badge are kept as an
+// image too: a recording paints every panel for every frame.
 class StagePanel final : public QWidget
 {
     Q_OBJECT
@@ -50,8 +52,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    void paintWaiting(QPainter &painter, const QRectF &box, bool compact) const;
+    void paintWaiting(QPainter &painter, const QRectF &box, bool compact);
+    void drawWaitingForm(QPainter &painter, const QRectF &box, bool compact) const;
     void paintPicture(QPainter &painter, const QRectF &box, bool compact);
+    void paintEdges(QPainter &painter, const QRectF &box) const;
     void paintBadge(QPainter &painter, const QRectF &box, bool compact) const;
     void paintLowerThird(QPainter &painter, const QRectF &box, bool compact) const;
 
@@ -65,15 +69,21 @@ private:
     bool m_pressed = false;
     QColor m_cornerColour = Qt::transparent;
     // The filtered picture at a device size; current while nothing it shows
-    // has changed (never with live video).
+    // has changed: the panel's values and, with video, the frame.
     struct PictureBuffer
     {
         QImage image;
+        qint64 frameKey = 0;
         bool current = false;
     };
     PictureBuffer &bufferFor(const QSize &pixels);
     std::array<PictureBuffer, 2> m_buffers;
     int m_lastBuffer = 0;
+    // Edges and badge (or the whole waiting form), one per device size as the
+    // picture buffers are.
+    CachedOverlay &overlayFor(const QPainter &painter, const QRectF &box);
+    std::array<CachedOverlay, 2> m_overlays;
+    int m_lastOverlay = 0;
 };
 
 // Draws the image over the box with cover fit (fills it, crops the overflow,

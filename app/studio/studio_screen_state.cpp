@@ -91,6 +91,7 @@ void StudioScreenState::refresh()
 {
     m_topBar->refresh();
     m_body->refresh();
+    emit refreshed();
 }
 
 void StudioScreenState::join(const QString &code)

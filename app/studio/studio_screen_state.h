@@ -55,6 +55,11 @@ public:
     StudioBody *body() const { return m_body; }
     QWidget *sidePanel() const { return m_side; }
 
+signals:
+    // The page has read the model and the newest screen again; views outside
+    // the top bar and the body (the control bar) refresh on it.
+    void refreshed();
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 

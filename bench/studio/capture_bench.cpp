@@ -1,5 +1,7 @@
 // Milliseconds per captureStage with four panels showing 1280x720 frames, at
-// the recording sizes, with the identity colour filter and with a full matrix:
+// the recording sizes, with the identity colour filter and with a full matrix;
+// "new frames" rows hand every panel a new frame before each capture, as a
+// recording of live cameras does:
 //   bench/studio/capture_bench [ROUNDS]
 #include <QApplication>
 #include <QElapsedTimer>
@@ -8,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "app/studio/app_theme.h"
@@ -20,26 +23,40 @@ using namespace velmarine::studio;
 
 namespace {
 
-// A camera-like frame: a gradient with some detail, so scaling does real work.
-class StillSource final : public VideoViewSource
+// Camera-like frames in the engine renderer's format: a gradient with some
+// detail, so scaling does real work. A new frame is a new image written just
+// before it is shown, as the renderer converts each one when it is asked for.
+class CameraSource final : public VideoViewSource
 {
 public:
-    explicit StillSource(int seed) : m_frame(1280, 720, QImage::Format_ARGB32_Premultiplied)
+    explicit CameraSource(int seed) : m_frames{frame(seed, 0), frame(seed, 1)}, m_shown(m_frames[0]) {}
+    QImage currentFrame() const override { return m_shown; }
+    bool mirrored() const override { return false; }
+    void nextFrame()
     {
-        QPainter p(&m_frame);
+        m_phase = 1 - m_phase;
+        m_shown = m_frames[m_phase].copy();
+        emit frameChanged();
+    }
+
+private:
+    static QImage frame(int seed, int phase)
+    {
+        QImage image(1280, 720, QImage::Format_RGB32);
+        QPainter p(&image);
         QLinearGradient g(0, 0, 1280, 720);
         g.setColorAt(0, QColor::fromHsv((seed * 70) % 360, 160, 200));
         g.setColorAt(1, QColor::fromHsv((seed * 70 + 120) % 360, 200, 90));
-        p.fillRect(m_frame.rect(), g);
+        p.fillRect(image.rect(), g);
         p.setPen(Qt::white);
-        for (int x = 0; x < 1280; x += 37)
+        for (int x = phase * 11; x < 1280; x += 37)
             p.drawLine(x, 0, 1280 - x, 720);
+        return image;
     }
-    QImage currentFrame() const override { return m_frame; }
-    bool mirrored() const override { return false; }
 
-private:
-    QImage m_frame;
+    std::array<QImage, 2> m_frames;
+    QImage m_shown;
+    int m_phase = 0;
 };
 
 struct Figures
@@ -50,11 +67,12 @@ struct Figures
 
 // Per-capture wall times; the machine is shared, so the median and the fastest
 // run say more than the mean.
-Figures msPerCapture(const WidgetKey &key, int longSide, int rounds)
+Figures msPerCapture(const WidgetKey &key, int longSide, int rounds, const std::function<void()> &beforeCapture)
 {
     captureStage(key, longSide);  // warm-up: buffers and glyph caches
     std::vector<double> times;
     for (int i = 0; i < rounds; ++i) {
+        beforeCapture();
         QElapsedTimer timer;
         timer.start();
         const QImage image = captureStage(key, longSide);
@@ -77,12 +95,13 @@ int main(int argc, char **argv)
     StudioModel model(dir.filePath(QStringLiteral("prefs.json")));
     model.choosePanelCount(4);
 
-    std::array<std::unique_ptr<StillSource>, 4> sources;
-    for (int i = 0; i < 4; ++i)
-        sources[i] = std::make_unique<StillSource>(i);
+    std::array<std::unique_ptr<CameraSource>, 4> sources;
     const StageSlots withVideo{[](int) { return true; },
                                [&sources](int i) -> VideoViewSource * { return sources[i].get(); }};
     const StageSlots withoutVideo{[](int) { return true; }, [](int) -> VideoViewSource * { return nullptr; }};
+    // The host on camera, three panels inviting guests.
+    const StageSlots hostAlone{[](int i) { return i == 0; },
+                               [&sources](int i) -> VideoViewSource * { return i == 0 ? sources[0].get() : nullptr; }};
 
     std::printf("captureStage, 4 panels of 1280x720 frames, %d rounds each\n", rounds);
     std::printf("ms per capture, median (fastest)\n");
@@ -90,14 +109,19 @@ int main(int argc, char **argv)
     struct Row
     {
         const char *name;
-        bool video;
+        const StageSlots *panels;
         bool filtered;
+        bool newFrames;
     };
-    for (const Row row : {Row{"video / identity", true, false}, Row{"video / full matrix", true, true},
-                          Row{"background and avatar / identity", false, false}}) {
+    for (const Row row : {Row{"video / identity", &withVideo, false, false},
+                          Row{"video / full matrix", &withVideo, true, false},
+                          Row{"new frames / identity", &withVideo, false, true},
+                          Row{"new frames / full matrix", &withVideo, true, true},
+                          Row{"new frames, 3 waiting / identity", &hostAlone, false, true},
+                          Row{"background and avatar / identity", &withoutVideo, false, false}}) {
         const bool filtered = row.filtered;
         for (int i = 0; i < 4; ++i)
-            sources[i] = std::make_unique<StillSource>(i);
+            sources[i] = std::make_unique<CameraSource>(i);
         QWidget window;
         AppTheme theme(true, {}, &window);
         theme.install(&window);
@@ -111,10 +135,15 @@ int main(int argc, char **argv)
         WidgetKey key;
         auto *stage = new StagePreview(model, looks, key, {}, &window);
         stage->setGeometry(0, 0, 1040, stage->heightForWidth(1040));
-        stage->refresh(row.video ? withVideo : withoutVideo);
+        stage->refresh(*row.panels);
         std::printf("%-34s", row.name);
         for (const int longSide : {640, 960, 1280, 1920}) {
-            const Figures f = msPerCapture(key, longSide, rounds);
+            const Figures f = msPerCapture(key, longSide, rounds, [&sources, &row] {
+                if (row.newFrames) {
+                    for (auto &source : sources)
+                        source->nextFrame();
+                }
+            });
             std::printf(" %6.2f (%5.2f)", f.median, f.fastest);
         }
         std::printf("   stage %dx%d\n", key.widget()->width(), key.widget()->height());

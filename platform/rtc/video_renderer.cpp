@@ -34,7 +34,10 @@ struct VideoRenderer::Shared
     }
 };
 
-// I420 to RGBX into a QImage; the converter is kept while the size stays.
+// I420 to 32-bit RGB (Format_RGB32: the painter scales it on its fastest path,
+// which matters as every panel is drawn for every recorded frame) into a
+// QImage; the converter is kept while the size stays. The padding byte comes
+// out as 0xff, as Format_RGB32 requires.
 struct VideoRenderer::Conversion
 {
     GstVideoConverter *converter = nullptr;
@@ -48,9 +51,9 @@ struct VideoRenderer::Conversion
 
     QImage convert(const GstVideoInfo &in, GstBuffer *buffer)
     {
-        QImage image(GST_VIDEO_INFO_WIDTH(&in), GST_VIDEO_INFO_HEIGHT(&in), QImage::Format_RGBX8888);
+        QImage image(GST_VIDEO_INFO_WIDTH(&in), GST_VIDEO_INFO_HEIGHT(&in), QImage::Format_RGB32);
         GstVideoInfo out;
-        gst_video_info_set_format(&out, GST_VIDEO_FORMAT_RGBx, guint(image.width()), guint(image.height()));
+        gst_video_info_set_format(&out, GST_VIDEO_FORMAT_BGRx, guint(image.width()), guint(image.height()));
         GST_VIDEO_INFO_PLANE_STRIDE(&out, 0) = int(image.bytesPerLine());
         GST_VIDEO_INFO_FPS_N(&out) = GST_VIDEO_INFO_FPS_N(&in);  // the converter insists they match
         GST_VIDEO_INFO_FPS_D(&out) = GST_VIDEO_INFO_FPS_D(&in);

@@ -31,7 +31,7 @@ public:
     void setSrcObject(std::shared_ptr<MediaStream> stream);
     std::shared_ptr<MediaStream> srcObject() const { return m_stream; }
 
-    // The latest frame as RGB (Format_RGBX8888), converted when asked; a null
+    // The latest frame as RGB (Format_RGB32), converted when asked; a null
     // image before the first frame or without a stream.
     QImage currentFrame();
     QSize videoSize() const;

@@ -102,6 +102,8 @@ TEST(MediaDevices, CaptureGivesTracksFramesAndTheMicrophoneTap)
     EXPECT_EQ(renderer.videoSize(), QSize(640, 360));
     const QImage frame = renderer.currentFrame();
     ASSERT_EQ(frame.size(), QSize(640, 360));
+    EXPECT_EQ(frame.format(), QImage::Format_RGB32);
+    EXPECT_EQ(qAlpha(frame.pixel(320, 180)), 255);  // the painter copies the padding byte as alpha
     EXPECT_GT(meanLuma(frame), 40);  // the moving colour bars
 
     // The tap hears the tone as the call would send it: mono 48 kHz.

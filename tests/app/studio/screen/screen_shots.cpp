@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "app/studio/control_bar.h"
 #include "app/studio/studio_app_theme.h"
 #include "app/studio/studio_model.h"
 #include "app/studio/studio_screen_state.h"
@@ -26,6 +27,10 @@ int main(int argc, char **argv)
     const QDir out(QString::fromLocal8Bit(argv[1]));
     out.mkpath(QStringLiteral("."));
     QTemporaryDir prefs;
+    const auto save = [&out](QWidget &root, const QString &name) {
+        root.grab().save(out.filePath(name));
+        std::printf("%s\n", qPrintable(out.filePath(name)));
+    };
     for (const bool dark : {true, false}) {
         StudioModel model(prefs.filePath(QStringLiteral("prefs.json")));
         model.choosePanelCount(3);
@@ -36,9 +41,11 @@ int main(int argc, char **argv)
         session.views[0] = &camera;
         session.peers = {1};
         session.lastRecording = QStringLiteral("Saved velmarine_1765950000000.mp4 (00:42) to Videos/Velmarine");
+        StudioScreenSeams seams;
+        seams.makeControlBar = controlBarMaker();
         QWidget root;
         applyStudioTheme(&root, model.darkMode());
-        auto *page = new StudioScreenState(model, &session, nullptr, {}, &root);
+        auto *page = new StudioScreenState(model, &session, nullptr, seams, &root);
         for (const QSize size : {QSize(1280, 800), QSize(900, 800), QSize(600, 900)}) {
             root.resize(size);
             page->resize(size);
@@ -51,9 +58,18 @@ int main(int argc, char **argv)
                                      .arg(size.width())
                                      .arg(size.height())
                                      .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
-            root.grab().save(out.filePath(name));
-            std::printf("%s\n", qPrintable(out.filePath(name)));
+            save(root, name);
         }
+
+        // In a call with two cameras: the control bar's More sheet over the page.
+        session.call = true;
+        session.cameraList = {{QStringLiteral("cam-a"), QStringLiteral("Integrated Camera")}, {QStringLiteral("cam-b"), {}}};
+        model.setCameraOn(true);
+        emit session.changed();
+        page->findChild<ControlBar *>()->openMoreSheet();
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        save(root, QStringLiteral("studio_more_sheet_%1.png").arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
     }
     return 0;
 }
