@@ -5,11 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "app/session/link_connection.h"
 #include "app/session/signal_message.h"
-
-namespace velmarine::rtc {
-class PeerConnection;
-}
 
 namespace velmarine::session {
 
@@ -17,7 +14,7 @@ namespace velmarine::session {
 // the call's links; engine callbacks hold it weakly.
 struct PeerLink
 {
-    std::shared_ptr<rtc::PeerConnection> peerConnection;
+    std::shared_ptr<LinkConnection> peerConnection;
     int slot = 1;                       // the slot the peer announced when the link was made
     bool connected = false;             // the connection state is connected
     bool hasVideo = false;              // a remote video track arrived together with a stream

@@ -9,10 +9,9 @@
 #include <stdexcept>
 
 #include "app/session/peer_id.h"
+#include "app/session/rtc_link_engine.h"
 #include "rtc/media_stream.h"
 #include "rtc/media_stream_track.h"
-#include "rtc/peer_connection.h"
-#include "rtc/rtc_engine.h"
 #include "util/detached_task.h"
 
 namespace velmarine::session {
@@ -61,19 +60,22 @@ ChannelMap connectionConfiguration(const QList<QJsonObject> &iceServers)
 const ChannelMap kOfferConstraints{{"offerToReceiveAudio", true}, {"offerToReceiveVideo", true}};
 
 // Holds the connection until its pipeline is gone, whoever drops the link meanwhile.
-QCoro::Task<> closeConnection(std::shared_ptr<rtc::PeerConnection> connection)
+QCoro::Task<> closeConnection(std::shared_ptr<LinkConnection> connection)
 {
     co_await connection->close();
 }
 
-void closeDetached(std::shared_ptr<rtc::PeerConnection> connection)
+void closeDetached(std::shared_ptr<LinkConnection> connection)
 {
     util::startDetached(closeConnection(std::move(connection)), QStringLiteral("peer connection close"));
 }
 
 }  // namespace
 
-PeerLinkSet::PeerLinkSet(std::weak_ptr<PeerLinkContext> call) : m_call(std::move(call)) {}
+PeerLinkSet::PeerLinkSet(std::weak_ptr<PeerLinkContext> call, std::shared_ptr<LinkEngine> engine)
+    : m_call(std::move(call)), m_engine(std::move(engine))
+{
+}
 
 PeerLinkSet::~PeerLinkSet()
 {
@@ -84,7 +86,14 @@ PeerLinkSet::~PeerLinkSet()
 
 PeerLinkFactory PeerLinkSet::factory()
 {
-    return [](std::weak_ptr<PeerLinkContext> call) { return std::make_unique<PeerLinkSet>(std::move(call)); };
+    return factory(std::make_shared<RtcLinkEngine>());
+}
+
+PeerLinkFactory PeerLinkSet::factory(std::shared_ptr<LinkEngine> engine)
+{
+    return [engine = std::move(engine)](std::weak_ptr<PeerLinkContext> call) {
+        return std::make_unique<PeerLinkSet>(std::move(call), engine);
+    };
 }
 
 std::shared_ptr<PeerLinkContext> PeerLinkSet::context() const
@@ -142,8 +151,8 @@ QCoro::Task<std::shared_ptr<PeerLink>> PeerLinkSet::createPeerLink(QString peerI
     co_await removeLink(peerId);
     const QList<QJsonObject> iceServers = call->iceServers();
     ChannelMap configuration = connectionConfiguration(iceServers);
-    std::shared_ptr<rtc::PeerConnection> connection =
-        co_await rtc::RtcEngine::shared().createPeerConnection(std::move(configuration));
+    const std::shared_ptr<LinkEngine> engine = m_engine;
+    std::shared_ptr<LinkConnection> connection = co_await engine->createPeerConnection(std::move(configuration));
     if (call->isStopped()) {
         co_await connection->close();
         throw std::logic_error("the call has stopped");
@@ -166,7 +175,7 @@ QCoro::Task<std::shared_ptr<PeerLink>> PeerLinkSet::createPeerLink(QString peerI
     co_return link;
 }
 
-QCoro::Task<> PeerLinkSet::addStreamTracks(std::shared_ptr<rtc::PeerConnection> connection,
+QCoro::Task<> PeerLinkSet::addStreamTracks(std::shared_ptr<LinkConnection> connection,
                                            std::shared_ptr<rtc::MediaStream> stream)
 {
     if (!stream)
@@ -196,7 +205,7 @@ QCoro::Task<> PeerLinkSet::flushQueuedIce(std::shared_ptr<PeerLink> link)
     }
 }
 
-QCoro::Task<> PeerLinkSet::waitForIceGathering(std::shared_ptr<rtc::PeerConnection> connection)
+QCoro::Task<> PeerLinkSet::waitForIceGathering(std::shared_ptr<LinkConnection> connection)
 {
     const auto deadline = std::chrono::steady_clock::now() + kIceGatheringLimit;
     while (connection->iceGatheringState() != rtc::IceGatheringState::Complete &&
@@ -333,7 +342,7 @@ void PeerLinkSet::installHandlers(const QString &peerId, const std::shared_ptr<P
 {
     const std::weak_ptr<int> alive = m_alive;
     const std::weak_ptr<PeerLink> weakLink = link;
-    rtc::PeerConnection &connection = *link->peerConnection;
+    LinkConnection &connection = *link->peerConnection;
 
     connection.setOnConnectionStateChange([this, alive, peerId, weakLink](rtc::PeerConnectionState state) {
         const auto strong = weakLink.lock();
@@ -360,14 +369,14 @@ void PeerLinkSet::installHandlers(const QString &peerId, const std::shared_ptr<P
             sendLocalCandidate(peerId, local);
     });
 
-    connection.setOnTrack([this, alive, peerId, weakLink](const rtc::PeerConnection::TrackEvent &event) {
+    connection.setOnTrack([this, alive, peerId, weakLink](const LinkConnection::RemoteTrack &track) {
         const auto strong = weakLink.lock();
-        if (alive.expired() || !strong || !isCurrent(peerId, strong) || event.streams.empty() || !event.track)
+        if (alive.expired() || !strong || !isCurrent(peerId, strong) || !track.stream)
             return;
-        if (event.track->kind() == QLatin1String("video"))
+        if (track.kind == QLatin1String("video"))
             strong->hasVideo = true;
         if (const auto call = m_call.lock()) {
-            call->remoteStreamArrived(peerId, strong->slot, event.streams.front());
+            call->remoteStreamArrived(peerId, strong->slot, track.stream);
             call->peersChanged();
         }
     });

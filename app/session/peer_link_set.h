@@ -6,12 +6,9 @@
 #include <map>
 #include <memory>
 
+#include "app/session/link_engine.h"
 #include "app/session/peer_link.h"
 #include "app/session/peer_link_handler.h"
-
-namespace velmarine::rtc {
-class PeerConnection;
-}
 
 namespace velmarine::session {
 
@@ -29,9 +26,11 @@ public:
     static constexpr std::chrono::milliseconds kIceGatheringLimit{750};
     static constexpr std::chrono::milliseconds kIceGatheringLook{50};
 
-    explicit PeerLinkSet(std::weak_ptr<PeerLinkContext> call);
+    PeerLinkSet(std::weak_ptr<PeerLinkContext> call, std::shared_ptr<LinkEngine> engine);
     ~PeerLinkSet() override;
+    // Links over the process's WebRTC engine.
     static PeerLinkFactory factory();
+    static PeerLinkFactory factory(std::shared_ptr<LinkEngine> engine);
 
     QCoro::Task<> handleJoin(SignalMessage join) override;
     QCoro::Task<> handleOffer(SignalMessage offer) override;
@@ -57,12 +56,13 @@ private:
     QCoro::Task<> sendDescription(QString peerId, std::shared_ptr<PeerLink> link, SignalType type);
     QCoro::Task<> applyRemoteDescription(QString peerId, std::shared_ptr<PeerLink> link, rtc::SessionDescription sdp);
 
-    static QCoro::Task<> addStreamTracks(std::shared_ptr<rtc::PeerConnection> connection,
+    static QCoro::Task<> addStreamTracks(std::shared_ptr<LinkConnection> connection,
                                          std::shared_ptr<rtc::MediaStream> stream);
     static QCoro::Task<> flushQueuedIce(std::shared_ptr<PeerLink> link);
-    static QCoro::Task<> waitForIceGathering(std::shared_ptr<rtc::PeerConnection> connection);
+    static QCoro::Task<> waitForIceGathering(std::shared_ptr<LinkConnection> connection);
 
     std::weak_ptr<PeerLinkContext> m_call;
+    std::shared_ptr<LinkEngine> m_engine;
     std::map<QString, std::shared_ptr<PeerLink>> m_peers;
     // Engine callbacks outlive this object; they check this token first.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);

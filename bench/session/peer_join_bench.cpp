@@ -19,9 +19,9 @@
 #include "app/session/room_call.h"
 #include "call_test_setup.h"
 #include "edge/edge_process.h"
+#include "engine_frames.h"
 #include "net/network_http_client.h"
 #include "new_room_code.h"
-#include "rtc/peer_connection.h"
 #include "rtc_test_support.h"
 #include "support/blocking_wait.h"
 
@@ -42,8 +42,7 @@ std::shared_ptr<RoomCall> makeCall(const QUrl &edgeUrl, const QString &room, int
 
 std::uint64_t framesFrom(RoomCall &call, const RoomCall &other)
 {
-    const auto link = dynamic_cast<PeerLinkSet &>(call.peerLinks()).link(other.ownPeerId());
-    return link ? link->peerConnection->framesDecoded() : 0;
+    return testing::framesDecodedFrom(call, other.ownPeerId());
 }
 
 // Milliseconds from the guest's connect to frames decoded on both sides, or -1.

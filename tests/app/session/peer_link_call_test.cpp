@@ -13,10 +13,10 @@
 #include "app/session/room_call.h"
 #include "call_test_setup.h"
 #include "edge/edge_process.h"
+#include "engine_frames.h"
 #include "net/network_http_client.h"
 #include "new_room_code.h"
 #include "rtc/media_stream.h"
-#include "rtc/peer_connection.h"
 #include "rtc_test_support.h"
 #include "support/blocking_wait.h"
 
@@ -40,11 +40,7 @@ struct Member
     QString id() const { return call->ownPeerId(); }
     PeerLinkSet &links() const { return dynamic_cast<PeerLinkSet &>(call->peerLinks()); }
     std::shared_ptr<PeerLink> linkTo(const Member &other) const { return links().link(other.id()); }
-    std::uint64_t framesFrom(const Member &other) const
-    {
-        const auto link = linkTo(other);
-        return link ? link->peerConnection->framesDecoded() : 0;
-    }
+    std::uint64_t framesFrom(const Member &other) const { return testing::framesDecodedFrom(*call, other.id()); }
 };
 
 class PeerLinkCallTest : public ::testing::Test
