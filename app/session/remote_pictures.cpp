@@ -6,7 +6,6 @@
 #include "app/session/peer_link.h"
 #include "app/session/room_call.h"
 #include "rtc/media_stream.h"
-#include "rtc/peer_connection.h"
 #include "rtc/rtc_stats_report.h"
 #include "rtc/video_renderer.h"
 #include "util/detached_task.h"
@@ -212,7 +211,7 @@ std::optional<qint64> RemotePictures::videoFrameCount(const std::vector<rtc::Rtc
     }
     if (!last)
         return std::nullopt;
-    for (const QString key : {QStringLiteral("framesReceived"), QStringLiteral("framesDecoded")}) {
+    for (const QString &key : {QStringLiteral("framesReceived"), QStringLiteral("framesDecoded")}) {
         if (const auto value = last->values.find(key); value != last->values.end())
             return wholeCount(value->second);
     }
