@@ -14,6 +14,8 @@
 
 namespace velmarine::session {
 
+struct PeerLink;
+
 // The peer links of one call: one peer connection per remote peer. RoomCall
 // filters every message and keeps its own rules (camera flags, participant
 // reports, PEER_LEAVE, stop); the negotiation is handed here. Each handler runs
@@ -37,6 +39,9 @@ public:
     virtual QCoro::Task<bool> removeLink(QString peerId) = 0;
     // The links as they stand, ordered by peer id.
     virtual std::vector<PeerLinkState> links() const = 0;
+    // The peer's link itself, for what the session keeps on it (the picture
+    // watchdog's counters and frozen flag); null when none.
+    virtual std::shared_ptr<PeerLink> link(const QString &peerId) const = 0;
 };
 
 // Makes the links of a call. The context outlives every handler call the room

@@ -40,7 +40,7 @@ public:
     std::vector<PeerLinkState> links() const override;
 
     // The peer's link as it stands; null when none.
-    std::shared_ptr<PeerLink> link(const QString &peerId) const;
+    std::shared_ptr<PeerLink> link(const QString &peerId) const override;
 
     QCoro::Task<std::shared_ptr<PeerLink>> createPeerLink(QString peerId, int slot, bool withLocalTracks);
     QCoro::Task<> sendOffer(QString peerId, int slot);

@@ -3,9 +3,11 @@
 #include <exception>
 #include <utility>
 
+#include "app/session/free_slot_probe.h"
 #include "app/session/renderer_view.h"
 #include "app/session/room_call.h"
 #include "app/session/session_log.h"
+#include "app/studio/room_code.h"
 #include "app/studio/studio_model.h"
 #include "prefs/preference_store.h"
 #include "rtc/media_devices.h"
@@ -89,6 +91,8 @@ StudioSession::StudioSession(studio::StudioModel &model, StudioSessionServices s
       m_services(std::move(services)),
       m_localRenderer(std::make_shared<rtc::VideoRenderer>()),
       m_localView(new RendererView(m_localRenderer, true, this)),
+      m_panels(model, *this, m_services.clock),
+      m_pictures(*this, RemotePictures::Seams{.clock = m_services.clock}),
       m_recorderChannel(m_services.messenger, kRecorderChannel)
 {
     m_modelConnection = connect(&m_model, &studio::StudioModel::changed, this, &StudioSession::onModelChanged);
@@ -157,6 +161,8 @@ void StudioSession::dispose()
     if (auto stream = std::exchange(m_localStream, nullptr))
         util::startDetached(disposeStream(std::move(stream)), QStringLiteral("Closing the camera"));
     util::startDetached(disposeRenderer(m_localRenderer), QStringLiteral("Closing the camera view"));
+    util::startDetached(RemotePictures::disposeRenderers(m_pictures.takeRenderers()),
+                        QStringLiteral("Closing the peers' pictures"));
 }
 
 // --- what the studio screen shows ---
@@ -168,19 +174,19 @@ std::optional<QString> StudioSession::lastRecordingText() const
 
 bool StudioSession::slotHasVideo(int slot) const
 {
-    return slot == m_ownSlot;
+    return slot == m_ownSlot || m_panels.peerAtSlot(slot).has_value();
 }
 
-bool StudioSession::slotHasPeer(int) const
+bool StudioSession::slotHasPeer(int slot) const
 {
-    return false;
+    return m_panels.slotHasPeer(slot);
 }
 
 studio::VideoViewSource *StudioSession::videoViewForSlot(int slot) const
 {
     if (slot == m_ownSlot && m_model.cameraOn() && m_localStream)
         return m_localView;
-    return nullptr;
+    return m_pictures.viewForSlot(slot);
 }
 
 void StudioSession::setStatusText(std::optional<QString> text)
@@ -196,8 +202,9 @@ QCoro::Task<> StudioSession::shareLastRecording()
         co_await m_recording->shareLastRecording();
 }
 
-void StudioSession::movePeerPanel(int, int)
+void StudioSession::movePeerPanel(int from, int to)
 {
+    m_panels.movePeerPanel(from, to);
 }
 
 QCoro::Task<> StudioSession::toggleRecording(studio::WidgetKey stageKey, QPointer<QWidget> context)
@@ -250,15 +257,19 @@ QCoro::Task<> StudioSession::endCall()
 
 QCoro::Task<> StudioSession::joinRoom(QString text)
 {
-    const QString code = text.trimmed().toUpper();
-    if (code.size() < 4)
+    // The code names a request path: only what the join field lets through.
+    const std::optional<QString> code = studio::joinCodeFromText(text);
+    if (!code)
         co_return;
     QPointer<StudioSession> self(this);
     co_await leaveCall();
     if (!self)
         co_return;
-    m_model.setRoomCode(code);
-    takeOwnNameOnOwnCard();
+    m_model.setRoomCode(*code);
+    const int slot = co_await probeFreeSlot(m_services.edge, *code, *m_panels.ownPeerIds());
+    if (!self)
+        co_return;
+    m_panels.takeOwnSlot(slot);
     if (!m_localStream)
         co_await openCamera();
     else
@@ -531,9 +542,9 @@ QCoro::Task<> StudioSession::startCall()
     const auto stream = m_localStream;
     // leaveCall raises the generation before its first wait.
     QCoro::Task<> leave = leaveCall();
-    const int generation = m_callGeneration;
+    const int generation = m_panels.callGeneration();
     co_await std::move(leave);
-    if (!self || generation != m_callGeneration || m_localStream != stream)
+    if (!self || generation != m_panels.callGeneration() || m_localStream != stream)
         co_return;
 
     // Each callback names its call, so those of a replaced call are ignored.
@@ -543,44 +554,62 @@ QCoro::Task<> StudioSession::startCall()
         if (self)
             self->onOnlineChanged(*identity, online);
     };
-    params.ignoredSenders = m_ownPeerIds;
+    params.ignoredSenders = m_panels.ownPeerIds();
     params.cameraOn = m_model.cameraOn();
     params.roomCode = m_model.roomCode();
     params.ownSlot = m_ownSlot;
     params.participant = ownParticipant();
     params.localStream = stream;
-    params.onRemoteStream = [](const QString &, int, std::shared_ptr<rtc::MediaStream>) {};
+    params.onRemoteStream = [self, identity](const QString &peerId, int, std::shared_ptr<rtc::MediaStream> stream) {
+        if (self)
+            self->onRemoteStream(*identity, peerId, std::move(stream));
+    };
     params.onPeersChanged = [self, identity] {
         if (self)
             self->onPeersChanged(*identity);
     };
-    params.onParticipant = [](int, const Participant &, const QString &) {};
+    params.onParticipant = [self, identity](int slot, const Participant &participant, const QString &peerId) {
+        if (self)
+            self->onParticipant(*identity, slot, participant, peerId);
+    };
     auto call = RoomCall::create(std::move(params), {m_services.edge, m_services.clock, m_services.linkFactory});
     *identity = call.get();
-    m_ownPeerIds->insert(call->ownPeerId());
+    m_panels.addOwnPeerId(call->ownPeerId());
     m_call = call;
     co_await call->connect();
+    if (self && m_call == call)
+        m_pictures.startPictureWatchdog();
 }
 
 QCoro::Task<> StudioSession::leaveCall()
 {
-    ++m_callGeneration;
+    auto renderers = m_pictures.takeRenderers();
+    m_panels.forgetCall();
     auto old = std::exchange(m_call, nullptr);
     m_offline = false;
     m_model.setLiveCount(0);
     if (old)
         co_await old->stop();
+    co_await RemotePictures::disposeRenderers(std::move(renderers));
 }
 
 void StudioSession::onPeersChanged(const RoomCall *call)
 {
-    if (!isCurrentCall(call))
-        return;
-    int connected = 0;
-    for (const auto &link : m_call->links())
-        connected += link.connected ? 1 : 0;
-    m_model.setLiveCount(connected + 1);
-    emit changed();
+    if (isCurrentCall(call))
+        m_panels.onPeersChanged();
+}
+
+void StudioSession::onParticipant(const RoomCall *call, int slot, const Participant &participant, const QString &peerId)
+{
+    if (isCurrentCall(call))
+        m_panels.onParticipant(slot, participant, peerId);
+}
+
+void StudioSession::onRemoteStream(const RoomCall *call, const QString &peerId, std::shared_ptr<rtc::MediaStream> stream)
+{
+    if (isCurrentCall(call))
+        util::startDetached(m_pictures.attachRemoteStream(peerId, std::move(stream)),
+                            QStringLiteral("Showing a peer's picture"));
 }
 
 }  // namespace velmarine::session

@@ -12,7 +12,9 @@
 #include <optional>
 
 #include "app/session/completion_flag.h"
+#include "app/session/panel_slots.h"
 #include "app/session/participant.h"
+#include "app/session/remote_pictures.h"
 #include "app/session/serial_chain.h"
 #include "app/session/session_recording.h"
 #include "app/session/studio_session_services.h"
@@ -38,7 +40,9 @@ class RoomCall;
 // background changes, and the recording through its plugged-in control. A call
 // runs only while the local stream exists. Lives on the UI thread; coroutines
 // re-check the session after every await, so it may go while they wait.
-class StudioSession final : public studio::StudioSessionInterface
+class StudioSession final : public studio::StudioSessionInterface,
+                            public PanelSlots::Host,
+                            public RemotePictures::Host
 {
     Q_OBJECT
 
@@ -104,8 +108,15 @@ public:
 
     // --- the call ---
     // A new call in the model's room from the own slot, replacing the old one.
-    QCoro::Task<> startCall();
+    QCoro::Task<> startCall() override;
     QCoro::Task<> leaveCall();
+
+    // --- the panels and the peers' pictures ---
+    PanelSlots &panels() { return m_panels; }
+    RemotePictures &pictures() { return m_pictures; }
+    void setOwnSlot(int slot) override { m_ownSlot = slot; }
+    std::shared_ptr<RoomCall> currentCall() const override { return m_call; }
+    std::optional<int> displaySlotOf(const QString &peerId) const override { return m_panels.displaySlotOf(peerId); }
 
     // --- what the session's parts read ---
     studio::StudioModel &model() const { return m_model; }
@@ -119,7 +130,7 @@ public:
     bool cameraHiddenByBackground() const { return m_cameraHiddenByBackground; }
     void setCameraHiddenByBackground(bool hidden) { m_cameraHiddenByBackground = hidden; }
     void setStatusText(std::optional<QString> text);
-    void notifyChanged() { emit changed(); }
+    void notifyChanged() override { emit changed(); }
 
 private:
     // A camera open queued or under way; opens asked for in the same media
@@ -136,6 +147,8 @@ private:
     // The card of the own panel takes the model's name and title; the caller notifies.
     void takeOwnNameOnOwnCard();
     void onPeersChanged(const RoomCall *call);
+    void onParticipant(const RoomCall *call, int slot, const Participant &participant, const QString &peerId);
+    void onRemoteStream(const RoomCall *call, const QString &peerId, std::shared_ptr<rtc::MediaStream> stream);
     bool isCurrentCall(const RoomCall *call) const { return call && call == m_call.get(); }
     void setStreamAudioEnabled(bool on);
 
@@ -155,10 +168,10 @@ private:
     bool m_offline = false;
     QList<studio::CameraDevice> m_cameras;
     std::optional<QString> m_chosenCameraId;
-    // Raised by every leaveCall: a start that a newer leave or start overtook gives up.
-    int m_callGeneration = 0;
-    // Every own peer id of this session's calls; each call ignores their messages.
-    std::shared_ptr<QSet<QString>> m_ownPeerIds = std::make_shared<QSet<QString>>();
+    // Who sits in which panel (with the call generation and the own peer ids),
+    // and the peers' pictures.
+    PanelSlots m_panels;
+    RemotePictures m_pictures;
     bool m_mutedSent = false;
     bool m_cameraHiddenByBackground = false;
     SerialChain m_backgroundChain;

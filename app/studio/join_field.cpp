@@ -18,8 +18,6 @@ using namespace studio_screen_style;
 
 namespace {
 
-constexpr int kMinimumCodeLength = 4;
-
 // Refuses every edit that would leave anything but up to six letters and digits.
 class JoinCodeValidator final : public QValidator
 {
@@ -58,7 +56,7 @@ void JoinField::setCompact(bool compact)
 void JoinField::joinWithCode()
 {
     const QString code = m_editor->text().trimmed();
-    if (code.size() < kMinimumCodeLength)
+    if (code.size() < kMinJoinCodeLength)
         return;
     if (m_onJoin)
         m_onJoin(code);

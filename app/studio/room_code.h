@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace velmarine::studio {
 
 // This installation's room: six characters from a 32-letter alphabet without
@@ -9,6 +11,8 @@ namespace velmarine::studio {
 inline constexpr char kRoomCodeAlphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
 inline constexpr int kRoomCodeAlphabetSize = sizeof(kRoomCodeAlphabet) - 1;
 inline constexpr int kRoomCodeLength = 6;
+// A code typed to join may be shorter than the own codes.
+inline constexpr int kMinJoinCodeLength = 4;
 
 // The room code the invite link reads; the model keeps it equal to its roomCode.
 struct RoomCodeHolder
@@ -19,5 +23,10 @@ struct RoomCodeHolder
 // A new code, each character drawn uniformly from the process-wide secure
 // random generator (a room code is all that keeps strangers out of a room).
 QString generateRoomCode();
+
+// A code typed to join, trimmed and upper-cased; none unless it is what the
+// join field lets through (letters and digits, at most six) and at least four
+// long. Every code that reaches a request path passes here first.
+std::optional<QString> joinCodeFromText(const QString &text);
 
 }  // namespace velmarine::studio

@@ -389,4 +389,9 @@ void StudioModel::setSpeaker(int index, const SpeakerCard &card)
     m_speakers[index] = card;
 }
 
+void StudioModel::setMySlot(int slot)
+{
+    m_mySlot = std::clamp(slot, 0, kMaxPanels - 1);
+}
+
 }  // namespace velmarine::studio

@@ -42,7 +42,7 @@ TrackSource::~TrackSource()
 
 void TrackSource::deliver(GstSample *sample)
 {
-    if (m_ended)
+    if (m_ended || m_stalled)
         return;
     GstBuffer *input = gst_sample_get_buffer(sample);
     GstCaps *caps = gst_sample_get_caps(sample);

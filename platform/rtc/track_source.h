@@ -48,6 +48,11 @@ public:
 
     void setEnabled(bool enabled) { m_enabled = enabled; }
     bool enabled() const { return m_enabled; }
+    // Holds every frame back at the source, as a camera that hangs does: the
+    // sinks keep what they got last and nothing new flows. Tests of frozen
+    // pictures stall the synthetic camera with it.
+    void setStalled(bool stalled) { m_stalled = stalled; }
+    bool stalled() const { return m_stalled; }
 
     // Stops every delivery and drops the sinks and processors.
     void end();
@@ -63,6 +68,7 @@ private:
     const Kind m_kind;
     std::atomic<bool> m_enabled{true};
     std::atomic<bool> m_ended{false};
+    std::atomic<bool> m_stalled{false};
     std::atomic<std::uint64_t> m_delivered{0};
 
     // Held for a whole delivery: add/remove of sinks and processors wait for it.

@@ -50,6 +50,7 @@ QCoro::Task<> RecordingPeerLinks::handleCandidate(session::SignalMessage ice)
 QCoro::Task<bool> RecordingPeerLinks::removeLink(QString peerId)
 {
     m_removed.append(peerId);
+    m_linkObjects.erase(peerId);
     co_return std::erase_if(m_links, [&](const auto &link) { return link.peerId == peerId; }) > 0;
 }
 
@@ -57,12 +58,19 @@ void RecordingPeerLinks::setLink(const session::PeerLinkState &link)
 {
     std::erase_if(m_links, [&](const auto &l) { return l.peerId == link.peerId; });
     m_links.push_back(link);
+    auto &object = m_linkObjects[link.peerId];
+    if (!object)
+        object = std::make_shared<session::PeerLink>();
+    object->slot = link.slot;
+    object->connected = link.connected;
+    object->hasVideo = link.hasVideo;
     std::sort(m_links.begin(), m_links.end(), [](const auto &a, const auto &b) { return a.peerId < b.peerId; });
     reportChange();
 }
 
 void RecordingPeerLinks::failLink(const QString &peerId)
 {
+    m_linkObjects.erase(peerId);
     std::erase_if(m_links, [&](const auto &l) { return l.peerId == peerId; });
     reportChange();
 }
@@ -71,6 +79,12 @@ void RecordingPeerLinks::reportChange()
 {
     if (const auto call = m_call.lock())
         call->peersChanged();
+}
+
+std::shared_ptr<session::PeerLink> RecordingPeerLinks::link(const QString &peerId) const
+{
+    const auto it = m_linkObjects.find(peerId);
+    return it == m_linkObjects.end() ? nullptr : it->second;
 }
 
 QStringList RecordingPeerLinks::sendersOf(const QString &handler) const

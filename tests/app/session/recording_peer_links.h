@@ -3,9 +3,11 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
+#include "app/session/peer_link.h"
 #include "app/session/peer_link_handler.h"
 
 namespace velmarine::testing {
@@ -32,8 +34,10 @@ public:
     QCoro::Task<> handleCandidate(session::SignalMessage ice) override;
     QCoro::Task<bool> removeLink(QString peerId) override;
     std::vector<session::PeerLinkState> links() const override { return m_links; }
+    std::shared_ptr<session::PeerLink> link(const QString &peerId) const override;
 
-    // Adds or replaces the link of that peer, then reports the change to the call.
+    // Adds the link of that peer or updates its state, then reports the change
+    // to the call. The link object stays the same while the peer keeps a link.
     void setLink(const session::PeerLinkState &link);
     // The link goes as on a failed connection: out of the map, then reported.
     void failLink(const QString &peerId);
@@ -53,6 +57,7 @@ private:
 
     std::weak_ptr<session::PeerLinkContext> m_call;
     std::vector<session::PeerLinkState> m_links;
+    std::map<QString, std::shared_ptr<session::PeerLink>> m_linkObjects;
     std::vector<Handled> m_handled;
     QStringList m_removed;
     QString m_failFrom;
