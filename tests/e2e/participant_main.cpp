@@ -34,8 +34,8 @@
 //   record S   presses the record button, waits S seconds (at least 1),
 //              presses it again and waits until the file is saved in the
 //              videos folder; writes a "recorded" line before "done"
-// Other commands are added in the ParticipantDriver constructor with
-// addCommand (the words after the name are its arguments).
+// Other commands are added with ParticipantDriver::addCommand (the words
+// after the name are its arguments).
 //
 // Output, one JSON object a line on stdout:
 //   {"type":"started","pid":N,"tone":HZ}       the session is up and in the room
