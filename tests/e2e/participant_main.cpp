@@ -26,6 +26,10 @@
 // answers with a "done" or "error" line:
 //   quit       ends the call and the local media, writes "bye" (its only
 //              answer) and exits with 0; the end of stdin counts as quit
+//   stall-camera   holds every frame of the local camera back at its source,
+//              as a camera that hangs does: the others' pictures of this
+//              participant stop while its call and tracks stay up
+//   resume-camera  lets the local camera's frames flow again
 // Other commands are added in the ParticipantDriver constructor with
 // addCommand (the words after the name are its arguments).
 //
