@@ -1,18 +1,22 @@
 // Copies of the app in separate processes (velmarine-participant), one room,
 // the real velmarine-edge on 127.0.0.1, all inside one private network
 // namespace: every participant sees every other's video frames and hears its
-// microphone tone.
+// microphone tone, shows every other in the panel that one sits in under its
+// announced name and title, and shows a guest's card while its camera hangs.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <vector>
@@ -61,8 +65,7 @@ public:
             tones << QString::number(hz);
         m_process.setProgram(QStringLiteral(VELMARINE_PARTICIPANT_BIN));
         m_process.setArguments({"--prefs", prefsDir, "--edge", QStringLiteral("http://127.0.0.1:%1").arg(edgePort),
-                                "--room", room, "--role", host ? "host" : "guest", "--name",
-                                QStringLiteral("Speaker %1").arg(tone), "--title", QStringLiteral("Tone %1").arg(tone),
+                                "--room", room, "--role", host ? "host" : "guest", "--name", name(), "--title", title(),
                                 "--tone", QString::number(tone), "--listen", tones.join(','), "--report-ms", "300"});
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] { readLines(); });
@@ -79,6 +82,10 @@ public:
 
     bool started() const { return m_started; }
     int tone() const { return m_tone; }
+    QString name() const { return QStringLiteral("Speaker %1").arg(m_tone); }
+    QString title() const { return QStringLiteral("Tone %1").arg(m_tone); }
+    int slot() const { return m_state.value("slot").toInt(-1); }
+    QJsonObject panel(int index) const { return m_state.value("panels").toArray().at(index).toObject(); }
     const QJsonObject &state() const { return m_state; }
     QString peerId() const { return m_state.value("peerId").toString(); }
     const QStringList &errors() const { return m_errors; }
@@ -93,6 +100,15 @@ public:
     }
 
     void send(const QByteArray &line) { m_process.write(line + '\n'); }
+    // Sends a command and waits for its "done"; false on an error line or no answer in time.
+    bool run(const QByteArray &command)
+    {
+        const qsizetype doneBefore = m_done.size();
+        const qsizetype errorsBefore = m_errors.size();
+        send(command);
+        return processEventsUntil([&] { return m_done.size() > doneBefore || m_errors.size() > errorsBefore; }, 10s) &&
+               m_errors.size() == errorsBefore && m_done.last() == QString::fromUtf8(command.split(' ').first());
+    }
     // Sends quit and waits for the exit code; -1 when it did not end in time.
     int quit()
     {
@@ -116,6 +132,8 @@ private:
                 m_started = true;
             else if (type == QLatin1String("state"))
                 m_state = line;
+            else if (type == QLatin1String("done"))
+                m_done << line.value("command").toString();
             else if (type == QLatin1String("bye"))
                 m_bye = true;
             else if (type == QLatin1String("error"))
@@ -130,6 +148,7 @@ private:
     bool m_bye = false;
     QJsonObject m_state;
     QStringList m_errors;
+    QStringList m_done;
 };
 
 class ParticipantE2eTest : public ::testing::Test
@@ -149,6 +168,10 @@ protected:
             QDir().mkpath(prefs);
             QList<int> others = tones;
             others.removeAt(i);
+            // A guest comes once the host has every earlier one, so that each
+            // finds the panels before it taken.
+            ASSERT_TRUE(processEventsUntil([&] { return i < 2 || connectedPeers(*members.front()) == i - 1; }, 35s))
+                << describe().toStdString();
             members.push_back(std::make_unique<ParticipantProcess>(prefs, edge.port(), room, i == 0, tones[i], others));
             ASSERT_TRUE(processEventsUntil([&] { return members.back()->started() || !members.back()->errors().isEmpty(); },
                                            20s));
@@ -186,9 +209,79 @@ protected:
             const int slot = member->state().value("slot").toInt();
             const QJsonObject own = member->state().value("panels").toArray().at(slot).toObject();
             EXPECT_TRUE(own.value("live").toBool()) << describe().toStdString();
-            EXPECT_EQ(own.value("name").toString(), QStringLiteral("Speaker %1").arg(member->tone()));
-            EXPECT_EQ(own.value("title").toString(), QStringLiteral("Tone %1").arg(member->tone()));
+            EXPECT_EQ(own.value("name").toString(), member->name());
+            EXPECT_EQ(own.value("title").toString(), member->title());
         }
+    }
+
+    static int connectedPeers(const ParticipantProcess &member)
+    {
+        int count = 0;
+        for (const QJsonValue &peer : member.state().value("peers").toArray())
+            count += peer.toObject().value("connected").toBool() ? 1 : 0;
+        return count;
+    }
+
+    // `viewer` shows `other` in the panel `other` says it sits in, under
+    // `other`'s name and title, live or as its card.
+    static bool shows(const ParticipantProcess &viewer, const ParticipantProcess &other, bool live)
+    {
+        const int slot = other.slot();
+        if (slot < 0 || slot >= 4)
+            return false;
+        const QJsonObject panel = viewer.panel(slot);
+        return panel.value("name").toString() == other.name() && panel.value("title").toString() == other.title() &&
+               panel.value("live").toBool() == live;
+    }
+
+    bool everyoneShows(const ParticipantProcess &shown, bool live) const
+    {
+        for (const auto &viewer : members) {
+            if (viewer.get() != &shown && !shows(*viewer, shown, live))
+                return false;
+        }
+        return true;
+    }
+
+    // The host sits in panel 0, each guest in a panel of its own, and every
+    // participant shows every other there, live.
+    void expectPanels()
+    {
+        const auto placed = [&] {
+            for (const auto &member : members) {
+                if (!everyoneShows(*member, true))
+                    return false;
+            }
+            return true;
+        };
+        ASSERT_TRUE(processEventsUntil(placed, 30s)) << describe().toStdString();
+        EXPECT_EQ(members.front()->slot(), 0);
+        QSet<int> guestSlots;
+        for (std::size_t i = 1; i < members.size(); ++i)
+            guestSlots.insert(members[i]->slot());
+        EXPECT_EQ(guestSlots.size(), qsizetype(members.size() - 1)) << describe().toStdString();
+        EXPECT_FALSE(guestSlots.contains(0));
+    }
+
+    // `guest`'s camera hangs: the others show its card in its panel, then its
+    // picture again once its frames flow. Prints how long each took.
+    void expectCardWhileCameraHangs(ParticipantProcess &guest)
+    {
+        QElapsedTimer stalled;
+        stalled.start();
+        ASSERT_TRUE(guest.run("stall-camera")) << guest.errors().join('\n').toStdString();
+        ASSERT_TRUE(processEventsUntil([&] { return everyoneShows(guest, false); }, 15s)) << describe().toStdString();
+        const qint64 cardAfterMs = stalled.elapsed();
+        for (const auto &member : members)
+            EXPECT_TRUE(member.get() == &guest || connectedPeers(*member) == int(members.size()) - 1)
+                << "only the picture goes, the call stays\n" << describe().toStdString();
+
+        QElapsedTimer resumed;
+        resumed.start();
+        ASSERT_TRUE(guest.run("resume-camera")) << guest.errors().join('\n').toStdString();
+        ASSERT_TRUE(processEventsUntil([&] { return everyoneShows(guest, true); }, 15s)) << describe().toStdString();
+        std::printf("hung camera of panel %d: card after %lld ms, picture back after %lld ms\n", guest.slot(),
+                    static_cast<long long>(cardAfterMs), static_cast<long long>(resumed.elapsed()));
     }
 
     QString describe() const
@@ -219,10 +312,12 @@ TEST_F(ParticipantE2eTest, TwoParticipantsSeeAndHearEachOther)
     quitAll();
 }
 
-TEST_F(ParticipantE2eTest, AFullMeshOfThree)
+TEST_F(ParticipantE2eTest, AFullMeshOfThreeInTheirPanelsWithTheCardOfAHungCamera)
 {
     enterRoom(3);
     expectFullMesh();
+    expectPanels();
+    expectCardWhileCameraHangs(*members.back());
     quitAll();
 }
 
