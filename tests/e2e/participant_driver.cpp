@@ -9,6 +9,8 @@
 
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
+#include <vector>
 
 #include "app/session/peer_link_set.h"
 #include "app/session/room_call.h"
@@ -18,8 +20,10 @@
 #include "net/network_http_client.h"
 #include "playout_meter.h"
 #include "rtc/media_stream.h"
+#include "rtc/media_stream_track.h"
 #include "rtc/peer_connection.h"
 #include "rtc/rtc_engine.h"
+#include "rtc/track_source.h"
 #include "util/detached_task.h"
 
 namespace velmarine::e2e {
@@ -84,6 +88,8 @@ ParticipantDriver::ParticipantDriver(Options options, QObject *parent)
     m_session = std::make_unique<session::StudioSession>(*m_model, std::move(services));
 
     addCommand(QStringLiteral("quit"), [this](QStringList) { return quit(); });
+    addCommand(QStringLiteral("stall-camera"), [this](QStringList) { return stallCamera(true); });
+    addCommand(QStringLiteral("resume-camera"), [this](QStringList) { return stallCamera(false); });
 
     m_reportTimer.setInterval(m_options.reportMs);
     connect(&m_reportTimer, &QTimer::timeout, this, [this] {
@@ -231,6 +237,18 @@ QCoro::Task<> ParticipantDriver::report()
     if (!m_quitting)
         writeLine(state);
     m_reporting = false;
+}
+
+QCoro::Task<> ParticipantDriver::stallCamera(bool stalled)
+{
+    const std::shared_ptr<rtc::MediaStream> &stream = m_session->localStream();
+    const std::vector<std::shared_ptr<rtc::MediaStreamTrack>> tracks =
+        stream ? stream->getVideoTracks() : std::vector<std::shared_ptr<rtc::MediaStreamTrack>>{};
+    if (tracks.empty())
+        throw std::runtime_error("no local camera");
+    for (const auto &track : tracks)
+        track->source()->setStalled(stalled);
+    co_return;
 }
 
 QCoro::Task<> ParticipantDriver::quit()

@@ -77,6 +77,8 @@ private:
     QCoro::Task<> runCommands();
     QCoro::Task<> report();
     QCoro::Task<QJsonObject> peerReport(QString peerId);
+    // Holds the local camera's frames at the source (a hung camera) or lets them go.
+    QCoro::Task<> stallCamera(bool stalled);
     QCoro::Task<> quit();
 
     Options m_options;

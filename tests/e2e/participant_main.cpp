@@ -34,6 +34,10 @@
 //   record S   presses the record button, waits S seconds (at least 1),
 //              presses it again and waits until the file is saved in the
 //              videos folder; writes a "recorded" line before "done"
+//   stall-camera   holds every frame of the local camera back at its source,
+//              as a camera that hangs does: the others' pictures of this
+//              participant stop while its call and tracks stay up
+//   resume-camera  lets the local camera's frames flow again
 // Other commands are added with ParticipantDriver::addCommand (the words
 // after the name are its arguments).
 //

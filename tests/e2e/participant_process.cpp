@@ -54,8 +54,8 @@ ParticipantProcess::ParticipantProcess(const QString &folder, quint16 edgePort, 
     m_process.setProcessEnvironment(environment);
     m_process.setProgram(QStringLiteral(VELMARINE_PARTICIPANT_BIN));
     m_process.setArguments({"--prefs", folder, "--edge", QStringLiteral("http://127.0.0.1:%1").arg(edgePort), "--room",
-                            room, "--role", host ? "host" : "guest", "--name", QStringLiteral("Speaker %1").arg(tone),
-                            "--title", QStringLiteral("Tone %1").arg(tone), "--tone", QString::number(tone),
+                            room, "--role", host ? "host" : "guest", "--name", name(),
+                            "--title", title(), "--tone", QString::number(tone),
                             "--listen", tones.join(','), "--report-ms", "300"});
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] { readLines(); });
@@ -113,6 +113,23 @@ void ParticipantProcess::readLines()
         else if (type == QLatin1String("error"))
             m_errors << line.value("message").toString();
     }
+}
+
+int ParticipantProcess::connectedPeers() const
+{
+    int count = 0;
+    for (const QJsonValue &peer : m_state.value("peers").toArray())
+        count += peer.toObject().value("connected").toBool() ? 1 : 0;
+    return count;
+}
+
+bool ParticipantProcess::run(const QByteArray &command)
+{
+    const int doneBefore = m_done;
+    const qsizetype errorsBefore = m_errors.size();
+    send(command);
+    return testing::processEventsUntil([&] { return m_done > doneBefore || m_errors.size() > errorsBefore; }, 10s) &&
+           m_errors.size() == errorsBefore;
 }
 
 }  // namespace velmarine::e2e

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QProcess>
@@ -28,6 +29,13 @@ public:
 
     bool started() const { return m_started; }
     int tone() const { return m_tone; }
+    QString name() const { return QStringLiteral("Speaker %1").arg(m_tone); }
+    QString title() const { return QStringLiteral("Tone %1").arg(m_tone); }
+    // The own panel it reports; -1 before its first state line.
+    int slot() const { return m_state.value("slot").toInt(-1); }
+    QJsonObject panel(int index) const { return m_state.value("panels").toArray().at(index).toObject(); }
+    // Peers it has a connected link to.
+    int connectedPeers() const;
     const QJsonObject &state() const { return m_state; }
     QString peerId() const { return m_state.value("peerId").toString(); }
     const QStringList &errors() const { return m_errors; }
@@ -41,6 +49,8 @@ public:
     int doneCount() const { return m_done; }
 
     void send(const QByteArray &line) { m_process.write(line + '\n'); }
+    // Sends a command and waits for its "done"; false on an error line or no answer in time.
+    bool run(const QByteArray &command);
     // Sends quit and waits for the exit code; -1 when it did not end in time.
     int quit();
     bool saidBye() const { return m_bye; }

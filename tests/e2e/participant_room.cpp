@@ -31,6 +31,10 @@ void ParticipantRoomTest::enterRoom(int count)
         QDir().mkpath(own);
         QList<int> others = tones;
         others.removeAt(i);
+        // A guest comes once the host has every earlier one, so that each
+        // finds the panels before it taken.
+        ASSERT_TRUE(processEventsUntil([&] { return i < 2 || members.front()->connectedPeers() == i - 1; }, 35s))
+            << describe().toStdString();
         members.push_back(std::make_unique<ParticipantProcess>(own, edge.port(), room, i == 0, tones[i], others));
         ASSERT_TRUE(processEventsUntil([&] { return members.back()->started() || !members.back()->errors().isEmpty(); },
                                        20s));
@@ -66,8 +70,8 @@ void ParticipantRoomTest::expectFullMesh()
         const int slot = member->state().value("slot").toInt();
         const QJsonObject own = member->state().value("panels").toArray().at(slot).toObject();
         EXPECT_TRUE(own.value("live").toBool()) << describe().toStdString();
-        EXPECT_EQ(own.value("name").toString(), QStringLiteral("Speaker %1").arg(member->tone()));
-        EXPECT_EQ(own.value("title").toString(), QStringLiteral("Tone %1").arg(member->tone()));
+        EXPECT_EQ(own.value("name").toString(), member->name());
+        EXPECT_EQ(own.value("title").toString(), member->title());
     }
 }
 
