@@ -59,9 +59,7 @@ void PanelSlots::takeOwnSlot(int slot)
         m_model.resetSpeakerCard(old);
     m_model.setPanelCount(std::max(slot + 1, kMinJoinPanels));
     m_model.ensurePanelCount(slot + 1);
-    const auto &cards = m_model.speakers();
-    if (slot < cards.size())
-        m_model.setSpeaker(slot, cards[slot].copyWith({.name = m_model.myName(), .title = m_model.myTitle()}));
+    m_model.putMyNameOnCard(slot);
     m_model.notify();
 }
 

@@ -358,7 +358,7 @@ QCoro::Task<bool> StudioSession::openCameraOnce(std::uint64_t epoch)
     if (overtaken())
         co_return false;
     m_localRenderer->setSrcObject(stream);
-    takeOwnNameOnOwnCard();
+    m_model.putMyNameOnCard(m_ownSlot);
     m_model.setCameraOn(true);
     updateKeepAwake();
     co_return true;
@@ -481,14 +481,6 @@ void StudioSession::announceOwnCard()
 {
     if (m_call)
         m_call->updateParticipant(ownParticipant());
-}
-
-void StudioSession::takeOwnNameOnOwnCard()
-{
-    if (m_ownSlot >= m_model.speakers().size())
-        return;
-    const studio::SpeakerCard card = m_model.speakers().at(m_ownSlot);
-    m_model.setSpeaker(m_ownSlot, card.copyWith({.name = m_model.myName(), .title = m_model.myTitle()}));
 }
 
 Participant StudioSession::ownParticipant() const

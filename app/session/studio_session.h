@@ -144,8 +144,6 @@ private:
     // The media part of an open; true when the stream is up and still wanted.
     QCoro::Task<bool> openCameraOnce(std::uint64_t epoch);
     Participant ownParticipant() const;
-    // The card of the own panel takes the model's name and title; the caller notifies.
-    void takeOwnNameOnOwnCard();
     void onPeersChanged(const RoomCall *call);
     void onParticipant(const RoomCall *call, int slot, const Participant &participant, const QString &peerId);
     void onRemoteStream(const RoomCall *call, const QString &peerId, std::shared_ptr<rtc::MediaStream> stream);

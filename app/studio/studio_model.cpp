@@ -389,6 +389,13 @@ void StudioModel::setSpeaker(int index, const SpeakerCard &card)
     m_speakers[index] = card;
 }
 
+void StudioModel::putMyNameOnCard(int index)
+{
+    if (index < 0 || index >= m_speakers.size())
+        return;
+    m_speakers[index] = m_speakers[index].copyWith({.name = m_myName, .title = m_myTitle});
+}
+
 void StudioModel::setMySlot(int slot)
 {
     m_mySlot = std::clamp(slot, 0, kMaxPanels - 1);

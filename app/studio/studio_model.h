@@ -141,6 +141,8 @@ public:
     void resetSpeakerCard(int index);
     // Replaces card i when it exists. Does not notify: its callers do.
     void setSpeaker(int index, const SpeakerCard &card);
+    // Card i takes the own name and title when it exists. Does not notify: its callers do.
+    void putMyNameOnCard(int index);
     // The local user's panel, clamped to 0..3. Does not notify: its callers do.
     void setMySlot(int slot);
 
