@@ -16,12 +16,12 @@
 #include "app/studio/studio_app_state.h"
 #include "app/studio/studio_app_theme.h"
 #include "app/studio/studio_screen_state.h"
-#include "net/network_http_client.h"
 #include "platform/app_host_context.h"
-#include "prefs/preference_store.h"
+#include "platform/net/network_http_client.h"
+#include "platform/prefs/preference_store.h"
 
-extern "C" __attribute__((visibility("default"))) QWidget *
-velmarine_app_create_root(const velmarine::AppHostContext *context)
+extern "C" __attribute__((visibility("default"))) QWidget *velmarine_app_create_root(
+    const velmarine::AppHostContext *context)
 {
     using namespace velmarine;
     if (!context || !context->messenger || !context->parent)

@@ -1,4 +1,4 @@
-#include "access_log.h"
+#include "edge/access_log.h"
 
 #include <algorithm>
 #include <ctime>
@@ -41,13 +41,13 @@ void AccessLog::write(int64_t wallMs, std::string_view method, std::string_view 
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &utc);
     char line[512];
-    const int n = std::snprintf(line, sizeof line, "%s.%03dZ %.*s %.*s %u %.2fms\n", stamp,
-                                int(wallMs % 1000), int(method.size()), method.data(),
-                                int(std::min<size_t>(path.size(), 300)), path.data(), status, durationMs);
+    const int n = std::snprintf(line, sizeof line, "%s.%03dZ %.*s %.*s %u %.2fms\n", stamp, int(wallMs % 1000),
+                                int(method.size()), method.data(), int(std::min<size_t>(path.size(), 300)), path.data(),
+                                status, durationMs);
     std::lock_guard lock(m_mutex);
     std::fwrite(line, 1, size_t(std::min<int>(n, int(sizeof line) - 1)), m_file);
     if (m_file == stderr)
         std::fflush(m_file);
 }
 
-} // namespace velmarine::edge
+}  // namespace velmarine::edge

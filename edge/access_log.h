@@ -9,7 +9,8 @@ namespace velmarine::edge {
 
 // One line per request: time, method, path without its query (an invite's
 // contact travels there), status and duration. Never bodies or SDP.
-class AccessLog {
+class AccessLog
+{
 public:
     // "stderr", "off" or a file path (appended to). Throws when the file cannot be opened.
     explicit AccessLog(const std::string &target);
@@ -17,8 +18,7 @@ public:
     AccessLog(const AccessLog &) = delete;
     AccessLog &operator=(const AccessLog &) = delete;
 
-    void write(int64_t wallMs, std::string_view method, std::string_view target, unsigned status,
-               double durationMs);
+    void write(int64_t wallMs, std::string_view method, std::string_view target, unsigned status, double durationMs);
 
 private:
     std::mutex m_mutex;
@@ -26,4 +26,4 @@ private:
     bool m_ownsFile = false;
 };
 
-} // namespace velmarine::edge
+}  // namespace velmarine::edge

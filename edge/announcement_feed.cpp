@@ -1,7 +1,7 @@
-#include "announcement_feed.h"
+#include "edge/announcement_feed.h"
 
-#include "edge_log.h"
-#include "text_codec.h"
+#include "edge/edge_log.h"
+#include "edge/text_codec.h"
 
 #include <nlohmann/json.hpp>
 
@@ -57,13 +57,16 @@ std::variant<Json, std::string> checkItem(const Json &item)
         || (!created->is_number_unsigned()
             && (created->get<int64_t>() < -kMaxDateMs || created->get<int64_t>() > kMaxDateMs)))
         return std::string("\"createdAt\" must be an integer of milliseconds");
-    return Json{{"id", *id}, {"title", *title}, {"body", *body}, {"linkUrl", *link},
-                {"linkLabel", *label}, {"createdAt", *created}};
+    return Json{{"id", *id},        {"title", *title},     {"body", *body},
+                {"linkUrl", *link}, {"linkLabel", *label}, {"createdAt", *created}};
 }
 
-} // namespace
+}  // namespace
 
-AnnouncementFeed::AnnouncementFeed(std::filesystem::path file) : m_file(std::move(file)) {}
+AnnouncementFeed::AnnouncementFeed(std::filesystem::path file)
+    : m_file(std::move(file))
+{
+}
 
 std::string AnnouncementFeed::replyJson()
 {
@@ -98,8 +101,7 @@ void AnnouncementFeed::reload()
         root = Json::parse(in);
     } catch (const std::exception &e) {
         // Keep serving the last good list while the file is being edited.
-        logLine("announcements file " + m_file.string() + " is not JSON (" + e.what()
-                + "); keeping the previous list");
+        logLine("announcements file " + m_file.string() + " is not JSON (" + e.what() + "); keeping the previous list");
         return;
     }
     const Json *items = nullptr;
@@ -108,8 +110,7 @@ void AnnouncementFeed::reload()
     else if (root.is_array())
         items = &root;
     if (!items) {
-        logLine("announcements file " + m_file.string()
-                + " holds no \"items\" list; keeping the previous list");
+        logLine("announcements file " + m_file.string() + " holds no \"items\" list; keeping the previous list");
         return;
     }
     Json clean = Json::array();
@@ -126,4 +127,4 @@ void AnnouncementFeed::reload()
     logLine("announcements loaded: " + std::to_string(clean.size()) + " of " + std::to_string(items->size()));
 }
 
-} // namespace velmarine::edge
+}  // namespace velmarine::edge

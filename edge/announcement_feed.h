@@ -9,7 +9,8 @@ namespace velmarine::edge {
 // The announcements file, served as {"items":[...]}. The file is read again
 // when its time or size changes. Items are checked when loaded and a bad one is
 // dropped with a log line: the app refuses a whole feed for one bad item.
-class AnnouncementFeed {
+class AnnouncementFeed
+{
 public:
     explicit AnnouncementFeed(std::filesystem::path file);
 
@@ -26,4 +27,4 @@ private:
     std::string m_reply = "{\"items\":[]}";
 };
 
-} // namespace velmarine::edge
+}  // namespace velmarine::edge

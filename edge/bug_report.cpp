@@ -1,6 +1,6 @@
-#include "bug_report.h"
+#include "edge/bug_report.h"
 
-#include "text_codec.h"
+#include "edge/text_codec.h"
 
 #include <optional>
 #include <regex>
@@ -32,7 +32,7 @@ bool looksLikeEmail(const std::string &email)
     return std::regex_match(email, pattern);
 }
 
-} // namespace
+}  // namespace
 
 std::variant<BugReport, std::string> parseBugReport(const Json &body)
 {
@@ -58,4 +58,4 @@ std::variant<BugReport, std::string> parseBugReport(const Json &body)
     return BugReport{*message, *email, *app, *version, *system};
 }
 
-} // namespace velmarine::edge
+}  // namespace velmarine::edge

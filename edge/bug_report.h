@@ -7,9 +7,10 @@
 
 namespace velmarine::edge {
 
-struct BugReport {
-    std::string message; // trimmed
-    std::string email;   // trimmed, may be empty
+struct BugReport
+{
+    std::string message;  // trimmed
+    std::string email;    // trimmed, may be empty
     std::string app;
     std::string version;
     std::string system;
@@ -18,4 +19,4 @@ struct BugReport {
 // The report from a request body, or the text to show the user.
 std::variant<BugReport, std::string> parseBugReport(const nlohmann::ordered_json &body);
 
-} // namespace velmarine::edge
+}  // namespace velmarine::edge

@@ -1,7 +1,7 @@
-#include "bug_report_store.h"
+#include "edge/bug_report_store.h"
 
-#include "edge_log.h"
-#include "text_codec.h"
+#include "edge/edge_log.h"
+#include "edge/text_codec.h"
 
 #include <openssl/rand.h>
 #include <openssl/sha.h>
@@ -65,7 +65,7 @@ std::string loadOrMakeSalt(const std::filesystem::path &file)
     return salt;
 }
 
-} // namespace
+}  // namespace
 
 BugReportStore::BugReportStore(const std::filesystem::path &dataDir)
 {
@@ -74,8 +74,7 @@ BugReportStore::BugReportStore(const std::filesystem::path &dataDir)
     m_salt = loadOrMakeSalt(dataDir / kSaltFile);
     const auto file = dataDir / kFileName;
     createPrivateFile(file);
-    if (sqlite3_open_v2(file.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr)
-        != SQLITE_OK) {
+    if (sqlite3_open_v2(file.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
         const std::string error = m_db ? sqlite3_errmsg(m_db) : "out of memory";
         sqlite3_close(m_db);
         throw std::runtime_error("cannot open " + file.string() + ": " + error);
@@ -136,4 +135,4 @@ bool BugReportStore::insert(const BugReport &report, const std::string &clientAd
     return true;
 }
 
-} // namespace velmarine::edge
+}  // namespace velmarine::edge

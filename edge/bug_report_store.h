@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bug_report.h"
+#include "edge/bug_report.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -14,7 +14,8 @@ namespace velmarine::edge {
 // Bug reports in an SQLite database in the data folder (WAL, file mode 0600).
 // The client address is kept only as a salted hash, so reports from one network
 // can be told apart without storing where they came from.
-class BugReportStore {
+class BugReportStore
+{
 public:
     // Throws std::runtime_error when the database cannot be opened or made.
     explicit BugReportStore(const std::filesystem::path &dataDir);
@@ -35,4 +36,4 @@ private:
     std::string m_salt;
 };
 
-} // namespace velmarine::edge
+}  // namespace velmarine::edge

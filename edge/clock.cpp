@@ -1,4 +1,4 @@
-#include "clock.h"
+#include "edge/clock.h"
 
 #include <chrono>
 #include <fstream>
@@ -6,7 +6,8 @@
 namespace velmarine::edge {
 namespace {
 
-class SystemClock final : public Clock {
+class SystemClock final : public Clock
+{
 public:
     int64_t wallMs() const override
     {
@@ -20,9 +21,13 @@ public:
     }
 };
 
-class FileClock final : public Clock {
+class FileClock final : public Clock
+{
 public:
-    explicit FileClock(std::string path) : m_path(std::move(path)) {}
+    explicit FileClock(std::string path)
+        : m_path(std::move(path))
+    {
+    }
     int64_t wallMs() const override { return read(); }
     int64_t steadyMs() const override { return read(); }
 
@@ -37,13 +42,16 @@ private:
     std::string m_path;
 };
 
-} // namespace
+}  // namespace
 
-std::unique_ptr<Clock> makeSystemClock() { return std::make_unique<SystemClock>(); }
+std::unique_ptr<Clock> makeSystemClock()
+{
+    return std::make_unique<SystemClock>();
+}
 
 std::unique_ptr<Clock> makeFileClock(std::string path)
 {
     return std::make_unique<FileClock>(std::move(path));
 }
 
-} // namespace velmarine::edge
+}  // namespace velmarine::edge

@@ -8,7 +8,8 @@ namespace velmarine::edge {
 
 // Time source of the service. Wall time stamps signals and the Date header;
 // steady time drives retention, idle rooms and the rate limits.
-class Clock {
+class Clock
+{
 public:
     virtual ~Clock() = default;
     virtual int64_t wallMs() const = 0;
@@ -21,4 +22,4 @@ std::unique_ptr<Clock> makeSystemClock();
 // so a test can freeze time, step it back, or move it on by minutes.
 std::unique_ptr<Clock> makeFileClock(std::string path);
 
-} // namespace velmarine::edge
+}  // namespace velmarine::edge

@@ -1,4 +1,4 @@
-#include "edge_config.h"
+#include "edge/edge_config.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -8,7 +8,8 @@
 namespace velmarine::edge {
 namespace {
 
-struct Flag {
+struct Flag
+{
     const char *name;
     const char *env;
     const char *help;
@@ -16,7 +17,8 @@ struct Flag {
     std::function<void(EdgeConfig &, const std::string &)> apply;
 };
 
-template <typename T> T parseNumber(const std::string &flag, const std::string &text, T min, T max)
+template<typename T>
+T parseNumber(const std::string &flag, const std::string &text, T min, T max)
 {
     T value{};
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -67,8 +69,7 @@ bool parseBool(const std::string &flag, const std::string &text)
 const std::vector<Flag> &flags()
 {
     static const std::vector<Flag> table = {
-        {"--listen", "VELMARINE_EDGE_LISTEN", "HOST:PORT to listen on (port 0 picks a free one)", true,
-         parseListen},
+        {"--listen", "VELMARINE_EDGE_LISTEN", "HOST:PORT to listen on (port 0 picks a free one)", true, parseListen},
         {"--data-dir", "VELMARINE_EDGE_DATA_DIR", "folder for the bug-report database", true,
          [](EdgeConfig &c, const std::string &v) { c.dataDir = v; }},
         {"--ice-config", "VELMARINE_EDGE_ICE_CONFIG", "JSON file with the ICE servers", true,
@@ -78,8 +79,8 @@ const std::vector<Flag> &flags()
          [](EdgeConfig &c, const std::string &v) { c.turnSecretFile = v; }},
         {"--announcements", "VELMARINE_EDGE_ANNOUNCEMENTS", "JSON file with the announcements", true,
          [](EdgeConfig &c, const std::string &v) { c.announcementsFile = v; }},
-        {"--tls-cert", "VELMARINE_EDGE_TLS_CERT", "PEM certificate chain (serves HTTPS with --tls-key)",
-         true, [](EdgeConfig &c, const std::string &v) { c.tlsCertFile = v; }},
+        {"--tls-cert", "VELMARINE_EDGE_TLS_CERT", "PEM certificate chain (serves HTTPS with --tls-key)", true,
+         [](EdgeConfig &c, const std::string &v) { c.tlsCertFile = v; }},
         {"--tls-key", "VELMARINE_EDGE_TLS_KEY", "PEM private key", true,
          [](EdgeConfig &c, const std::string &v) { c.tlsKeyFile = v; }},
         {"--trust-proxy", "VELMARINE_EDGE_TRUST_PROXY",
@@ -90,18 +91,23 @@ const std::vector<Flag> &flags()
         {"--access-log", "VELMARINE_EDGE_ACCESS_LOG", "stderr, off, or a file path", true,
          [](EdgeConfig &c, const std::string &v) { c.accessLog = v; }},
         {"--idle-timeout", "VELMARINE_EDGE_IDLE_TIMEOUT", "seconds a keep-alive connection may idle", true,
-         [](EdgeConfig &c, const std::string &v) { c.idleTimeoutSeconds = parseNumber<int>("--idle-timeout", v, 1, 3600); }},
+         [](EdgeConfig &c, const std::string &v) {
+             c.idleTimeoutSeconds = parseNumber<int>("--idle-timeout", v, 1, 3600);
+         }},
         {"--max-rooms", "VELMARINE_EDGE_MAX_ROOMS", "rooms kept at once", true,
-         [](EdgeConfig &c, const std::string &v) { c.rooms.maxRooms = parseNumber<size_t>("--max-rooms", v, 1, 100'000'000); }},
+         [](EdgeConfig &c, const std::string &v) {
+             c.rooms.maxRooms = parseNumber<size_t>("--max-rooms", v, 1, 100'000'000);
+         }},
         {"--max-total-bytes", "VELMARINE_EDGE_MAX_TOTAL_BYTES", "signal bytes kept over all rooms", true,
-         [](EdgeConfig &c, const std::string &v) { c.rooms.maxTotalBytes = parseNumber<size_t>("--max-total-bytes", v, 1, size_t(1) << 40); }},
+         [](EdgeConfig &c, const std::string &v) {
+             c.rooms.maxTotalBytes = parseNumber<size_t>("--max-total-bytes", v, 1, size_t(1) << 40);
+         }},
         {"--rate-poll", "VELMARINE_EDGE_RATE_POLL", "room polls per address: PER_SECOND,BURST", true,
          [](EdgeConfig &c, const std::string &v) { c.rates.poll = parseRate("--rate-poll", v); }},
         {"--rate-post", "VELMARINE_EDGE_RATE_POST", "room posts per address: PER_SECOND,BURST", true,
          [](EdgeConfig &c, const std::string &v) { c.rates.post = parseRate("--rate-post", v); }},
-        {"--rate-room-codes", "VELMARINE_EDGE_RATE_ROOM_CODES",
-         "distinct room codes per address: PER_SECOND,BURST", true,
-         [](EdgeConfig &c, const std::string &v) { c.rates.roomCode = parseRate("--rate-room-codes", v); }},
+        {"--rate-room-codes", "VELMARINE_EDGE_RATE_ROOM_CODES", "distinct room codes per address: PER_SECOND,BURST",
+         true, [](EdgeConfig &c, const std::string &v) { c.rates.roomCode = parseRate("--rate-room-codes", v); }},
         {"--rate-report", "VELMARINE_EDGE_RATE_REPORT", "bug reports per address: PER_SECOND,BURST", true,
          [](EdgeConfig &c, const std::string &v) { c.rates.report = parseRate("--rate-report", v); }},
     };
@@ -112,8 +118,8 @@ std::string makeUsage()
 {
     std::string text = "usage: velmarine-edge [flags]\n";
     for (const auto &f : flags()) {
-        text += "  " + std::string(f.name) + (f.takesValue ? " VALUE" : "") + "\n      " + f.help
-                + " [env " + f.env + "]\n";
+        text += "  " + std::string(f.name) + (f.takesValue ? " VALUE" : "") + "\n      " + f.help + " [env " + f.env
+            + "]\n";
     }
     return text;
 }
@@ -127,10 +133,9 @@ std::filesystem::path defaultDataDir(const EnvLookup &env)
     return "velmarine-edge-data";
 }
 
-} // namespace
+}  // namespace
 
-std::optional<EdgeConfig> parseEdgeConfig(int argc, char **argv, const EnvLookup &env,
-                                          std::string &usage)
+std::optional<EdgeConfig> parseEdgeConfig(int argc, char **argv, const EnvLookup &env, std::string &usage)
 {
     usage = makeUsage();
     EdgeConfig config;
@@ -179,4 +184,4 @@ EnvLookup processEnvironment()
     };
 }
 
-} // namespace velmarine::edge
+}  // namespace velmarine::edge

@@ -1,4 +1,4 @@
-#include "edge_log.h"
+#include "edge/edge_log.h"
 
 #include <cstdio>
 #include <mutex>
@@ -17,4 +17,4 @@ void logLine(std::string_view text)
     std::fflush(stderr);
 }
 
-} // namespace velmarine::edge
+}  // namespace velmarine::edge

@@ -8,4 +8,4 @@ namespace velmarine::edge {
 // request bodies, SDP or secrets.
 void logLine(std::string_view text);
 
-} // namespace velmarine::edge
+}  // namespace velmarine::edge

@@ -1,9 +1,9 @@
-#include "http_server.h"
+#include "edge/http_server.h"
 
-#include "access_log.h"
-#include "clock.h"
-#include "edge_log.h"
-#include "router.h"
+#include "edge/access_log.h"
+#include "edge/clock.h"
+#include "edge/edge_log.h"
+#include "edge/router.h"
 
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
@@ -31,13 +31,16 @@ constexpr size_t kAcceptBatch = 256;
 using PlainStream = beast::tcp_stream;
 using TlsStream = beast::ssl_stream<beast::tcp_stream>;
 
-template <class Stream>
-class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
+template<class Stream>
+class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>>
+{
 public:
     static constexpr bool kTls = std::is_same_v<Stream, TlsStream>;
 
     HttpSession(Stream stream, const SessionSettings &settings, std::string peer)
-        : m_stream(std::move(stream)), m_settings(settings), m_peer(std::move(peer))
+        : m_stream(std::move(stream))
+        , m_settings(settings)
+        , m_peer(std::move(peer))
     {
     }
 
@@ -90,8 +93,7 @@ private:
         Response response = m_settings.router.handle(request, m_peer);
         const bool close = !request.keep_alive();
         response.keep_alive(!close);
-        respond(std::move(response), std::string(request.method_string()), std::string(request.target()),
-                close);
+        respond(std::move(response), std::string(request.method_string()), std::string(request.target()), close);
     }
 
     // Answers a request that could not be read whole, then closes.
@@ -114,10 +116,9 @@ private:
         m_method = std::move(method);
         m_target = std::move(target);
         beast::get_lowest_layer(m_stream).expires_after(kWriteTimeout);
-        http::async_write(m_stream, m_response,
-                          [self = this->shared_from_this(), close](beast::error_code ec, size_t) {
-                              self->onWrite(ec, close);
-                          });
+        http::async_write(m_stream, m_response, [self = this->shared_from_this(), close](beast::error_code ec, size_t) {
+            self->onWrite(ec, close);
+        });
     }
 
     void onWrite(beast::error_code ec, bool close)
@@ -155,10 +156,13 @@ private:
     std::chrono::steady_clock::time_point m_started;
 };
 
-} // namespace
+}  // namespace
 
 HttpServer::HttpServer(net::io_context &io, const tcp::endpoint &endpoint, SessionSettings settings)
-    : m_io(io), m_acceptor(io), m_retry(io), m_settings(settings)
+    : m_io(io)
+    , m_acceptor(io)
+    , m_retry(io)
+    , m_settings(settings)
 {
     m_acceptor.open(endpoint.protocol());
     m_acceptor.set_option(net::socket_base::reuse_address(true));
@@ -232,4 +236,4 @@ void HttpServer::accept()
     });
 }
 
-} // namespace velmarine::edge
+}  // namespace velmarine::edge

@@ -14,21 +14,22 @@ class AccessLog;
 class Clock;
 class Router;
 
-struct SessionSettings {
+struct SessionSettings
+{
     Router &router;
     AccessLog &accessLog;
     const Clock &clock;
     std::chrono::seconds idleTimeout;
-    boost::asio::ssl::context *tls = nullptr; // plain HTTP when null
+    boost::asio::ssl::context *tls = nullptr;  // plain HTTP when null
 };
 
 // Accepts connections and runs one asynchronous keep-alive session per
 // connection on its own strand; no thread is tied to a connection.
-class HttpServer {
+class HttpServer
+{
 public:
     // Throws boost::system::system_error when the address cannot be bound.
-    HttpServer(boost::asio::io_context &io, const boost::asio::ip::tcp::endpoint &endpoint,
-               SessionSettings settings);
+    HttpServer(boost::asio::io_context &io, const boost::asio::ip::tcp::endpoint &endpoint, SessionSettings settings);
 
     uint16_t port() const;
     void start();
@@ -44,4 +45,4 @@ private:
     SessionSettings m_settings;
 };
 
-} // namespace velmarine::edge
+}  // namespace velmarine::edge

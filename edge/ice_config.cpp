@@ -1,6 +1,6 @@
-#include "ice_config.h"
+#include "edge/ice_config.h"
 
-#include "text_codec.h"
+#include "edge/text_codec.h"
 
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -35,7 +35,7 @@ std::string randomHex(size_t bytes)
     return hexText(raw.data(), raw.size());
 }
 
-} // namespace
+}  // namespace
 
 IceConfig IceConfig::load(const std::filesystem::path &file, std::string turnSecret)
 {
@@ -88,9 +88,8 @@ std::string IceConfig::replyJson(int64_t nowSeconds) const
     Json servers = m_staticServers;
     if (!m_turnUrls.is_null()) {
         const std::string username = std::to_string(nowSeconds + m_turnTtlSeconds) + ":" + randomHex(8);
-        servers.push_back(Json{{"urls", m_turnUrls},
-                               {"username", username},
-                               {"credential", turnCredential(m_turnSecret, username)}});
+        servers.push_back(
+            Json{{"urls", m_turnUrls}, {"username", username}, {"credential", turnCredential(m_turnSecret, username)}});
     }
     return Json{{"iceServers", servers}, {"provider", m_provider}}.dump();
 }
@@ -112,9 +111,9 @@ std::string turnCredential(const std::string &secret, const std::string &usernam
 {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    HMAC(EVP_sha1(), secret.data(), int(secret.size()),
-         reinterpret_cast<const unsigned char *>(username.data()), username.size(), digest, &length);
+    HMAC(EVP_sha1(), secret.data(), int(secret.size()), reinterpret_cast<const unsigned char *>(username.data()),
+         username.size(), digest, &length);
     return base64Text(digest, length);
 }
 
-} // namespace velmarine::edge
+}  // namespace velmarine::edge

@@ -15,7 +15,8 @@ namespace velmarine::edge {
 // where "turn" entries get time-limited credentials: username "expiry:random",
 // credential base64(HMAC-SHA1(secret, username)). The secret is kept apart from
 // the file and never leaves this object.
-class IceConfig {
+class IceConfig
+{
 public:
     IceConfig() = default;
 
@@ -38,4 +39,4 @@ std::string readTurnSecret(const std::filesystem::path &file, const char *envVal
 
 std::string turnCredential(const std::string &secret, const std::string &username);
 
-} // namespace velmarine::edge
+}  // namespace velmarine::edge

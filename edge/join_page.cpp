@@ -1,7 +1,7 @@
-#include "join_page.h"
+#include "edge/join_page.h"
 
-#include "text_codec.h"
-#include "url_text.h"
+#include "edge/text_codec.h"
+#include "edge/url_text.h"
 
 #include <openssl/sha.h>
 
@@ -22,12 +22,12 @@ std::string styleHash()
     return base64Text(digest, sizeof digest);
 }
 
-} // namespace
+}  // namespace
 
 const std::string &joinPageCsp()
 {
     static const std::string csp = "default-src 'none'; style-src 'sha256-" + styleHash()
-                                   + "'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
+        + "'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
     return csp;
 }
 
@@ -41,14 +41,15 @@ std::string joinPageHtml(std::string_view roomCode)
 <meta name="viewport" content="width=device-width, initial-scale=1">
 <meta name="referrer" content="no-referrer">
 <title>Join a Velmarine studio</title>
-<style>)" + std::string(kStyle) + R"(</style>
+<style>)"
+        + std::string(kStyle) + R"(</style>
 </head>
 <body>
 <main>
 <h1>You are invited to a Velmarine studio</h1>
 <p>Open Velmarine on your computer, choose Join, and enter this room code:</p>
-<p class="code">)" + code
-           + R"(</p>
+<p class="code">)"
+        + code + R"(</p>
 <p>No account is needed.</p>
 </main>
 </body>
@@ -56,4 +57,4 @@ std::string joinPageHtml(std::string_view roomCode)
 )";
 }
 
-} // namespace velmarine::edge
+}  // namespace velmarine::edge

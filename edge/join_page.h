@@ -13,4 +13,4 @@ std::string joinPageHtml(std::string_view roomCode);
 // block, pinned by its hash.
 const std::string &joinPageCsp();
 
-} // namespace velmarine::edge
+}  // namespace velmarine::edge

@@ -1,17 +1,17 @@
 // velmarine-edge: the signalling relay, ICE list, announcements, bug-report
 // intake and invite page of Velmarine.
 
-#include "access_log.h"
-#include "announcement_feed.h"
-#include "bug_report_store.h"
-#include "clock.h"
-#include "edge_config.h"
-#include "edge_log.h"
-#include "http_server.h"
-#include "ice_config.h"
-#include "rate_limiter.h"
-#include "room_store.h"
-#include "router.h"
+#include "edge/access_log.h"
+#include "edge/announcement_feed.h"
+#include "edge/bug_report_store.h"
+#include "edge/clock.h"
+#include "edge/edge_config.h"
+#include "edge/edge_log.h"
+#include "edge/http_server.h"
+#include "edge/ice_config.h"
+#include "edge/rate_limiter.h"
+#include "edge/room_store.h"
+#include "edge/router.h"
 
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/ssl/context.hpp>
@@ -45,8 +45,8 @@ std::unique_ptr<net::ssl::context> makeTlsContext(const EdgeConfig &config)
         return nullptr;
     auto context = std::make_unique<net::ssl::context>(net::ssl::context::tls_server);
     context->set_options(net::ssl::context::default_workarounds | net::ssl::context::no_sslv2
-                         | net::ssl::context::no_sslv3 | net::ssl::context::no_tlsv1
-                         | net::ssl::context::no_tlsv1_1 | net::ssl::context::single_dh_use);
+                         | net::ssl::context::no_sslv3 | net::ssl::context::no_tlsv1 | net::ssl::context::no_tlsv1_1
+                         | net::ssl::context::single_dh_use);
     context->use_certificate_chain_file(config.tlsCertFile.string());
     context->use_private_key_file(config.tlsKeyFile.string(), net::ssl::context::pem);
     return context;
@@ -80,8 +80,8 @@ int run(const EdgeConfig &config)
     const unsigned threads = config.threads ? config.threads : std::max(1u, std::thread::hardware_concurrency());
     net::io_context io{int(threads)};
     const net::ip::tcp::endpoint endpoint(net::ip::make_address(config.listenHost), config.listenPort);
-    HttpServer server(io, endpoint, {router, accessLog, *clock, std::chrono::seconds(config.idleTimeoutSeconds),
-                                     tls.get()});
+    HttpServer server(io, endpoint,
+                      {router, accessLog, *clock, std::chrono::seconds(config.idleTimeoutSeconds), tls.get()});
     server.start();
 
     net::steady_timer sweepTimer(io);
@@ -111,7 +111,7 @@ int run(const EdgeConfig &config)
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {

@@ -1,4 +1,4 @@
-#include "rate_limiter.h"
+#include "edge/rate_limiter.h"
 
 #include <algorithm>
 
@@ -7,9 +7,13 @@ namespace {
 constexpr size_t kRecentCodes = 8;
 constexpr int64_t kRecentCodeMs = 10 * 60 * 1000;
 constexpr int64_t kForgetClientMs = 60 * 60 * 1000;
-} // namespace
+}  // namespace
 
-RateLimiter::RateLimiter(RateLimits limits, const Clock &clock) : m_limits(limits), m_clock(clock) {}
+RateLimiter::RateLimiter(RateLimits limits, const Clock &clock)
+    : m_limits(limits)
+    , m_clock(clock)
+{
+}
 
 RateLimiter::Shard &RateLimiter::shardFor(const std::string &address)
 {
@@ -19,10 +23,14 @@ RateLimiter::Shard &RateLimiter::shardFor(const std::string &address)
 const RateSpec &RateLimiter::specFor(size_t bucket) const
 {
     switch (bucket) {
-    case size_t(RateKind::Poll): return m_limits.poll;
-    case size_t(RateKind::Post): return m_limits.post;
-    case size_t(RateKind::Report): return m_limits.report;
-    default: return m_limits.roomCode;
+    case size_t(RateKind::Poll):
+        return m_limits.poll;
+    case size_t(RateKind::Post):
+        return m_limits.post;
+    case size_t(RateKind::Report):
+        return m_limits.report;
+    default:
+        return m_limits.roomCode;
     }
 }
 
@@ -85,4 +93,4 @@ void RateLimiter::sweep()
     }
 }
 
-} // namespace velmarine::edge
+}  // namespace velmarine::edge

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "clock.h"
+#include "edge/clock.h"
 
 #include <array>
 #include <cstdint>
@@ -11,12 +11,14 @@
 
 namespace velmarine::edge {
 
-struct RateSpec {
+struct RateSpec
+{
     double perSecond = 1;
     double burst = 1;
 };
 
-struct RateLimits {
+struct RateLimits
+{
     // Four people behind one address poll about three times a second.
     RateSpec poll{10, 40};
     // Candidates come in bursts while a call starts.
@@ -29,7 +31,8 @@ struct RateLimits {
 enum class RateKind { Poll, Post, Report };
 
 // Token buckets per client address.
-class RateLimiter {
+class RateLimiter
+{
 public:
     RateLimiter(RateLimits limits, const Clock &clock);
 
@@ -42,16 +45,19 @@ public:
     void sweep();
 
 private:
-    struct Bucket {
-        double tokens = -1; // below 0: not used yet (full)
+    struct Bucket
+    {
+        double tokens = -1;  // below 0: not used yet (full)
         int64_t lastMs = 0;
     };
-    struct Client {
+    struct Client
+    {
         std::array<Bucket, 4> buckets;
-        std::vector<std::pair<std::string, int64_t>> recentCodes; // code, last use
+        std::vector<std::pair<std::string, int64_t>> recentCodes;  // code, last use
         int64_t lastSeenMs = 0;
     };
-    struct Shard {
+    struct Shard
+    {
         std::mutex mutex;
         std::unordered_map<std::string, Client> clients;
     };
@@ -67,4 +73,4 @@ private:
     std::array<Shard, kShards> m_shards;
 };
 
-} // namespace velmarine::edge
+}  // namespace velmarine::edge

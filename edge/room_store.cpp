@@ -1,4 +1,4 @@
-#include "room_store.h"
+#include "edge/room_store.h"
 
 #include <algorithm>
 #include <tuple>
@@ -7,9 +7,13 @@ namespace velmarine::edge {
 namespace {
 // Bookkeeping of one stored signal beyond its text, counted against the caps.
 constexpr size_t kSignalOverhead = sizeof(int64_t) * 2 + sizeof(std::string);
-} // namespace
+}  // namespace
 
-RoomStore::RoomStore(RoomLimits limits, const Clock &clock) : m_limits(limits), m_clock(clock) {}
+RoomStore::RoomStore(RoomLimits limits, const Clock &clock)
+    : m_limits(limits)
+    , m_clock(clock)
+{
+}
 
 RoomStore::Shard &RoomStore::shardFor(const std::string &code)
 {
@@ -26,8 +30,7 @@ void RoomStore::dropFront(Room &room)
 
 void RoomStore::expire(Room &room, int64_t steadyNow)
 {
-    while (!room.signals.empty()
-           && steadyNow - room.signals.front().receivedSteadyMs >= m_limits.retentionMs)
+    while (!room.signals.empty() && steadyNow - room.signals.front().receivedSteadyMs >= m_limits.retentionMs)
         dropFront(room);
 }
 
@@ -43,8 +46,7 @@ std::optional<int64_t> RoomStore::post(const std::string &code, nlohmann::ordere
             lock.unlock();
             sweep();
             lock.lock();
-            if (m_roomCount.load() >= m_limits.maxRooms
-                || m_totalBytes.load() >= m_limits.maxTotalBytes)
+            if (m_roomCount.load() >= m_limits.maxRooms || m_totalBytes.load() >= m_limits.maxTotalBytes)
                 return std::nullopt;
         }
         bool inserted = false;
@@ -133,4 +135,4 @@ void RoomStore::sweep()
         m_roomCount -= sweepShard(shard, steadyNow);
 }
 
-} // namespace velmarine::edge
+}  // namespace velmarine::edge

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "clock.h"
+#include "edge/clock.h"
 
 #include <nlohmann/json.hpp>
 
@@ -16,7 +16,8 @@
 
 namespace velmarine::edge {
 
-struct RoomLimits {
+struct RoomLimits
+{
     int64_t retentionMs = 10 * 60 * 1000;
     int64_t idleMs = 10 * 60 * 1000;
     size_t maxSignalsPerRoom = 300;
@@ -28,7 +29,8 @@ struct RoomLimits {
 
 // The rooms, in memory, sharded by code so that polls of different rooms do not
 // wait on one lock. Each room keeps its signals as ready JSON text in "ts" order.
-class RoomStore {
+class RoomStore
+{
 public:
     RoomStore(RoomLimits limits, const Clock &clock);
 
@@ -47,18 +49,21 @@ public:
     size_t totalBytes() const { return m_totalBytes.load(); }
 
 private:
-    struct Signal {
+    struct Signal
+    {
         int64_t ts;
         int64_t receivedSteadyMs;
         std::string json;
     };
-    struct Room {
+    struct Room
+    {
         std::deque<Signal> signals;
         size_t bytes = 0;
         int64_t lastTs = 0;
         int64_t lastPostSteadyMs = 0;
     };
-    struct Shard {
+    struct Shard
+    {
         std::mutex mutex;
         std::unordered_map<std::string, Room> rooms;
         // Highest ts handed out here: a room made again after it was removed
@@ -79,4 +84,4 @@ private:
     std::atomic<size_t> m_totalBytes{0};
 };
 
-} // namespace velmarine::edge
+}  // namespace velmarine::edge

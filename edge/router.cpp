@@ -1,14 +1,14 @@
-#include "router.h"
+#include "edge/router.h"
 
-#include "announcement_feed.h"
-#include "bug_report_store.h"
-#include "clock.h"
-#include "ice_config.h"
-#include "join_page.h"
-#include "rate_limiter.h"
-#include "room_store.h"
-#include "signal_validator.h"
-#include "url_text.h"
+#include "edge/announcement_feed.h"
+#include "edge/bug_report_store.h"
+#include "edge/clock.h"
+#include "edge/ice_config.h"
+#include "edge/join_page.h"
+#include "edge/rate_limiter.h"
+#include "edge/room_store.h"
+#include "edge/signal_validator.h"
+#include "edge/url_text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -68,9 +68,12 @@ std::optional<Json> parseJsonBody(const Request &request)
     return body;
 }
 
-} // namespace
+}  // namespace
 
-Router::Router(RouterParts parts) : m_parts(parts) {}
+Router::Router(RouterParts parts)
+    : m_parts(parts)
+{
+}
 
 void Router::addCommonHeaders(Response &response)
 {
@@ -238,4 +241,4 @@ Response Router::joinPage(const Request &request, const std::string &rawCode)
     return response;
 }
 
-} // namespace velmarine::edge
+}  // namespace velmarine::edge

@@ -16,7 +16,8 @@ class RoomStore;
 using Request = boost::beast::http::request<boost::beast::http::string_body>;
 using Response = boost::beast::http::response<boost::beast::http::string_body>;
 
-struct RouterParts {
+struct RouterParts
+{
     RoomStore &rooms;
     RateLimiter &rates;
     const IceConfig &ice;
@@ -28,7 +29,8 @@ struct RouterParts {
 
 // Maps each request to its endpoint and gives the full reply, with the headers
 // every reply carries.
-class Router {
+class Router
+{
 public:
     explicit Router(RouterParts parts);
 
@@ -39,8 +41,7 @@ public:
     Response errorReply(boost::beast::http::status status, const std::string &text, unsigned version);
 
 private:
-    Response room(const Request &request, const std::string &code, const std::string &query,
-                  const std::string &client);
+    Response room(const Request &request, const std::string &code, const std::string &query, const std::string &client);
     Response iceServers(const Request &request);
     Response announcements(const Request &request);
     Response bugReport(const Request &request, const std::string &client);
@@ -53,4 +54,4 @@ private:
     RouterParts m_parts;
 };
 
-} // namespace velmarine::edge
+}  // namespace velmarine::edge

@@ -1,6 +1,6 @@
-#include "signal_validator.h"
+#include "edge/signal_validator.h"
 
-#include "text_codec.h"
+#include "edge/text_codec.h"
 
 #include <array>
 #include <initializer_list>
@@ -23,14 +23,16 @@ constexpr int64_t kMaxSlot = 3;
 
 enum class Key { TargetId, SlotIndex, Participant, CameraOn, Sdp, Candidate };
 
-struct KeyRule {
+struct KeyRule
+{
     Key key;
     bool required;
 };
 
-struct TypeRule {
+struct TypeRule
+{
     std::string_view type;
-    std::vector<KeyRule> keys; // in wire order
+    std::vector<KeyRule> keys;  // in wire order
 };
 
 const std::vector<TypeRule> &typeRules()
@@ -40,10 +42,16 @@ const std::vector<TypeRule> &typeRules()
         {"PEER_JOIN", {{Key::SlotIndex, true}, {Key::Participant, true}, {Key::CameraOn, true}}},
         {"PEER_LEAVE", {}},
         {"WEBRTC_OFFER",
-         {{Key::CameraOn, true}, {Key::TargetId, false}, {Key::SlotIndex, true}, {Key::Participant, true},
+         {{Key::CameraOn, true},
+          {Key::TargetId, false},
+          {Key::SlotIndex, true},
+          {Key::Participant, true},
           {Key::Sdp, true}}},
         {"WEBRTC_ANSWER",
-         {{Key::CameraOn, true}, {Key::TargetId, true}, {Key::SlotIndex, true}, {Key::Participant, true},
+         {{Key::CameraOn, true},
+          {Key::TargetId, true},
+          {Key::SlotIndex, true},
+          {Key::Participant, true},
           {Key::Sdp, true}}},
         {"WEBRTC_ICE", {{Key::TargetId, true}, {Key::SlotIndex, true}, {Key::Candidate, true}}},
         {"CAMERA_STATE", {{Key::CameraOn, true}}},
@@ -54,12 +62,18 @@ const std::vector<TypeRule> &typeRules()
 const char *keyName(Key key)
 {
     switch (key) {
-    case Key::TargetId: return "targetId";
-    case Key::SlotIndex: return "slotIndex";
-    case Key::Participant: return "participant";
-    case Key::CameraOn: return "cameraOn";
-    case Key::Sdp: return "sdp";
-    case Key::Candidate: return "candidate";
+    case Key::TargetId:
+        return "targetId";
+    case Key::SlotIndex:
+        return "slotIndex";
+    case Key::Participant:
+        return "participant";
+    case Key::CameraOn:
+        return "cameraOn";
+    case Key::Sdp:
+        return "sdp";
+    case Key::Candidate:
+        return "candidate";
     }
     return "";
 }
@@ -83,8 +97,8 @@ bool isIdText(const Json &v)
     if (s.empty() || s.size() > kMaxIdBytes)
         return false;
     for (const char c : s) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-                        || c == '_' || c == '~' || c == '-' || c == '.';
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'
+            || c == '~' || c == '-' || c == '.';
         if (!ok)
             return false;
     }
@@ -126,8 +140,7 @@ std::optional<Json> cleanCandidate(const Json &v)
     if (!v.is_object())
         return std::nullopt;
     const auto text = v.find("candidate");
-    if (text == v.end() || !text->is_string()
-        || text->get_ref<const std::string &>().size() > kMaxCandidateBytes)
+    if (text == v.end() || !text->is_string() || text->get_ref<const std::string &>().size() > kMaxCandidateBytes)
         return std::nullopt;
     Json out = Json::object();
     out["candidate"] = *text;
@@ -151,17 +164,23 @@ std::optional<Json> cleanCandidate(const Json &v)
 std::optional<Json> cleanValue(Key key, const Json &v)
 {
     switch (key) {
-    case Key::TargetId: return isPeerId(v) ? std::optional<Json>(v) : std::nullopt;
-    case Key::SlotIndex: return isIntegerIn(v, 0, kMaxSlot) ? std::optional<Json>(v) : std::nullopt;
-    case Key::Participant: return cleanParticipant(v);
-    case Key::CameraOn: return v.is_boolean() ? std::optional<Json>(v) : std::nullopt;
-    case Key::Sdp: return cleanSdp(v);
-    case Key::Candidate: return cleanCandidate(v);
+    case Key::TargetId:
+        return isPeerId(v) ? std::optional<Json>(v) : std::nullopt;
+    case Key::SlotIndex:
+        return isIntegerIn(v, 0, kMaxSlot) ? std::optional<Json>(v) : std::nullopt;
+    case Key::Participant:
+        return cleanParticipant(v);
+    case Key::CameraOn:
+        return v.is_boolean() ? std::optional<Json>(v) : std::nullopt;
+    case Key::Sdp:
+        return cleanSdp(v);
+    case Key::Candidate:
+        return cleanCandidate(v);
     }
     return std::nullopt;
 }
 
-} // namespace
+}  // namespace
 
 bool isPeerId(const Json &value)
 {
@@ -224,4 +243,4 @@ std::variant<Json, std::string> validateSignalPost(const Json &body)
     return out;
 }
 
-} // namespace velmarine::edge
+}  // namespace velmarine::edge

@@ -16,4 +16,4 @@ std::variant<nlohmann::ordered_json, std::string> validateSignalPost(const nlohm
 // "peer_~" and 7 characters of a-z and 0-9.
 bool isPeerId(const nlohmann::ordered_json &value);
 
-} // namespace velmarine::edge
+}  // namespace velmarine::edge

@@ -1,4 +1,4 @@
-#include "text_codec.h"
+#include "edge/text_codec.h"
 
 #include <openssl/evp.h>
 
@@ -52,4 +52,4 @@ std::optional<std::string> stringMember(const nlohmann::ordered_json &object, co
     return it->get<std::string>();
 }
 
-} // namespace velmarine::edge
+}  // namespace velmarine::edge

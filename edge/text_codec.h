@@ -24,4 +24,4 @@ size_t utf8Length(std::string_view text);
 // A string member of a JSON object: absent or null gives "", another type nothing.
 std::optional<std::string> stringMember(const nlohmann::ordered_json &object, const char *name);
 
-} // namespace velmarine::edge
+}  // namespace velmarine::edge

@@ -1,4 +1,4 @@
-#include "url_text.h"
+#include "edge/url_text.h"
 
 namespace velmarine::edge {
 namespace {
@@ -12,7 +12,7 @@ int hexValue(char c)
         return c - 'A' + 10;
     return -1;
 }
-} // namespace
+}  // namespace
 
 std::optional<std::string> percentDecode(std::string_view text)
 {
@@ -67,15 +67,26 @@ std::string htmlEscape(std::string_view text)
     out.reserve(text.size());
     for (const char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out.push_back(c);
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        default:
+            out.push_back(c);
         }
     }
     return out;
 }
 
-} // namespace velmarine::edge
+}  // namespace velmarine::edge

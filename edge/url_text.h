@@ -18,4 +18,4 @@ std::optional<std::string_view> queryValue(std::string_view query, std::string_v
 // Text safe inside HTML element content and attribute values.
 std::string htmlEscape(std::string_view text);
 
-} // namespace velmarine::edge
+}  // namespace velmarine::edge

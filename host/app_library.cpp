@@ -1,4 +1,4 @@
-#include "app_library.h"
+#include "host/app_library.h"
 
 #include <QCoreApplication>
 #include <QLibrary>

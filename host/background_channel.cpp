@@ -1,4 +1,4 @@
-#include "background_channel.h"
+#include "host/background_channel.h"
 
 namespace velmarine::host {
 

@@ -1,4 +1,4 @@
-#include "generated_plugins.h"
+#include "host/generated_plugins.h"
 
 #include "platform/plugin_registry.h"
 

@@ -6,8 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "app_library.h"
-#include "main_window.h"
+#include "host/app_library.h"
+#include "host/main_window.h"
 
 Q_LOGGING_CATEGORY(lcHost, "velmarine.host")
 

@@ -1,17 +1,17 @@
-#include "main_window.h"
+#include "host/main_window.h"
 
 #include <QVBoxLayout>
 
-#include "background_channel.h"
-#include "generated_plugins.h"
-#include "recorder/mp4_recorder.h"
+#include "host/background_channel.h"
+#include "host/generated_plugins.h"
+#include "host/recorder/mp4_recorder.h"
 
 namespace velmarine::host {
 
 MainWindow::MainWindow(QWidget *parent)
-    : QMainWindow(parent),
-      m_hostMessenger(std::make_unique<channels::BinaryMessenger>()),
-      m_appMessenger(std::make_unique<channels::BinaryMessenger>())
+    : QMainWindow(parent)
+    , m_hostMessenger(std::make_unique<channels::BinaryMessenger>())
+    , m_appMessenger(std::make_unique<channels::BinaryMessenger>())
 {
     channels::BinaryMessenger::link(m_hostMessenger.get(), m_appMessenger.get());
     setWindowTitle(QStringLiteral("Velmarine"));

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform_export.h"
+#include "platform/platform_export.h"
 
 namespace velmarine {
 
@@ -20,7 +20,8 @@ public:
     void registerPlugin(const QString &key, std::shared_ptr<QObject> plugin);
 
     std::shared_ptr<QObject> find(const QString &key) const;
-    template<typename T> std::shared_ptr<T> find(const QString &key) const
+    template<typename T>
+    std::shared_ptr<T> find(const QString &key) const
     {
         return std::dynamic_pointer_cast<T>(find(key));
     }

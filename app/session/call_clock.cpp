@@ -1,4 +1,4 @@
-#include "call_clock.h"
+#include "app/session/call_clock.h"
 
 #include <QDateTime>
 #include <QTimer>

@@ -18,7 +18,9 @@ const QString kReason = QStringLiteral("Camera, call or recording in progress");
 
 }  // namespace
 
-DbusScreenWakeLock::DbusScreenWakeLock(QDBusConnection bus, QObject *parent) : QObject(parent), m_bus(std::move(bus))
+DbusScreenWakeLock::DbusScreenWakeLock(QDBusConnection bus, QObject *parent)
+    : QObject(parent)
+    , m_bus(std::move(bus))
 {
 }
 

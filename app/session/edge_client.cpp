@@ -1,4 +1,4 @@
-#include "edge_client.h"
+#include "app/session/edge_client.h"
 
 #include <QJsonDocument>
 

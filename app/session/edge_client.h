@@ -12,7 +12,7 @@
 #include <memory>
 #include <optional>
 
-#include "net/http_client.h"
+#include "platform/net/http_client.h"
 
 namespace velmarine::session {
 

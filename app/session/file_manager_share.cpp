@@ -1,4 +1,4 @@
-#include "file_manager_share.h"
+#include "app/session/file_manager_share.h"
 
 #include <QCoroSignal>
 #include <QDBusMessage>
@@ -18,7 +18,8 @@ constexpr int kShowItemsTimeoutMs = 10000;
 }  // namespace
 
 FileManagerShare::FileManagerShare(QDBusConnection bus, UrlOpener openUrl)
-    : m_bus(std::move(bus)), m_openUrl(std::move(openUrl))
+    : m_bus(std::move(bus))
+    , m_openUrl(std::move(openUrl))
 {
 }
 

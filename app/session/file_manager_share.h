@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "recording_share.h"
+#include "app/session/recording_share.h"
 
 namespace velmarine::session {
 

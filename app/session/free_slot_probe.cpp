@@ -35,8 +35,8 @@ int freeSlotIn(const QJsonArray &signalItems, const QSet<QString> &ownPeerIds)
     QSet<int> used;
     for (const SignalMessage &message : messages) {
         const SignalType kind = message.kind();
-        const bool announces =
-            kind == SignalType::peerJoin || kind == SignalType::webrtcOffer || kind == SignalType::webrtcAnswer;
+        const bool announces = kind == SignalType::peerJoin || kind == SignalType::webrtcOffer
+            || kind == SignalType::webrtcAnswer;
         if (!announces || !message.slotIndex || ignored.contains(message.senderId))
             continue;
         if (newest - message.ts.value_or(0) >= kFreeSlotWindowMs)

@@ -9,10 +9,10 @@
 #include <optional>
 #include <vector>
 
-#include "channels/channel_value.h"
-#include "rtc/rtc_states.h"
-#include "rtc/rtc_stats_report.h"
-#include "rtc/session_description.h"
+#include "platform/channels/channel_value.h"
+#include "platform/rtc/rtc_states.h"
+#include "platform/rtc/rtc_stats_report.h"
+#include "platform/rtc/session_description.h"
 
 namespace velmarine::rtc {
 class MediaStream;

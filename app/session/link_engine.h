@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "app/session/link_connection.h"
-#include "channels/channel_value.h"
+#include "platform/channels/channel_value.h"
 
 namespace velmarine::session {
 

@@ -1,4 +1,4 @@
-#include "movies_folder.h"
+#include "app/session/movies_folder.h"
 
 #include <QCoroFuture>
 #include <QDir>
@@ -32,7 +32,8 @@ QString copyFile(const QString &file, const QString &folder, const QString &targ
 
 MoviesFolder MoviesFolder::standard()
 {
-    return MoviesFolder(QStandardPaths::writableLocation(QStandardPaths::MoviesLocation) + QStringLiteral("/Velmarine"));
+    return MoviesFolder(QStandardPaths::writableLocation(QStandardPaths::MoviesLocation)
+                        + QStringLiteral("/Velmarine"));
 }
 
 QCoro::Task<QString> MoviesFolder::copyIn(QString file) const

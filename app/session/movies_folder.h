@@ -10,7 +10,10 @@ namespace velmarine::session {
 class MoviesFolder
 {
 public:
-    explicit MoviesFolder(QString folder) : m_folder(std::move(folder)) {}
+    explicit MoviesFolder(QString folder)
+        : m_folder(std::move(folder))
+    {
+    }
     // The desktop's videos folder + "/Velmarine".
     static MoviesFolder standard();
 

@@ -5,7 +5,7 @@
 #include "app/session/call_clock.h"
 #include "app/session/room_call.h"
 #include "app/studio/studio_model.h"
-#include "util/detached_task.h"
+#include "platform/util/detached_task.h"
 
 namespace velmarine::session {
 
@@ -22,8 +22,8 @@ bool isValidSlot(int slot)
 bool isLost(rtc::PeerConnectionState state)
 {
     using rtc::PeerConnectionState;
-    return state == PeerConnectionState::Disconnected || state == PeerConnectionState::Failed ||
-           state == PeerConnectionState::Closed;
+    return state == PeerConnectionState::Disconnected || state == PeerConnectionState::Failed
+        || state == PeerConnectionState::Closed;
 }
 
 // A blank value keeps the card's own.
@@ -35,7 +35,9 @@ std::optional<QString> unlessBlank(const QString &value)
 }  // namespace
 
 PanelSlots::PanelSlots(studio::StudioModel &model, Host &host, std::shared_ptr<CallClock> clock)
-    : m_model(model), m_host(host), m_clock(std::move(clock))
+    : m_model(model)
+    , m_host(host)
+    , m_clock(std::move(clock))
 {
 }
 
@@ -147,8 +149,9 @@ void PanelSlots::applyPeerCard(const QString &peerId, int slot)
     const auto &speakers = m_model.speakers();
     if (card == m_peerCards.end() || slot < 0 || slot >= speakers.size())
         return;
-    m_model.setSpeaker(slot, speakers[slot].copyWith({.name = unlessBlank(card->second.name),
-                                                      .title = unlessBlank(card->second.title)}));
+    m_model.setSpeaker(
+        slot,
+        speakers[slot].copyWith({.name = unlessBlank(card->second.name), .title = unlessBlank(card->second.title)}));
 }
 
 void PanelSlots::checkSlotCollision()

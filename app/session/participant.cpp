@@ -1,8 +1,8 @@
-#include "participant.h"
+#include "app/session/participant.h"
 
 #include <QJsonObject>
 
-#include "net/json_object_writer.h"
+#include "platform/net/json_object_writer.h"
 
 namespace velmarine::session {
 
@@ -15,8 +15,7 @@ std::optional<Participant> Participant::fromJson(const QJsonValue &value)
         if (!it.value().isString())
             return std::nullopt;
     }
-    return Participant{object.value(QLatin1String("name")).toString(),
-                       object.value(QLatin1String("title")).toString(),
+    return Participant{object.value(QLatin1String("name")).toString(), object.value(QLatin1String("title")).toString(),
                        object.value(QLatin1String("contact")).toString()};
 }
 

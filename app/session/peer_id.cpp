@@ -1,4 +1,4 @@
-#include "peer_id.h"
+#include "app/session/peer_id.h"
 
 #include <QRandomGenerator>
 

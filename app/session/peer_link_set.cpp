@@ -1,4 +1,4 @@
-#include "peer_link_set.h"
+#include "app/session/peer_link_set.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -10,9 +10,9 @@
 
 #include "app/session/peer_id.h"
 #include "app/session/rtc_link_engine.h"
-#include "rtc/media_stream.h"
-#include "rtc/media_stream_track.h"
-#include "util/detached_task.h"
+#include "platform/rtc/media_stream.h"
+#include "platform/rtc/media_stream_track.h"
+#include "platform/util/detached_task.h"
 
 namespace velmarine::session {
 
@@ -73,7 +73,8 @@ void closeDetached(std::shared_ptr<LinkConnection> connection)
 }  // namespace
 
 PeerLinkSet::PeerLinkSet(std::weak_ptr<PeerLinkContext> call, std::shared_ptr<LinkEngine> engine)
-    : m_call(std::move(call)), m_engine(std::move(engine))
+    : m_call(std::move(call))
+    , m_engine(std::move(engine))
 {
 }
 
@@ -208,8 +209,8 @@ QCoro::Task<> PeerLinkSet::flushQueuedIce(std::shared_ptr<PeerLink> link)
 QCoro::Task<> PeerLinkSet::waitForIceGathering(std::shared_ptr<LinkConnection> connection)
 {
     const auto deadline = std::chrono::steady_clock::now() + kIceGatheringLimit;
-    while (connection->iceGatheringState() != rtc::IceGatheringState::Complete &&
-           std::chrono::steady_clock::now() < deadline) {
+    while (connection->iceGatheringState() != rtc::IceGatheringState::Complete
+           && std::chrono::steady_clock::now() < deadline) {
         QTimer timer;
         timer.setSingleShot(true);
         timer.start(kIceGatheringLook);
@@ -272,8 +273,8 @@ QCoro::Task<> PeerLinkSet::handleJoin(SignalMessage join)
         co_return;
     if (const auto present = link(peerId)) {
         const rtc::PeerConnectionState state = present->peerConnection->connectionState();
-        const bool broken = state == rtc::PeerConnectionState::Failed || state == rtc::PeerConnectionState::Closed ||
-                            state == rtc::PeerConnectionState::Disconnected;
+        const bool broken = state == rtc::PeerConnectionState::Failed || state == rtc::PeerConnectionState::Closed
+            || state == rtc::PeerConnectionState::Disconnected;
         const bool stale = !present->connected && call->nowMs() - present->createdMs >= kReofferAfterMs;
         if (!broken && !stale)
             co_return;
@@ -288,9 +289,8 @@ QCoro::Task<> PeerLinkSet::handleOffer(SignalMessage offer)
     if (!offer.sdp)
         throw std::invalid_argument("an offer without a description");
     if (const auto present = link(peerId)) {
-        const bool glare = present->peerConnection->signalingState() == rtc::SignalingState::HaveLocalOffer &&
-                           peerIdSortsLower(call->ownPeerId(), peerId) &&
-                           call->nowMs() - present->offerMs < kGlareWindowMs;
+        const bool glare = present->peerConnection->signalingState() == rtc::SignalingState::HaveLocalOffer
+            && peerIdSortsLower(call->ownPeerId(), peerId) && call->nowMs() - present->offerMs < kGlareWindowMs;
         if (glare)
             co_return;  // both offered: the lower id's offer wins
     }
@@ -313,8 +313,7 @@ QCoro::Task<> PeerLinkSet::handleAnswer(SignalMessage answer)
     context();
     const QString peerId = answer.senderId;
     const std::shared_ptr<PeerLink> present = link(peerId);
-    if (!present || !answer.sdp ||
-        present->peerConnection->signalingState() != rtc::SignalingState::HaveLocalOffer)
+    if (!present || !answer.sdp || present->peerConnection->signalingState() != rtc::SignalingState::HaveLocalOffer)
         co_return;
     co_await applyRemoteDescription(peerId, present, *answer.sdp);
     co_await flushQueuedIce(present);

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "rtc/rtc_states.h"
+#include "platform/rtc/rtc_states.h"
 
 namespace velmarine::session {
 

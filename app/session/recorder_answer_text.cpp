@@ -1,4 +1,4 @@
-#include "recorder_answer_text.h"
+#include "app/session/recorder_answer_text.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "recording_control.h"
+#include "app/session/recording_control.h"
 
 #include <QCoroSignal>
 #include <QDateTime>
@@ -60,7 +60,10 @@ RecordingControl::Services RecordingControl::Services::desktop()
 
 RecordingControl::RecordingControl(std::shared_ptr<Host> host, channels::MethodChannel &recorderChannel,
                                    Services services, QObject *parent)
-    : QObject(parent), m_host(std::move(host)), m_services(std::move(services)), m_channel(recorderChannel)
+    : QObject(parent)
+    , m_host(std::move(host))
+    , m_services(std::move(services))
+    , m_channel(recorderChannel)
 {
 }
 
@@ -133,7 +136,7 @@ QCoro::Task<> RecordingControl::startRecording(studio::WidgetKey stageKey)
     m_temporaryPath = path;
 
     const QString audio = m_host->hasConnectedLink() ? QStringLiteral("webrtc")
-                          : model.voiceCleanup()     ? QStringLiteral("mic_clean")
+        : model.voiceCleanup()                       ? QStringLiteral("mic_clean")
                                                      : QStringLiteral("mic");
     MethodResponse started = co_await startNativeRecorder(audio);
     if (!self)
@@ -171,9 +174,8 @@ QCoro::Task<> RecordingControl::startRecording(studio::WidgetKey stageKey)
     m_host->updateKeepAwake();
 
     m_captureTimer = std::make_unique<studio::ClockTimer>(m_services.clock);
-    connect(m_captureTimer.get(), &studio::ClockTimer::timeout, this, [this, stageKey] {
-        util::startDetached(captureFrame(stageKey), QStringLiteral("VLREC frame capture"));
-    });
+    connect(m_captureTimer.get(), &studio::ClockTimer::timeout, this,
+            [this, stageKey] { util::startDetached(captureFrame(stageKey), QStringLiteral("VLREC frame capture")); });
     m_captureTimer->start(std::chrono::milliseconds(1000 / m_captureFps), true);
     m_host->notifyChanged();
 }
@@ -336,8 +338,7 @@ QCoro::Task<> RecordingControl::showOutcome(QPointer<QWidget> context, bool fail
     overlays->showSnackBar(studio::SnackBar(message, studio::SnackBar::kRecordingResultDuration)
                                .withAction(QStringLiteral("Share"), [self] {
                                    if (self)
-                                       util::startDetached(self->shareLastRecording(),
-                                                           QStringLiteral("VLREC share"));
+                                       util::startDetached(self->shareLastRecording(), QStringLiteral("VLREC share"));
                                }));
 }
 

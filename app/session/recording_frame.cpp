@@ -1,4 +1,4 @@
-#include "recording_frame.h"
+#include "app/session/recording_frame.h"
 
 #include <QPainter>
 
@@ -18,11 +18,9 @@ namespace {
 int fittingLongSide(QSize logical, QSize frameSize)
 {
     const double longer = std::max(logical.width(), logical.height());
-    const auto limitFor = [longer](int side, int limit) {
-        return int(std::ceil((limit + 0.5) * longer / side)) - 1;
-    };
-    return std::max(1, std::min(limitFor(logical.width(), frameSize.width()),
-                                limitFor(logical.height(), frameSize.height())));
+    const auto limitFor = [longer](int side, int limit) { return int(std::ceil((limit + 0.5) * longer / side)) - 1; };
+    return std::max(
+        1, std::min(limitFor(logical.width(), frameSize.width()), limitFor(logical.height(), frameSize.height())));
 }
 
 QColor frameColorOf(const QWidget *stage)

@@ -1,4 +1,4 @@
-#include "recording_outcome.h"
+#include "app/session/recording_outcome.h"
 
 #include <cmath>
 
@@ -28,13 +28,14 @@ std::optional<QString> unsavableReason(const StopAnswer &answer, const FrameCoun
         return QStringLiteral("Nothing was recorded.");
     if (answer.encoded != 0)
         return std::nullopt;
-    QString details = QStringLiteral("frames sent %1, capture errors %2").arg(counters.framesSent).arg(counters.captureErrors);
+    QString details =
+        QStringLiteral("frames sent %1, capture errors %2").arg(counters.framesSent).arg(counters.captureErrors);
     if (counters.lastCaptureError)
         details += QStringLiteral(" (%1)").arg(*counters.lastCaptureError);
     details += QStringLiteral(", encoder: ")
-               + (answer.encoderError.isEmpty() ? QStringLiteral("no error reported") : answer.encoderError);
+        + (answer.encoderError.isEmpty() ? QStringLiteral("no error reported") : answer.encoderError);
     return QStringLiteral("The recording captured no video, so it was not saved.\n\nDetails: ") + details
-           + QLatin1Char('.');
+        + QLatin1Char('.');
 }
 
 std::int64_t wholeSeconds(std::int64_t lengthMs)

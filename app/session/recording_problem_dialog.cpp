@@ -1,4 +1,4 @@
-#include "recording_problem_dialog.h"
+#include "app/session/recording_problem_dialog.h"
 
 #include <QLabel>
 

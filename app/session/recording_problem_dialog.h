@@ -5,7 +5,7 @@
 namespace velmarine::studio {
 class AppDialog;
 class OverlayHost;
-}
+}  // namespace velmarine::studio
 
 namespace velmarine::session {
 

@@ -1,4 +1,4 @@
-#include "recording_quality.h"
+#include "app/session/recording_quality.h"
 
 #include <cmath>
 

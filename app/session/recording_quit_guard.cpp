@@ -1,4 +1,4 @@
-#include "recording_quit_guard.h"
+#include "app/session/recording_quit_guard.h"
 
 #include <QEvent>
 
@@ -15,7 +15,10 @@ constexpr std::chrono::milliseconds kPollInterval{50};
 }  // namespace
 
 RecordingQuitGuard::RecordingQuitGuard(QWidget *window, RecordingControl *control, std::chrono::milliseconds bound)
-    : QObject(window), m_window(window), m_control(control), m_bound(bound)
+    : QObject(window)
+    , m_window(window)
+    , m_control(control)
+    , m_bound(bound)
 {
     m_poll.setInterval(kPollInterval);
     m_deadline.setSingleShot(true);

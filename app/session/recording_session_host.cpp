@@ -1,14 +1,14 @@
-#include "recording_session_host.h"
+#include "app/session/recording_session_host.h"
 
 #include <QWidget>
 
 #include "app/session/recording_quit_guard.h"
 #include "app/session/room_call.h"
 #include "app/session/studio_session.h"
-#include "rtc/media_devices.h"
-#include "rtc/media_stream.h"
-#include "rtc/media_stream_track.h"
-#include "rtc/rtc_engine.h"
+#include "platform/rtc/media_devices.h"
+#include "platform/rtc/media_stream.h"
+#include "platform/rtc/media_stream_track.h"
+#include "platform/rtc/rtc_engine.h"
 
 namespace velmarine::session {
 
@@ -48,8 +48,8 @@ QCoro::Task<> RecordingSessionHost::warmUpMicrophone()
     // Asking for the microphone now lets the desktop put its question before
     // an audio-only recording starts, rather than in the middle of it.
     try {
-        const std::shared_ptr<rtc::MediaStream> stream =
-            co_await rtc::RtcEngine::shared().mediaDevices().getUserMedia(microphoneOnly());
+        const std::shared_ptr<rtc::MediaStream> stream = co_await rtc::RtcEngine::shared().mediaDevices().getUserMedia(
+            microphoneOnly());
         for (const auto &track : stream->getTracks())
             track->stop();
         co_await stream->dispose();
@@ -81,8 +81,7 @@ void RecordingSessionHost::notifyChanged()
 void installRecordingControl(StudioSession &session, QWidget *window)
 {
     auto control = std::make_unique<RecordingControl>(std::make_shared<RecordingSessionHost>(session),
-                                                      session.recorderChannel(),
-                                                      RecordingControl::Services::desktop());
+                                                      session.recorderChannel(), RecordingControl::Services::desktop());
     if (window)
         new RecordingQuitGuard(window, control.get());
     session.setRecording(std::move(control));

@@ -14,7 +14,10 @@ class StudioSession;
 class RecordingSessionHost final : public RecordingControl::Host
 {
 public:
-    explicit RecordingSessionHost(StudioSession &session) : m_session(session) {}
+    explicit RecordingSessionHost(StudioSession &session)
+        : m_session(session)
+    {
+    }
 
     studio::StudioModel &model() override;
     bool hasLocalStream() const override;

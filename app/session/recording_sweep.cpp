@@ -1,4 +1,4 @@
-#include "recording_sweep.h"
+#include "app/session/recording_sweep.h"
 
 #include <QFile>
 
@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "recording_temp_folder.h"
+#include "app/session/recording_temp_folder.h"
 
 namespace velmarine::session {
 

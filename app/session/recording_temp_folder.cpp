@@ -1,4 +1,4 @@
-#include "recording_temp_folder.h"
+#include "app/session/recording_temp_folder.h"
 
 #include <QFile>
 #include <QStandardPaths>

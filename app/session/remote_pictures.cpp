@@ -5,10 +5,10 @@
 #include "app/session/call_clock.h"
 #include "app/session/peer_link.h"
 #include "app/session/room_call.h"
-#include "rtc/media_stream.h"
-#include "rtc/rtc_stats_report.h"
-#include "rtc/video_renderer.h"
-#include "util/detached_task.h"
+#include "platform/rtc/media_stream.h"
+#include "platform/rtc/rtc_stats_report.h"
+#include "platform/rtc/video_renderer.h"
+#include "platform/util/detached_task.h"
 
 namespace velmarine::session {
 
@@ -41,7 +41,11 @@ void RemotePictures::ViewDeleter::operator()(RendererView *view) const
     view->deleteLater();
 }
 
-RemotePictures::RemotePictures(Host &host, Seams seams) : m_host(host), m_seams(std::move(seams)) {}
+RemotePictures::RemotePictures(Host &host, Seams seams)
+    : m_host(host)
+    , m_seams(std::move(seams))
+{
+}
 
 RemotePictures::~RemotePictures() = default;
 

@@ -1,6 +1,6 @@
 #include "app/session/renderer_view.h"
 
-#include "rtc/video_renderer.h"
+#include "platform/rtc/video_renderer.h"
 
 namespace velmarine::session {
 

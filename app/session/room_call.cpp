@@ -1,4 +1,4 @@
-#include "room_call.h"
+#include "app/session/room_call.h"
 
 #include <QJsonArray>
 
@@ -7,7 +7,7 @@
 
 #include "app/session/peer_id.h"
 #include "build_settings.h"
-#include "util/detached_task.h"
+#include "platform/util/detached_task.h"
 
 namespace velmarine::session {
 
@@ -203,8 +203,8 @@ QCoro::Task<> RoomCall::dispatch(SignalMessage message)
         if (wasOff == *message.cameraOn)
             peersChanged();
     }
-    const bool announcesCard =
-        kind == SignalType::peerJoin || kind == SignalType::webrtcOffer || kind == SignalType::webrtcAnswer;
+    const bool announcesCard = kind == SignalType::peerJoin || kind == SignalType::webrtcOffer
+        || kind == SignalType::webrtcAnswer;
     if (announcesCard && message.participant && message.slotIndex && !m_stopped && m_onParticipant)
         m_onParticipant(*message.slotIndex, *message.participant, sender);
 

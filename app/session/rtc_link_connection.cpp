@@ -1,7 +1,7 @@
-#include "rtc_link_connection.h"
+#include "app/session/rtc_link_connection.h"
 
-#include "rtc/media_stream_track.h"
-#include "rtc/peer_connection.h"
+#include "platform/rtc/media_stream_track.h"
+#include "platform/rtc/peer_connection.h"
 
 namespace velmarine::session {
 

@@ -1,14 +1,14 @@
-#include "rtc_link_engine.h"
+#include "app/session/rtc_link_engine.h"
 
 #include "app/session/rtc_link_connection.h"
-#include "rtc/rtc_engine.h"
+#include "platform/rtc/rtc_engine.h"
 
 namespace velmarine::session {
 
 QCoro::Task<std::shared_ptr<LinkConnection>> RtcLinkEngine::createPeerConnection(channels::ChannelMap configuration)
 {
-    std::shared_ptr<rtc::PeerConnection> connection =
-        co_await rtc::RtcEngine::shared().createPeerConnection(std::move(configuration));
+    std::shared_ptr<rtc::PeerConnection> connection = co_await rtc::RtcEngine::shared().createPeerConnection(
+        std::move(configuration));
     co_return std::make_shared<RtcLinkConnection>(std::move(connection));
 }
 

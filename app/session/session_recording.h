@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "app/studio/widget_key.h"
-#include "channels/method_channel.h"
+#include "platform/channels/method_channel.h"
 
 namespace velmarine::session {
 
@@ -31,7 +31,8 @@ public:
     // The call is about to end: a running recording is finished and saved first.
     virtual QCoro::Task<> stopBeforeEndCall() = 0;
     // A call from the host on the recorder channel.
-    virtual void handleRecorderCall(const channels::MethodCall &call, std::shared_ptr<channels::MethodResult> result) = 0;
+    virtual void handleRecorderCall(const channels::MethodCall &call,
+                                    std::shared_ptr<channels::MethodResult> result) = 0;
     virtual QCoro::Task<> shareLastRecording() = 0;
     // The line under the stage about the last recording.
     virtual std::optional<QString> lastRecordingText() const = 0;

@@ -1,12 +1,12 @@
-#include "signal_message.h"
+#include "app/session/signal_message.h"
 
 #include <QJsonValue>
 
 #include <array>
 #include <utility>
 
-#include "net/json_numbers.h"
-#include "net/json_object_writer.h"
+#include "platform/net/json_numbers.h"
+#include "platform/net/json_object_writer.h"
 
 namespace velmarine::session {
 

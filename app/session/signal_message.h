@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "app/session/participant.h"
-#include "rtc/session_description.h"
+#include "platform/rtc/session_description.h"
 
 namespace velmarine::session {
 

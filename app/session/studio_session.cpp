@@ -9,13 +9,13 @@
 #include "app/session/session_log.h"
 #include "app/studio/room_code.h"
 #include "app/studio/studio_model.h"
-#include "prefs/preference_store.h"
-#include "rtc/media_devices.h"
-#include "rtc/media_stream.h"
-#include "rtc/media_stream_track.h"
-#include "rtc/rtc_engine.h"
-#include "rtc/video_renderer.h"
-#include "util/detached_task.h"
+#include "platform/prefs/preference_store.h"
+#include "platform/rtc/media_devices.h"
+#include "platform/rtc/media_stream.h"
+#include "platform/rtc/media_stream_track.h"
+#include "platform/rtc/rtc_engine.h"
+#include "platform/rtc/video_renderer.h"
+#include "platform/util/detached_task.h"
 
 namespace velmarine::session {
 
@@ -86,14 +86,14 @@ QCoro::Task<> writeCameraPreference(QString preferenceFilePath, QString deviceId
 }  // namespace
 
 StudioSession::StudioSession(studio::StudioModel &model, StudioSessionServices services, QObject *parent)
-    : StudioSessionInterface(parent),
-      m_model(model),
-      m_services(std::move(services)),
-      m_localRenderer(std::make_shared<rtc::VideoRenderer>()),
-      m_localView(new RendererView(m_localRenderer, true, this)),
-      m_panels(model, *this, m_services.clock),
-      m_pictures(*this, RemotePictures::Seams{.clock = m_services.clock}),
-      m_recorderChannel(m_services.messenger, kRecorderChannel)
+    : StudioSessionInterface(parent)
+    , m_model(model)
+    , m_services(std::move(services))
+    , m_localRenderer(std::make_shared<rtc::VideoRenderer>())
+    , m_localView(new RendererView(m_localRenderer, true, this))
+    , m_panels(model, *this, m_services.clock)
+    , m_pictures(*this, RemotePictures::Seams{.clock = m_services.clock})
+    , m_recorderChannel(m_services.messenger, kRecorderChannel)
 {
     m_modelConnection = connect(&m_model, &studio::StudioModel::changed, this, &StudioSession::onModelChanged);
     m_model.setOnMyCardChanged([self = QPointer<StudioSession>(this)] {
@@ -597,7 +597,8 @@ void StudioSession::onParticipant(const RoomCall *call, int slot, const Particip
         m_panels.onParticipant(slot, participant, peerId);
 }
 
-void StudioSession::onRemoteStream(const RoomCall *call, const QString &peerId, std::shared_ptr<rtc::MediaStream> stream)
+void StudioSession::onRemoteStream(const RoomCall *call, const QString &peerId,
+                                   std::shared_ptr<rtc::MediaStream> stream)
 {
     if (isCurrentCall(call))
         util::startDetached(m_pictures.attachRemoteStream(peerId, std::move(stream)),

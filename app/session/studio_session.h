@@ -19,7 +19,7 @@
 #include "app/session/session_recording.h"
 #include "app/session/studio_session_services.h"
 #include "app/studio/studio_session_interface.h"
-#include "channels/method_channel.h"
+#include "platform/channels/method_channel.h"
 
 namespace velmarine::rtc {
 class MediaStream;
@@ -40,9 +40,7 @@ class RoomCall;
 // background changes, and the recording through its plugged-in control. A call
 // runs only while the local stream exists. Lives on the UI thread; coroutines
 // re-check the session after every await, so it may go while they wait.
-class StudioSession final : public studio::StudioSessionInterface,
-                            public PanelSlots::Host,
-                            public RemotePictures::Host
+class StudioSession final : public studio::StudioSessionInterface, public PanelSlots::Host, public RemotePictures::Host
 {
     Q_OBJECT
 

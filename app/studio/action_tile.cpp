@@ -1,4 +1,4 @@
-#include "action_tile.h"
+#include "app/studio/action_tile.h"
 
 #include <QPainter>
 #include <QTextLayout>
@@ -143,8 +143,8 @@ double ActionTile::badgeWidth() const
 {
     if (m_badge.isEmpty())
         return 0;
-    return QFontMetricsF(appFont(style::kBadgeFontSize, style::kBadgeWeight)).horizontalAdvance(m_badge) +
-           2 * style::kBadgePaddingH;
+    return QFontMetricsF(appFont(style::kBadgeFontSize, style::kBadgeWeight)).horizontalAdvance(m_badge)
+        + 2 * style::kBadgePaddingH;
 }
 
 QRectF ActionTile::tileRect() const

@@ -22,10 +22,10 @@ public:
     void setLabel(const QString &label);
     QString label() const { return text(); }
     void setIconName(const QString &name);
-    void setBadge(const QString &badge);        // empty: no badge
+    void setBadge(const QString &badge);  // empty: no badge
     void setSelected(bool selected);
     bool isSelected() const { return m_selected; }
-    void setFillWidth(bool fillWidth);          // the row spans the tile, or only its content
+    void setFillWidth(bool fillWidth);  // the row spans the tile, or only its content
     void setTileHeight(int height);
     void setFontSize(double size);
     void setStacked(bool stacked);
@@ -47,7 +47,7 @@ private:
     struct Layout
     {
         QRectF disc;
-        QRectF label;          // where the (possibly scaled) label is drawn
+        QRectF label;  // where the (possibly scaled) label is drawn
         QStringList lines;
         double scale = 1.0;
         QRectF badge;

@@ -1,4 +1,4 @@
-#include "app_backdrop.h"
+#include "app/studio/app_backdrop.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "app_button.h"
+#include "app/studio/app_button.h"
 
 #include <QPainter>
 #include <QPainterPath>

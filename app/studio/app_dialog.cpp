@@ -1,4 +1,4 @@
-#include "app_dialog.h"
+#include "app/studio/app_dialog.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -143,10 +143,13 @@ void AppDialog::applyColours()
 AppButton *AppDialog::addCloseAction(const QString &label, const QVariant &result, AppButton::Kind kind)
 {
     QPointer<AppDialog> self(this);
-    return addAction(label, [self, result] {
-        if (self)
-            self->close(result);
-    }, kind);
+    return addAction(
+        label,
+        [self, result] {
+            if (self)
+                self->close(result);
+        },
+        kind);
 }
 
 AppButton *AppDialog::addAction(const QString &label, std::function<void()> handler, AppButton::Kind kind)
@@ -187,9 +190,9 @@ void AppDialog::layoutPanel()
 {
     const int available = std::max(0, width() - 2 * style::kDialogOuterMargin);
     const int contentWidth = m_content ? std::max(m_content->sizeHint().width(), m_content->minimumWidth()) : 0;
-    const int width = std::min(std::clamp(contentWidth + 2 * style::kDialogPadding, style::kDialogMinWidth,
-                                          style::kDialogMaxWidth),
-                               std::max(available, style::kDialogMinWidth / 2));
+    const int width = std::min(
+        std::clamp(contentWidth + 2 * style::kDialogPadding, style::kDialogMinWidth, style::kDialogMaxWidth),
+        std::max(available, style::kDialogMinWidth / 2));
     const int inner = width - 2 * style::kDialogPadding;
 
     int height = 2 * style::kDialogPadding;
@@ -209,10 +212,13 @@ bool AppDialog::eventFilter(QObject *watched, QEvent *event)
         QPainter painter(m_panel);
         paintPanel(painter);
     } else if (watched == m_content && event->type() == QEvent::LayoutRequest && m_pushed) {
-        QMetaObject::invokeMethod(this, [self = QPointer<AppDialog>(this)] {
-            if (self && self->isOpen())
-                self->layoutPanel();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [self = QPointer<AppDialog>(this)] {
+                if (self && self->isOpen())
+                    self->layoutPanel();
+            },
+            Qt::QueuedConnection);
     }
     return OverlayRoute::eventFilter(watched, event);
 }

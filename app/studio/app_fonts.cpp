@@ -1,4 +1,4 @@
-#include "app_fonts.h"
+#include "app/studio/app_fonts.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -38,7 +38,7 @@ constexpr std::array kFontFiles{
     PackagedFont{"/usr/share/fonts/truetype/dejavu/DejaVuSerif-BoldItalic.ttf", "fonts-dejavu-extra"},
     PackagedFont{"/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf", "fonts-noto-color-emoji"},
     PackagedFont{"/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf",
-             "fonts-material-design-icons-iconfont"},
+                 "fonts-material-design-icons-iconfont"},
 };
 
 FontLoadReport loadOnce()

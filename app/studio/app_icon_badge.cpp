@@ -1,4 +1,4 @@
-#include "app_icon_badge.h"
+#include "app/studio/app_icon_badge.h"
 
 #include <QLinearGradient>
 #include <QPainter>

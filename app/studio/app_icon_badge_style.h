@@ -13,9 +13,9 @@ inline constexpr double kGlowBlur = 0.3;
 
 inline constexpr QColor kGradientStart{0xD9, 0xCC, 0xFF, 140};  // 55 %
 inline constexpr QColor kGradientEnd{0x9B, 0x87, 0xF5, 102};    // 40 %
-inline constexpr QColor kOutline{255, 255, 255, 153};          // 60 %
+inline constexpr QColor kOutline{255, 255, 255, 153};           // 60 %
 inline constexpr double kOutlineWidth = 1.2;
-inline constexpr QColor kGlow{0x8B, 0x5C, 0xF6, 89};            // 35 %
+inline constexpr QColor kGlow{0x8B, 0x5C, 0xF6, 89};  // 35 %
 
 inline constexpr const char *kIconResource = ":/assets/velmarine-icon.png";
 

@@ -1,4 +1,4 @@
-#include "app_palette.h"
+#include "app/studio/app_palette.h"
 
 #include <QWidget>
 
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <set>
 
-#include "app_theme.h"
+#include "app/studio/app_theme.h"
 
 namespace velmarine::studio {
 
@@ -35,8 +35,7 @@ const AppPalette &AppPalette::light()
 {
     static const AppPalette palette{
         .isDark = false,
-        .backdropColors = {argb(0xFFA2ACFF), argb(0xFFBCB9FF), argb(0xFFDFE7FF), argb(0xFFF4F6FF),
-                           argb(0xFFC3C1FF)},
+        .backdropColors = {argb(0xFFA2ACFF), argb(0xFFBCB9FF), argb(0xFFDFE7FF), argb(0xFFF4F6FF), argb(0xFFC3C1FF)},
         .surface = argb(0x94FFFFFF),
         .border = argb(0xE6FFFFFF),
         .controlBarFill = argb(0x80FFFFFF),
@@ -90,7 +89,8 @@ AppPalette AppPalette::lerp(const AppPalette &a, const AppPalette &b, double t)
             positions.insert(n == 1 ? 0.0 : double(i) / double(n - 1));
     }
     for (const double x : positions)
-        out.backdropColors.append(lerpColor(sampleGradient(a.backdropColors, x), sampleGradient(b.backdropColors, x), t));
+        out.backdropColors.append(
+            lerpColor(sampleGradient(a.backdropColors, x), sampleGradient(b.backdropColors, x), t));
     out.surface = lerpColor(a.surface, b.surface, t);
     out.border = lerpColor(a.border, b.border, t);
     out.controlBarFill = lerpColor(a.controlBarFill, b.controlBarFill, t);
@@ -106,8 +106,7 @@ AppPalette AppPalette::lerp(const AppPalette &a, const AppPalette &b, double t)
 QColor lerpColor(const QColor &a, const QColor &b, double t)
 {
     const auto mix = [t](int x, int y) { return int(std::lround(x + (y - x) * t)); };
-    return QColor(mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue()),
-                  mix(a.alpha(), b.alpha()));
+    return QColor(mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue()), mix(a.alpha(), b.alpha()));
 }
 
 QColor withOpacity(const QColor &colour, double opacity)

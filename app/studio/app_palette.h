@@ -13,15 +13,15 @@ struct AppPalette
 {
     bool isDark = false;
     QList<QColor> backdropColors;  // top to bottom, evenly spaced
-    QColor surface;          // fills glass panels, tiles and unselected rows
-    QColor border;           // outlines them
+    QColor surface;                // fills glass panels, tiles and unselected rows
+    QColor border;                 // outlines them
     QColor controlBarFill;
     QColor topBarFill;
-    QColor text;             // main text and icon colour
-    QColor mutedText;        // section labels, captions, field labels, sheet handle
-    QColor accent;           // icons, selected borders, check marks, unread dots
-    QColor shadow;           // the soft drop shadow
-    QColor fieldFill;        // text fields
+    QColor text;       // main text and icon colour
+    QColor mutedText;  // section labels, captions, field labels, sheet handle
+    QColor accent;     // icons, selected borders, check marks, unread dots
+    QColor shadow;     // the soft drop shadow
+    QColor fieldFill;  // text fields
 
     static const AppPalette &light();
     static const AppPalette &dark();

@@ -1,4 +1,4 @@
-#include "app_theme.h"
+#include "app/studio/app_theme.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
-#include "auth_gate.h"
+#include "app/studio/auth_gate.h"
 
-#include "studio_model.h"
+#include "app/studio/studio_model.h"
 
 namespace velmarine::studio {
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "auth_state_source.h"
+#include "app/studio/auth_state_source.h"
 
 namespace velmarine::studio {
 
@@ -13,8 +13,8 @@ enum class HomePage { waiting, signIn, studio };
 // The latest news of the authentication stream.
 struct AuthGateState
 {
-    bool delivered = false;           // the stream has given its first value or an error
-    std::optional<AuthUser> user;     // none after an error event
+    bool delivered = false;        // the stream has given its first value or an error
+    std::optional<AuthUser> user;  // none after an error event
 };
 
 // The first screen while accounts exist: waiting until the stream speaks, then

@@ -1,4 +1,4 @@
-#include "backdrop_glow.h"
+#include "app/studio/backdrop_glow.h"
 
 #include <QLinearGradient>
 #include <QPainter>

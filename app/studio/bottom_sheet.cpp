@@ -1,4 +1,4 @@
-#include "bottom_sheet.h"
+#include "app/studio/bottom_sheet.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -140,10 +140,13 @@ bool BottomSheet::eventFilter(QObject *watched, QEvent *event)
 {
     // The body was rebuilt or re-laid out: the sheet follows its height.
     if (watched == m_body && event->type() == QEvent::LayoutRequest && isOpen())
-        QMetaObject::invokeMethod(this, [self = QPointer<BottomSheet>(this)] {
-            if (self)
-                self->layoutPanel();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [self = QPointer<BottomSheet>(this)] {
+                if (self)
+                    self->layoutPanel();
+            },
+            Qt::QueuedConnection);
     return OverlayRoute::eventFilter(watched, event);
 }
 

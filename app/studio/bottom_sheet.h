@@ -67,12 +67,12 @@ private:
     QWidget *m_panel;
     QScrollArea *m_scroll;
     QWidget *m_body;
-    double m_extentHeight = 0;   // px, draggable sheets only
-    double m_dragOffset = 0;     // px pushed down by a drag
+    double m_extentHeight = 0;  // px, draggable sheets only
+    double m_dragOffset = 0;    // px pushed down by a drag
     double m_dragStartY = 0;
     double m_dragStartValue = 0;
     double m_lastY = 0;
-    double m_velocity = 0;       // px/s, positive downwards
+    double m_velocity = 0;  // px/s, positive downwards
     QElapsedTimer m_lastMove;
     bool m_dragging = false;
 };

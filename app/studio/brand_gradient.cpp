@@ -1,4 +1,4 @@
-#include "brand_gradient.h"
+#include "app/studio/brand_gradient.h"
 
 namespace velmarine::studio {
 

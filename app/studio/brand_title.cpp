@@ -1,4 +1,4 @@
-#include "brand_title.h"
+#include "app/studio/brand_title.h"
 
 #include <QPainter>
 
@@ -21,7 +21,8 @@ constexpr double kPillPaddingH = 8, kPillPaddingV = 2, kGap = 3;
 
 }  // namespace
 
-BrandTitle::BrandTitle(QWidget *parent) : QWidget(parent)
+BrandTitle::BrandTitle(QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("brandTitle"));
     setAccessibleName(kTitle);

@@ -1,4 +1,4 @@
-#include "cached_overlay.h"
+#include "app/studio/cached_overlay.h"
 
 #include <QPainter>
 
@@ -84,23 +84,22 @@ CachedOverlay::Target CachedOverlay::targetFor(const QPainter &painter, const QR
 bool CachedOverlay::holds(const QPainter &painter, const QRectF &box) const
 {
     const Target target = targetFor(painter, box);
-    return !m_image.isNull() && m_image.size() == target.size && m_placement == target.placement &&
-           m_dpi == target.dpi;
+    return !m_image.isNull() && m_image.size() == target.size && m_placement == target.placement && m_dpi == target.dpi;
 }
 
 void CachedOverlay::paint(QPainter &painter, const QRectF &box, quint64 look,
                           const std::function<void(QPainter &)> &draw)
 {
     const Target target = targetFor(painter, box);
-    if (m_image.isNull() || m_image.size() != target.size || m_placement != target.placement ||
-        m_dpi != target.dpi || m_look != look) {
+    if (m_image.isNull() || m_image.size() != target.size || m_placement != target.placement || m_dpi != target.dpi
+        || m_look != look) {
         m_look = look;
         rebuild(target, draw);
     }
     painter.save();
     // Device pixel = origin + image pixel, whatever the painter's scale.
-    painter.setWorldTransform(QTransform::fromTranslate(target.origin.x(), target.origin.y()) *
-                              painter.deviceTransform().inverted() * painter.worldTransform());
+    painter.setWorldTransform(QTransform::fromTranslate(target.origin.x(), target.origin.y())
+                              * painter.deviceTransform().inverted() * painter.worldTransform());
     for (const QRect &part : std::as_const(m_parts))
         painter.drawImage(part.topLeft(), m_image, part);
     painter.restore();

@@ -1,4 +1,4 @@
-#include "circle_action_button.h"
+#include "app/studio/circle_action_button.h"
 
 #include <QPainter>
 

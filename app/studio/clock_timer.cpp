@@ -1,4 +1,4 @@
-#include "clock_timer.h"
+#include "app/studio/clock_timer.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -21,7 +21,8 @@ ClockTimer::ClockTimer(std::shared_ptr<util::MonotonicClock> clock, QObject *par
         QPointer<ClockTimer> self(this);
         m_listenerId = m_clock->addListener([self] {
             QMetaObject::invokeMethod(
-                qApp, [self] {
+                qApp,
+                [self] {
                     if (self)
                         self->checkDeadline();
                 },

@@ -1,9 +1,9 @@
-#include "cloud_start.h"
+#include "app/studio/cloud_start.h"
 
 #include <QPointer>
 #include <QTimer>
 
-#include "studio_log.h"
+#include "app/studio/studio_log.h"
 
 namespace velmarine::studio {
 
@@ -77,10 +77,13 @@ void armTimeout(const std::shared_ptr<StartRace> &race, std::chrono::millisecond
         const auto race = weakRace.lock();
         if (!race || clock->now() < deadline || !race->context)
             return;
-        QMetaObject::invokeMethod(race->context, [weakRace] {
-            if (const auto race = weakRace.lock())
-                decide(race, nullptr);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            race->context,
+            [weakRace] {
+                if (const auto race = weakRace.lock())
+                    decide(race, nullptr);
+            },
+            Qt::QueuedConnection);
     });
 }
 

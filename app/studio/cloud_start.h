@@ -8,8 +8,8 @@
 #include <functional>
 #include <memory>
 
-#include "cloud/cloud_registry.h"
-#include "util/monotonic_clock.h"
+#include "platform/cloud/cloud_registry.h"
+#include "platform/util/monotonic_clock.h"
 
 namespace velmarine::studio {
 

@@ -1,4 +1,4 @@
-#include "code_row.h"
+#include "app/studio/code_row.h"
 
 #include "app/studio/dropdown_button.h"
 #include "app/studio/join_field.h"
@@ -12,7 +12,11 @@ using namespace studio_screen_style;
 
 CodeRow::CodeRow(RoomCodeChip *chip, JoinField *join, DropdownButton *panelCount, DropdownButton *shape,
                  QWidget *parent)
-    : QWidget(parent), m_chip(chip), m_join(join), m_panelCount(panelCount), m_shape(shape)
+    : QWidget(parent)
+    , m_chip(chip)
+    , m_join(join)
+    , m_panelCount(panelCount)
+    , m_shape(shape)
 {
     setObjectName(QStringLiteral("codeRow"));
     for (QWidget *w : {static_cast<QWidget *>(chip), static_cast<QWidget *>(join), static_cast<QWidget *>(panelCount),

@@ -1,4 +1,4 @@
-#include "color_matrix.h"
+#include "app/studio/color_matrix.h"
 
 #include <QtGlobal>
 
@@ -20,7 +20,10 @@ int channel(float v)
 
 }  // namespace
 
-ColorMatrix::ColorMatrix() : m_values(kIdentity) {}
+ColorMatrix::ColorMatrix()
+    : m_values(kIdentity)
+{
+}
 
 bool ColorMatrix::isIdentity() const
 {
@@ -30,8 +33,8 @@ bool ColorMatrix::isIdentity() const
 bool ColorMatrix::isPerChannel() const
 {
     const auto &m = m_values;
-    return m[1] == 0 && m[2] == 0 && m[3] == 0 && m[5] == 0 && m[7] == 0 && m[8] == 0 && m[10] == 0 && m[11] == 0 &&
-           m[13] == 0 && m[15] == 0 && m[16] == 0 && m[17] == 0 && m[18] == 1 && m[19] == 0;
+    return m[1] == 0 && m[2] == 0 && m[3] == 0 && m[5] == 0 && m[7] == 0 && m[8] == 0 && m[10] == 0 && m[11] == 0
+        && m[13] == 0 && m[15] == 0 && m[16] == 0 && m[17] == 0 && m[18] == 1 && m[19] == 0;
 }
 
 void ColorMatrix::applyPerChannel(QImage &image) const

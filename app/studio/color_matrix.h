@@ -15,7 +15,10 @@ public:
     using Values = std::array<float, 20>;
 
     ColorMatrix();  // the identity
-    explicit ColorMatrix(const Values &values) : m_values(values) {}
+    explicit ColorMatrix(const Values &values)
+        : m_values(values)
+    {
+    }
 
     const Values &values() const { return m_values; }
     bool isIdentity() const;

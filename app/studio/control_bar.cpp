@@ -1,4 +1,4 @@
-#include "control_bar.h"
+#include "app/studio/control_bar.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -45,7 +45,8 @@ ControlBar::ControlBar(StudioScreenState &screen, ControlBarSeams seams, QWidget
     , m_record(new RecordButton)
     , m_endCall(new EndCallButton)
     , m_nextSpeaker(new NextSpeakerButton)
-    , m_camera(makeStackedTile(QStringLiteral("Start Camera"), QStringLiteral("videocam"), QStringLiteral("cameraTile")))
+    , m_camera(
+          makeStackedTile(QStringLiteral("Start Camera"), QStringLiteral("videocam"), QStringLiteral("cameraTile")))
     , m_mic(makeStackedTile(QStringLiteral("Mic: ON"), QStringLiteral("mic"), QStringLiteral("micTile")))
     , m_more(new ActionTile(QStringLiteral("More"), QStringLiteral("more_horiz")))
 {

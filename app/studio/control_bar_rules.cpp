@@ -1,4 +1,4 @@
-#include "control_bar_rules.h"
+#include "app/studio/control_bar_rules.h"
 
 namespace velmarine::studio {
 

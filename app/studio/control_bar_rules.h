@@ -9,8 +9,8 @@
 
 namespace velmarine::studio {
 
-inline const QString kWrongCameraHint =
-    QStringLiteral("Picture blank or the wrong camera? Open More, then choose your camera.");
+inline const QString kWrongCameraHint = QStringLiteral(
+    "Picture blank or the wrong camera? Open More, then choose your camera.");
 
 // What the snack bar says after a camera toggle, from the newest screen: the
 // session's error wins; otherwise the hint, when the camera is now on and

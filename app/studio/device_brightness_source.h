@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-#include "platform_brightness.h"
+#include "app/studio/platform_brightness.h"
 
 namespace velmarine::studio {
 

@@ -1,4 +1,4 @@
-#include "dropdown_button.h"
+#include "app/studio/dropdown_button.h"
 
 #include <QPainter>
 
@@ -13,7 +13,9 @@ namespace velmarine::studio {
 using namespace studio_screen_style;
 
 DropdownButton::DropdownButton(QString iconName, std::function<void(const QVariant &)> action, QWidget *parent)
-    : TapControl(parent), m_iconName(std::move(iconName)), m_action(std::move(action))
+    : TapControl(parent)
+    , m_iconName(std::move(iconName))
+    , m_action(std::move(action))
 {
     connect(this, &QAbstractButton::clicked, this, &DropdownButton::openMenu);
 }

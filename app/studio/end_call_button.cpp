@@ -1,4 +1,4 @@
-#include "end_call_button.h"
+#include "app/studio/end_call_button.h"
 
 #include "app/studio/app_palette.h"
 #include "app/studio/control_bar_style.h"

@@ -1,4 +1,4 @@
-#include "glass_box.h"
+#include "app/studio/glass_box.h"
 
 #include <QPainter>
 #include <QPainterPath>

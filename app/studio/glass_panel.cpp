@@ -1,4 +1,4 @@
-#include "glass_panel.h"
+#include "app/studio/glass_panel.h"
 
 #include <QPainter>
 #include <QVBoxLayout>

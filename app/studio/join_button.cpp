@@ -1,4 +1,4 @@
-#include "join_button.h"
+#include "app/studio/join_button.h"
 
 #include <QPainter>
 
@@ -8,7 +8,8 @@
 
 namespace velmarine::studio {
 
-JoinButton::JoinButton(QWidget *parent) : TapControl(parent)
+JoinButton::JoinButton(QWidget *parent)
+    : TapControl(parent)
 {
     setObjectName(QStringLiteral("joinButton"));
     setText(QStringLiteral("Join"));

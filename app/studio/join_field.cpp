@@ -1,4 +1,4 @@
-#include "join_field.h"
+#include "app/studio/join_field.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -29,7 +29,10 @@ public:
 }  // namespace
 
 JoinField::JoinField(QLineEdit *codeEditor, std::function<void(QString)> onJoin, QWidget *parent)
-    : QWidget(parent), m_editor(codeEditor), m_join(new JoinButton(this)), m_onJoin(std::move(onJoin))
+    : QWidget(parent)
+    , m_editor(codeEditor)
+    , m_join(new JoinButton(this))
+    , m_onJoin(std::move(onJoin))
 {
     setObjectName(QStringLiteral("joinField"));
     m_editor->setParent(this);

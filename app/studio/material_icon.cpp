@@ -1,4 +1,4 @@
-#include "material_icon.h"
+#include "app/studio/material_icon.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "more_sheet.h"
+#include "app/studio/more_sheet.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -70,8 +70,8 @@ BottomSheet *MoreSheet::open(QWidget *context, StudioModel &model, const CameraC
 {
     SheetOptions options;
     options.scrollControlled = false;
-    options.background =
-        AppPalette::of(context).isDark ? overlay_style::kSheetSurfaceDark : overlay_style::kSheetSurfaceLight;
+    options.background = AppPalette::of(context).isDark ? overlay_style::kSheetSurfaceDark
+                                                        : overlay_style::kSheetSurfaceLight;
     return BottomSheet::open(context, new MoreSheet(context, model, controls, seams), options);
 }
 
@@ -88,8 +88,8 @@ void MoreSheet::addHeading(const QString &text)
     auto *heading = new QLabel(text);
     heading->setTextFormat(Qt::PlainText);
     heading->setFont(appFont(style::kHeadingFont, style::kHeadingWeight));
-    heading->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(AppPalette::of(m_context).mutedText.name(QColor::HexArgb)));
+    heading->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                               .arg(AppPalette::of(m_context).mutedText.name(QColor::HexArgb)));
     if (!m_headings.isEmpty())
         m_layout->addSpacing(style::kHeadingTopGap);
     m_layout->addWidget(heading);

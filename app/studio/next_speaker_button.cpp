@@ -1,4 +1,4 @@
-#include "next_speaker_button.h"
+#include "app/studio/next_speaker_button.h"
 
 #include "app/studio/app_palette.h"
 #include "app/studio/control_bar_style.h"

@@ -1,4 +1,4 @@
-#include "offline_banner.h"
+#include "app/studio/offline_banner.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,7 +16,9 @@ namespace {
 constexpr int kIcon = 22, kPadding = 12, kRadius = 12;
 }
 
-OfflineBanner::OfflineBanner(QWidget *parent) : QWidget(parent), m_text(new QLabel(this))
+OfflineBanner::OfflineBanner(QWidget *parent)
+    : QWidget(parent)
+    , m_text(new QLabel(this))
 {
     setObjectName(QStringLiteral("offlineBanner"));
     m_text->setText(QStringLiteral("No internet. Check your Wi-Fi. Velmarine keeps trying to reconnect."));

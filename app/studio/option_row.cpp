@@ -1,4 +1,4 @@
-#include "option_row.h"
+#include "app/studio/option_row.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -35,8 +35,8 @@ void OptionRow::setSelected(bool selected)
 
 QSize OptionRow::sizeHint() const
 {
-    const double textHeight = QFontMetricsF(appFont(style::kTitleSize, style::kTitleWeight)).height() +
-                              (m_subtitle.isEmpty() ? 0.0 : QFontMetricsF(appFont(style::kSubtitleSize)).height());
+    const double textHeight = QFontMetricsF(appFont(style::kTitleSize, style::kTitleWeight)).height()
+        + (m_subtitle.isEmpty() ? 0.0 : QFontMetricsF(appFont(style::kSubtitleSize)).height());
     const int height = int(std::ceil(std::max<double>(style::kIconBox, textHeight))) + 2 * style::kPadding;
     return {320, height};
 }
@@ -94,7 +94,8 @@ void OptionRow::paintEvent(QPaintEvent *)
         painter.setFont(subtitleFont);
         painter.setPen(palette.mutedText);
         painter.drawText(QRectF(left, top + titleMetrics.height(), textWidth, subtitleMetrics.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, subtitleMetrics.elidedText(m_subtitle, Qt::ElideRight, textWidth));
+                         Qt::AlignLeft | Qt::AlignVCenter,
+                         subtitleMetrics.elidedText(m_subtitle, Qt::ElideRight, textWidth));
     }
 }
 

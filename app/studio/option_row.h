@@ -1,6 +1,5 @@
 #pragma once
 
-
 #include <functional>
 
 #include "app/studio/glass_box.h"

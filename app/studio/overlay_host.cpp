@@ -1,4 +1,4 @@
-#include "overlay_host.h"
+#include "app/studio/overlay_host.h"
 
 #include <QApplication>
 #include <QChildEvent>
@@ -81,10 +81,13 @@ bool OverlayHost::eventFilter(QObject *watched, QEvent *event)
             // A view added to the content later must not cover the overlays.
             if (!m_raiseQueued) {
                 m_raiseQueued = true;
-                QMetaObject::invokeMethod(this, [this] {
-                    m_raiseQueued = false;
-                    keepOnTop();
-                }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        m_raiseQueued = false;
+                        keepOnTop();
+                    },
+                    Qt::QueuedConnection);
             }
             break;
         default:

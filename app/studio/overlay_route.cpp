@@ -1,4 +1,4 @@
-#include "overlay_route.h"
+#include "app/studio/overlay_route.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -50,7 +50,7 @@ protected:
     virtual void layoutPanel() = 0;
     virtual QColor barrierColor() const;
     // Called once when the route closes, before it leaves the stack.
-    virtual void onClosing() {}
+    virtual void onClosing() { }
     // The height a widget asks for at a width, within its minimum and maximum.
     static int wantedHeight(const QWidget *widget, int width);
 

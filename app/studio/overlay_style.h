@@ -16,14 +16,14 @@ inline constexpr int kSheetMaxWidth = 640;
 inline constexpr int kSheetTopRadius = 28;
 inline constexpr double kSheetPlainMaxHeight = 9.0 / 16.0;  // of the host, when not scroll-controlled
 inline constexpr double kSheetDragCloseFraction = 0.5;      // of its height dragged down
-inline constexpr double kSheetFlingVelocity = 700.0;         // px/s downwards closes
+inline constexpr double kSheetFlingVelocity = 700.0;        // px/s downwards closes
 
 // Dialogs.
 inline constexpr int kDialogRadius = 28;
 inline constexpr int kDialogPadding = 24;
 inline constexpr int kDialogMinWidth = 280;
 inline constexpr int kDialogMaxWidth = 560;
-inline constexpr int kDialogOuterMargin = 40;   // kept free around the dialog
+inline constexpr int kDialogOuterMargin = 40;  // kept free around the dialog
 inline constexpr int kDialogTitleSize = 20;
 inline constexpr int kDialogTitleWeight = 800;
 inline constexpr int kDialogTitleGap = 16;
@@ -51,7 +51,7 @@ inline constexpr int kSnackRadius = 10;
 inline constexpr int kSnackPaddingH = 16;
 inline constexpr int kSnackPaddingV = 14;
 inline constexpr int kSnackTextSize = 14;
-inline constexpr QColor kSnackFillOnLight{0x23, 0x26, 0x45};   // inverse surfaces
+inline constexpr QColor kSnackFillOnLight{0x23, 0x26, 0x45};  // inverse surfaces
 inline constexpr QColor kSnackTextOnLight{0xF5, 0xF6, 0xFA};
 inline constexpr QColor kSnackActionOnLight{0xA5, 0xB4, 0xFF};
 inline constexpr QColor kSnackFillOnDark{0xF1, 0xF3, 0xFF};

@@ -1,4 +1,4 @@
-#include "panel_avatar.h"
+#include "app/studio/panel_avatar.h"
 
 #include <QPainter>
 #include <QRadialGradient>

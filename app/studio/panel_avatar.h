@@ -12,7 +12,11 @@ namespace velmarine::studio {
 class PanelAvatar
 {
 public:
-    PanelAvatar(QString initials, double size) : m_initials(std::move(initials)), m_size(size) {}
+    PanelAvatar(QString initials, double size)
+        : m_initials(std::move(initials))
+        , m_size(size)
+    {
+    }
 
     void paint(QPainter &painter, const QPointF &centre) const;
 

@@ -1,4 +1,4 @@
-#include "panel_grid.h"
+#include "app/studio/panel_grid.h"
 
 #include <algorithm>
 
@@ -22,8 +22,7 @@ std::pair<QRectF, QRectF> split(const QRectF &box, Qt::Orientation along, double
 {
     if (along == Qt::Horizontal) {
         const double w = std::max(0.0, (box.width() - gap) / 2);
-        return {QRectF(box.left(), box.top(), w, box.height()),
-                QRectF(box.right() - w, box.top(), w, box.height())};
+        return {QRectF(box.left(), box.top(), w, box.height()), QRectF(box.right() - w, box.top(), w, box.height())};
     }
     const double h = std::max(0.0, (box.height() - gap) / 2);
     return {QRectF(box.left(), box.top(), box.width(), h), QRectF(box.left(), box.bottom() - h, box.width(), h)};

@@ -1,4 +1,4 @@
-#include "popup_menu.h"
+#include "app/studio/popup_menu.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -112,8 +112,10 @@ void PopupMenu::layoutPanel()
     int y = anchor.bottom() + 1 + style::kMenuGap;
     if (y + h > height() - style::kMenuWindowMargin)
         y = anchor.top() - style::kMenuGap - h;
-    y = std::clamp(y, style::kMenuWindowMargin, std::max(style::kMenuWindowMargin, height() - style::kMenuWindowMargin - h));
-    const int x = std::clamp(anchor.left(), style::kMenuWindowMargin, std::max(style::kMenuWindowMargin, width() - style::kMenuWindowMargin - w));
+    y = std::clamp(y, style::kMenuWindowMargin,
+                   std::max(style::kMenuWindowMargin, height() - style::kMenuWindowMargin - h));
+    const int x = std::clamp(anchor.left(), style::kMenuWindowMargin,
+                             std::max(style::kMenuWindowMargin, width() - style::kMenuWindowMargin - w));
     m_panel->setGeometry(x, y, w, h);
 }
 

@@ -12,8 +12,8 @@ namespace velmarine::studio {
 struct MenuItem
 {
     QString label;
-    QVariant value;      // what the menu closes with when the item is chosen
-    QString iconName;    // optional Material icon
+    QVariant value;    // what the menu closes with when the item is chosen
+    QString iconName;  // optional Material icon
     bool enabled = true;
 };
 

@@ -1,12 +1,12 @@
-#include "portal_color_scheme_source.h"
+#include "app/studio/portal_color_scheme_source.h"
 
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 
-#include "session_bus.h"
-#include "studio_log.h"
+#include "app/studio/session_bus.h"
+#include "app/studio/studio_log.h"
 
 namespace velmarine::studio {
 
@@ -30,7 +30,8 @@ QVariant unwrap(QVariant value)
 }  // namespace
 
 PortalColorSchemeSource::PortalColorSchemeSource(QDBusConnection bus, QObject *parent)
-    : DeviceBrightnessSource(parent), m_bus(std::move(bus))
+    : DeviceBrightnessSource(parent)
+    , m_bus(std::move(bus))
 {
     if (!m_bus.isConnected())
         return;

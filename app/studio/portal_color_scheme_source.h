@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "device_brightness_source.h"
+#include "app/studio/device_brightness_source.h"
 
 namespace velmarine::studio {
 

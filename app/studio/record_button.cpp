@@ -1,4 +1,4 @@
-#include "record_button.h"
+#include "app/studio/record_button.h"
 
 #include <QPainter>
 #include <QRadialGradient>

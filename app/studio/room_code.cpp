@@ -1,4 +1,4 @@
-#include "room_code.h"
+#include "app/studio/room_code.h"
 
 #include <QRandomGenerator>
 

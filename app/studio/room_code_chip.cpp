@@ -1,4 +1,4 @@
-#include "room_code_chip.h"
+#include "app/studio/room_code_chip.h"
 
 #include <QPainter>
 
@@ -13,7 +13,8 @@ namespace velmarine::studio {
 
 using namespace studio_screen_style;
 
-RoomCodeChip::RoomCodeChip(QWidget *parent) : QWidget(parent)
+RoomCodeChip::RoomCodeChip(QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("roomCodeChip"));
 }

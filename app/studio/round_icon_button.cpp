@@ -1,4 +1,4 @@
-#include "round_icon_button.h"
+#include "app/studio/round_icon_button.h"
 
 #include <QPainter>
 
@@ -44,7 +44,8 @@ void RoundIconButton::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const QRectF circle = circleRect();
     const double radius = circle.height() / 2;
-    m_painter.paint(painter, circle, {radius, palette.surface, palette.border, glass_style::kPanelOutline, palette.shadow});
+    m_painter.paint(painter, circle,
+                    {radius, palette.surface, palette.border, glass_style::kPanelOutline, palette.shadow});
     if (const auto layer = stateLayer(palette.text, style::kHoverOverlay, style::kPressedOverlay)) {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);

@@ -1,6 +1,5 @@
 #pragma once
 
-
 #include "app/studio/glass_box.h"
 #include "app/studio/tap_control.h"
 

@@ -1,4 +1,4 @@
-#include "route_result.h"
+#include "app/studio/route_result.h"
 
 #include <QCoreApplication>
 
@@ -12,7 +12,8 @@ void RouteCompletion::complete(const QVariant &value)
     m_value = value;
     const auto waiters = std::exchange(m_waiters, {});
     for (const auto waiter : waiters)
-        QMetaObject::invokeMethod(qApp, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
 }
 
 }  // namespace velmarine::studio

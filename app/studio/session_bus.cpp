@@ -1,4 +1,4 @@
-#include "session_bus.h"
+#include "app/studio/session_bus.h"
 
 #include <QFileInfo>
 
@@ -8,7 +8,7 @@ QDBusConnection sessionBusIfAny()
 {
     const QString runtimeBus = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/bus");
     const bool sessionBusKnown = qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS")
-                                 || (qEnvironmentVariableIsSet("XDG_RUNTIME_DIR") && QFileInfo::exists(runtimeBus));
+        || (qEnvironmentVariableIsSet("XDG_RUNTIME_DIR") && QFileInfo::exists(runtimeBus));
     if (!sessionBusKnown)
         return QDBusConnection(QStringLiteral("velmarine-no-session-bus"));
     return QDBusConnection::sessionBus();

@@ -1,4 +1,4 @@
-#include "sheet_body.h"
+#include "app/studio/sheet_body.h"
 
 #include <QLabel>
 #include <QPainter>

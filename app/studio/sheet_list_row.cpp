@@ -1,4 +1,4 @@
-#include "sheet_list_row.h"
+#include "app/studio/sheet_list_row.h"
 
 #include <QPainter>
 

@@ -1,11 +1,12 @@
-#include "sign_in_placeholder_page.h"
+#include "app/studio/sign_in_placeholder_page.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
 
 namespace velmarine::studio {
 
-SignInPlaceholderPage::SignInPlaceholderPage(QWidget *parent) : QWidget(parent)
+SignInPlaceholderPage::SignInPlaceholderPage(QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("signInPage"));
     auto *label = new QLabel(QStringLiteral("Sign-in is not available in this version yet."), this);

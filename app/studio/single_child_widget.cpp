@@ -1,4 +1,4 @@
-#include "single_child_widget.h"
+#include "app/studio/single_child_widget.h"
 
 #include <QVBoxLayout>
 

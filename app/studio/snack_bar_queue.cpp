@@ -1,4 +1,4 @@
-#include "snack_bar_queue.h"
+#include "app/studio/snack_bar_queue.h"
 
 #include "app/studio/clock_timer.h"
 

@@ -1,4 +1,4 @@
-#include "snack_bar_view.h"
+#include "app/studio/snack_bar_view.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

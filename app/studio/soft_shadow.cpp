@@ -1,4 +1,4 @@
-#include "soft_shadow.h"
+#include "app/studio/soft_shadow.h"
 
 #include <QPainter>
 
@@ -80,7 +80,8 @@ void SoftShadow::rebuild(const QSizeF &size, double radius, const QColor &colour
     for (int y = 0; y < height; ++y) {
         auto *row = reinterpret_cast<QRgb *>(m_image.scanLine(y));
         for (int x = 0; x < width; ++x) {
-            const double a = std::clamp(alpha[std::size_t(y) * std::size_t(width) + std::size_t(x)], 0.0f, 255.0f) / 255.0;
+            const double a = std::clamp(alpha[std::size_t(y) * std::size_t(width) + std::size_t(x)], 0.0f, 255.0f)
+                / 255.0;
             const int alphaOut = int(std::lround(a * colour.alpha()));
             row[x] = qPremultiply(qRgba(colour.red(), colour.green(), colour.blue(), alphaOut));
         }

@@ -1,4 +1,4 @@
-#include "speaker_card.h"
+#include "app/studio/speaker_card.h"
 
 #include <QRegularExpression>
 
@@ -27,14 +27,14 @@ QString speakerInitials(const QString &name)
 
 SpeakerCard::SpeakerCard(QString id, QString name, QString title, QString contact, bool speaking, bool showLowerThird,
                          QRgb color, std::optional<QString> initials)
-    : m_id(std::move(id)),
-      m_name(std::move(name)),
-      m_title(std::move(title)),
-      m_contact(std::move(contact)),
-      m_speaking(speaking),
-      m_showLowerThird(showLowerThird),
-      m_color(color),
-      m_initials(initials ? std::move(*initials) : speakerInitials(m_name))
+    : m_id(std::move(id))
+    , m_name(std::move(name))
+    , m_title(std::move(title))
+    , m_contact(std::move(contact))
+    , m_speaking(speaking)
+    , m_showLowerThird(showLowerThird)
+    , m_color(color)
+    , m_initials(initials ? std::move(*initials) : speakerInitials(m_name))
 {
 }
 

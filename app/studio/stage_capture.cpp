@@ -1,4 +1,4 @@
-#include "stage_capture.h"
+#include "app/studio/stage_capture.h"
 
 #include <QPainter>
 

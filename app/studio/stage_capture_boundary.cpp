@@ -1,4 +1,4 @@
-#include "stage_capture_boundary.h"
+#include "app/studio/stage_capture_boundary.h"
 
 #include <QPainter>
 
@@ -17,7 +17,8 @@ namespace velmarine::studio {
 using namespace stage_style;
 
 StageCaptureBoundary::StageCaptureBoundary(const StudioModel &model, const StageLooks &looks, QWidget *parent)
-    : QWidget(parent), m_model(model)
+    : QWidget(parent)
+    , m_model(model)
 {
     setObjectName(QStringLiteral("stageCaptureBoundary"));
     for (int i = 0; i < 4; ++i) {

@@ -1,4 +1,4 @@
-#include "stage_looks.h"
+#include "app/studio/stage_looks.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "stage_panel.h"
+#include "app/studio/stage_panel.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -32,8 +32,8 @@ void drawImageCover(QPainter &painter, const QRectF &box, const QImage &image, b
         return;
     const double scale = std::max(box.width() / image.width(), box.height() / image.height());
     const QSizeF shown(box.width() / scale, box.height() / scale);
-    const QRectF source((image.width() - shown.width()) / 2, (image.height() - shown.height()) / 2,
-                        shown.width(), shown.height());
+    const QRectF source((image.width() - shown.width()) / 2, (image.height() - shown.height()) / 2, shown.width(),
+                        shown.height());
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QTransform upright = painter.worldTransform();
@@ -61,7 +61,10 @@ void drawImageCover(QPainter &painter, const QRectF &box, const QImage &image, b
 }
 
 StagePanel::StagePanel(const StudioModel &model, const StageLooks &looks, int slot, QWidget *parent)
-    : QWidget(parent), m_model(model), m_looks(looks), m_slot(slot)
+    : QWidget(parent)
+    , m_model(model)
+    , m_looks(looks)
+    , m_slot(slot)
 {
     setObjectName(QStringLiteral("stagePanel%1").arg(slot));
     setCursor(Qt::PointingHandCursor);
@@ -215,8 +218,8 @@ void StagePanel::paintPicture(QPainter &painter, const QRectF &box, bool compact
     }
     painter.save();
     // Device pixel = origin + buffer pixel, whatever the painter's scale.
-    painter.setWorldTransform(QTransform::fromTranslate(origin.x(), origin.y()) * device.inverted() *
-                              painter.worldTransform());
+    painter.setWorldTransform(QTransform::fromTranslate(origin.x(), origin.y()) * device.inverted()
+                              * painter.worldTransform());
     painter.drawImage(QPointF(0, 0), buffer.image);
     painter.restore();
 

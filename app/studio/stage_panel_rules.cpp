@@ -1,4 +1,4 @@
-#include "stage_panel_rules.h"
+#include "app/studio/stage_panel_rules.h"
 
 #include "app/studio/stage_style.h"
 

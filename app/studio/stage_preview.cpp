@@ -1,4 +1,4 @@
-#include "stage_preview.h"
+#include "app/studio/stage_preview.h"
 
 #include <QPainter>
 
@@ -28,7 +28,10 @@ const int kInset = int(kGlassInset);
 
 StagePreview::StagePreview(const StudioModel &model, StageLooks looks, WidgetKey captureKey,
                            std::array<WidgetKey, 4> panelKeys, QWidget *parent)
-    : QWidget(parent), m_model(model), m_looks(std::move(looks)), m_boundary(new StageCaptureBoundary(model, m_looks, this))
+    : QWidget(parent)
+    , m_model(model)
+    , m_looks(std::move(looks))
+    , m_boundary(new StageCaptureBoundary(model, m_looks, this))
 {
     setObjectName(QStringLiteral("stagePreview"));
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -57,8 +60,9 @@ QRect StagePreview::boundaryRect(const QSize &outer) const
     const QSize step = shapeStep(m_model.aspectRatio());
     const int k = std::max(1, std::min(inner.width() / step.width(), inner.height() / step.height()));
     const QSize size(k * step.width(), k * step.height());
-    return QRect(QPoint(inner.left() + (inner.width() - size.width()) / 2, inner.top() + (inner.height() - size.height()) / 2),
-                 size);
+    return QRect(
+        QPoint(inner.left() + (inner.width() - size.width()) / 2, inner.top() + (inner.height() - size.height()) / 2),
+        size);
 }
 
 int StagePreview::heightForWidth(int width) const

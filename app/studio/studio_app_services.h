@@ -5,10 +5,10 @@
 #include <functional>
 #include <memory>
 
-#include "auth_state_source.h"
-#include "cloud/cloud_registry.h"
-#include "device_brightness_source.h"
-#include "studio_session_interface.h"
+#include "app/studio/auth_state_source.h"
+#include "app/studio/device_brightness_source.h"
+#include "app/studio/studio_session_interface.h"
+#include "platform/cloud/cloud_registry.h"
 
 class QWidget;
 

@@ -1,8 +1,8 @@
-#include "studio_app_start.h"
+#include "app/studio/studio_app_start.h"
 
 #include <QLayout>
 
-#include "studio_app_view.h"
+#include "app/studio/studio_app_view.h"
 
 namespace velmarine::studio {
 

@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
-#include "cloud_start.h"
-#include "studio_app_services.h"
+#include "app/studio/cloud_start.h"
+#include "app/studio/studio_app_services.h"
 
 namespace velmarine::studio {
 

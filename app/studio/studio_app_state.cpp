@@ -1,19 +1,19 @@
-#include "studio_app_state.h"
+#include "app/studio/studio_app_state.h"
 
 #include <QGuiApplication>
 #include <QPointer>
 
-#include "studio_model.h"
-#include "util/detached_task.h"
+#include "app/studio/studio_model.h"
+#include "platform/util/detached_task.h"
 
 namespace velmarine::studio {
 
 StudioAppState::StudioAppState(std::shared_ptr<const cloud::CloudApp> cloudApp, StudioAppServices services,
                                QObject *parent)
-    : QObject(parent),
-      m_cloudApp(std::move(cloudApp)),
-      m_services(std::move(services)),
-      m_model(std::make_unique<StudioModel>(m_services.preferenceFilePath))
+    : QObject(parent)
+    , m_cloudApp(std::move(cloudApp))
+    , m_services(std::move(services))
+    , m_model(std::make_unique<StudioModel>(m_services.preferenceFilePath))
 {
 }
 
@@ -35,8 +35,8 @@ void StudioAppState::initState()
     m_lifecycleConnection = connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
                                     &StudioAppState::onLifecycleChanged);
     if (m_services.brightness)
-        m_brightnessConnection = connect(m_services.brightness.get(), &DeviceBrightnessSource::brightnessChanged,
-                                         this, &StudioAppState::onPlatformBrightnessChanged);
+        m_brightnessConnection = connect(m_services.brightness.get(), &DeviceBrightnessSource::brightnessChanged, this,
+                                         &StudioAppState::onPlatformBrightnessChanged);
     if (auto *studioSession = session())
         util::startDetached(studioSession->initRenderers(), QStringLiteral("Preparing the video views"));
     util::startDetached(loadPreferencesThenFollowDevice(), QStringLiteral("Loading preferences"));

@@ -1,4 +1,4 @@
-#include "studio_app_theme.h"
+#include "app/studio/studio_app_theme.h"
 
 #include <QWidget>
 

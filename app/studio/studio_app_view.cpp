@@ -1,19 +1,20 @@
-#include "studio_app_view.h"
+#include "app/studio/studio_app_view.h"
 
 #include <QLocale>
 #include <QStackedLayout>
 
-#include "sign_in_placeholder_page.h"
-#include "studio_app_state.h"
-#include "studio_model.h"
-#include "studio_screen_state.h"
-#include "waiting_page.h"
+#include "app/studio/sign_in_placeholder_page.h"
+#include "app/studio/studio_app_state.h"
+#include "app/studio/studio_model.h"
+#include "app/studio/studio_screen_state.h"
+#include "app/studio/waiting_page.h"
 
 namespace velmarine::studio {
 
 StudioAppView::StudioAppView(std::shared_ptr<const cloud::CloudApp> cloudApp, StudioAppServices services,
                              QWidget *parent)
-    : QWidget(parent), m_state(std::make_unique<StudioAppState>(std::move(cloudApp), std::move(services)))
+    : QWidget(parent)
+    , m_state(std::make_unique<StudioAppState>(std::move(cloudApp), std::move(services)))
 {
     setObjectName(QStringLiteral("studioApp"));
     setWindowTitle(QStringLiteral("Velmarine"));
@@ -67,8 +68,8 @@ QWidget *StudioAppView::page(HomePage kind)
         break;
     case HomePage::studio:
         widget = services.makeStudioPage
-                     ? services.makeStudioPage(*m_state)
-                     : new StudioScreenState(m_state->model(), m_state->session(), m_state->authService());
+            ? services.makeStudioPage(*m_state)
+            : new StudioScreenState(m_state->model(), m_state->session(), m_state->authService());
         break;
     }
     m_pages[kind] = widget;

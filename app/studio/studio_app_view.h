@@ -6,8 +6,8 @@
 #include <memory>
 #include <optional>
 
-#include "auth_gate.h"
-#include "studio_app_services.h"
+#include "app/studio/auth_gate.h"
+#include "app/studio/studio_app_services.h"
 
 class QStackedLayout;
 

@@ -1,4 +1,4 @@
-#include "studio_body.h"
+#include "app/studio/studio_body.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,7 +36,9 @@ constexpr char kScrollBarStyle[] =
 class IconView final : public QWidget
 {
 public:
-    IconView(QString name, QColor colour, int size) : m_name(std::move(name)), m_colour(colour)
+    IconView(QString name, QColor colour, int size)
+        : m_name(std::move(name))
+        , m_colour(colour)
     {
         setFixedSize(size, size);
     }

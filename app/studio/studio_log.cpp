@@ -1,3 +1,3 @@
-#include "studio_log.h"
+#include "app/studio/studio_log.h"
 
 Q_LOGGING_CATEGORY(lcStudio, "velmarine.studio")

@@ -1,4 +1,4 @@
-#include "studio_model.h"
+#include "app/studio/studio_model.h"
 
 #include <QPointer>
 
@@ -6,11 +6,11 @@
 #include <array>
 #include <limits>
 
-#include "clock_timer.h"
-#include "prefs/preference_store.h"
-#include "studio_log.h"
-#include "studio_preference_keys.h"
-#include "util/detached_task.h"
+#include "app/studio/clock_timer.h"
+#include "app/studio/studio_log.h"
+#include "app/studio/studio_preference_keys.h"
+#include "platform/prefs/preference_store.h"
+#include "platform/util/detached_task.h"
 
 namespace velmarine::studio {
 
@@ -82,7 +82,9 @@ std::shared_ptr<PreferenceStore> openStore(const QString &path)
 }  // namespace
 
 StudioModel::StudioModel(QString preferenceFilePath, QObject *parent)
-    : QObject(parent), m_preferenceFilePath(std::move(preferenceFilePath)), m_timerClock(util::MonotonicClock::system())
+    : QObject(parent)
+    , m_preferenceFilePath(std::move(preferenceFilePath))
+    , m_timerClock(util::MonotonicClock::system())
 {
     m_speakers = {
         SpeakerCard(SpeakerCard::idForPanel(0), QStringLiteral("You"), QStringLiteral("Host"), QString(), true, true,

@@ -11,9 +11,9 @@
 #include <memory>
 #include <optional>
 
-#include "platform_brightness.h"
-#include "room_code.h"
-#include "speaker_card.h"
+#include "app/studio/platform_brightness.h"
+#include "app/studio/room_code.h"
+#include "app/studio/speaker_card.h"
 
 namespace velmarine::prefs {
 class PreferenceStore;
@@ -153,7 +153,8 @@ private:
     QCoro::Task<> loadRoomCode(prefs::PreferenceStore &store);
     void loadSettings(const prefs::PreferenceStore &store);
     void settingChanged();
-    template<typename MakeCard> void growSpeakers(MakeCard makeCard);
+    template<typename MakeCard>
+    void growSpeakers(MakeCard makeCard);
 
     const QString m_preferenceFilePath;
     enum class LoadState { notStarted, loading, done };

@@ -1,4 +1,4 @@
-#include "studio_screen.h"
+#include "app/studio/studio_screen.h"
 
 #include "app/studio/studio_session_interface.h"
 

@@ -1,4 +1,4 @@
-#include "studio_screen_rules.h"
+#include "app/studio/studio_screen_rules.h"
 
 #include <algorithm>
 
@@ -69,9 +69,8 @@ bool isJoinCodeInput(const QString &text)
 {
     if (text.size() > kRoomCodeLength)
         return false;
-    return std::all_of(text.begin(), text.end(), [](QChar c) {
-        return c.unicode() < 128 && (c.isLetter() || c.isDigit());
-    });
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return c.unicode() < 128 && (c.isLetter() || c.isDigit()); });
 }
 
 }  // namespace velmarine::studio

@@ -1,4 +1,4 @@
-#include "studio_screen_state.h"
+#include "app/studio/studio_screen_state.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

@@ -14,7 +14,6 @@
 
 class QLineEdit;
 
-
 namespace velmarine::studio {
 
 class AuthStateSource;

@@ -1,4 +1,4 @@
-#include "studio_top_bar.h"
+#include "app/studio/studio_top_bar.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

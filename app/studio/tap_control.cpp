@@ -1,4 +1,4 @@
-#include "tap_control.h"
+#include "app/studio/tap_control.h"
 
 #include "app/studio/app_palette.h"
 

@@ -1,4 +1,4 @@
-#include "violet_backdrop.h"
+#include "app/studio/violet_backdrop.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "waiting_page.h"
+#include "app/studio/waiting_page.h"
 
 #include <QPainter>
 #include <QTimer>
@@ -15,7 +15,9 @@ constexpr int kArcDegrees = 270;
 
 }  // namespace
 
-WaitingPage::WaitingPage(QWidget *parent) : QWidget(parent), m_timer(new QTimer(this))
+WaitingPage::WaitingPage(QWidget *parent)
+    : QWidget(parent)
+    , m_timer(new QTimer(this))
 {
     setObjectName(QStringLiteral("waitingPage"));
     m_timer->setInterval(kTickMs);

@@ -13,7 +13,10 @@ namespace velmarine::studio {
 class WidgetKey
 {
 public:
-    WidgetKey() : m_slot(std::make_shared<QPointer<QWidget>>()) {}
+    WidgetKey()
+        : m_slot(std::make_shared<QPointer<QWidget>>())
+    {
+    }
 
     void attach(QWidget *widget) const { *m_slot = widget; }
     // The widget carrying the key, or null when none does (any more).

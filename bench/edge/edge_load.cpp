@@ -22,11 +22,11 @@
 #include <map>
 #include <sstream>
 
-#include <unistd.h>
 #include <memory>
 #include <random>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -37,13 +37,14 @@ namespace http = beast::http;
 using tcp = net::ip::tcp;
 using Clock = std::chrono::steady_clock;
 
-struct Options {
+struct Options
+{
     uint16_t port = 8787;
     int clients = 1000;
     int seconds = 20;
     int rampSeconds = 5;
     int pollMs = 1300;
-    int postEvery = 10; // every n-th request of a client is a post
+    int postEvery = 10;  // every n-th request of a client is a post
     int threads = 4;
     long pid = 0;
     int idleRooms = 0;
@@ -112,9 +113,10 @@ int64_t wallMs()
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-struct Stats {
+struct Stats
+{
     std::vector<uint32_t> latencyUs;
-    uint64_t requests = 0; // inside the measured window
+    uint64_t requests = 0;  // inside the measured window
     uint64_t errors = 0;
     uint64_t non200 = 0;
     std::map<std::string, uint64_t> errorKinds;
@@ -126,13 +128,21 @@ struct Stats {
     }
 };
 
-class LoadClient : public std::enable_shared_from_this<LoadClient> {
+class LoadClient : public std::enable_shared_from_this<LoadClient>
+{
 public:
     LoadClient(net::io_context &io, const Options &options, int index, Stats &stats, Clock::time_point measureFrom,
                Clock::time_point stopAt, Clock::time_point connectAt)
-        : m_stream(io), m_timer(io), m_options(options), m_index(index), m_stats(stats),
-          m_measureFrom(measureFrom), m_stopAt(stopAt), m_next(connectAt),
-          m_target("/api/room/" + roomCode(index / 4)), m_peer(peerId(index))
+        : m_stream(io)
+        , m_timer(io)
+        , m_options(options)
+        , m_index(index)
+        , m_stats(stats)
+        , m_measureFrom(measureFrom)
+        , m_stopAt(stopAt)
+        , m_next(connectAt)
+        , m_target("/api/room/" + roomCode(index / 4))
+        , m_peer(peerId(index))
     {
         m_cursor = wallMs() - 8000;
     }
@@ -181,8 +191,7 @@ private:
             m_request.target(m_target);
             m_request.set(http::field::content_type, "application/json");
             m_request.body() = "{\"signal\":{\"type\":\"CAMERA_STATE\",\"cameraOn\":true,\"id\":\"" + m_peer + "_"
-                               + std::to_string(wallMs()) + "_" + std::to_string(m_count) + "\",\"senderId\":\""
-                               + m_peer + "\"}}";
+                + std::to_string(wallMs()) + "_" + std::to_string(m_count) + "\",\"senderId\":\"" + m_peer + "\"}}";
         } else {
             m_request.method(http::verb::get);
             m_request.target(m_target + "?since=" + std::to_string(m_cursor));
@@ -258,7 +267,8 @@ int runClients(const Options &options)
     const long rssBefore = rssKiB(options.pid);
     for (int i = 0; i < options.clients; ++i) {
         const int t = i % options.threads;
-        const auto connectAt = start + std::chrono::milliseconds(int64_t(options.rampSeconds) * 1000 * i / options.clients);
+        const auto connectAt = start
+            + std::chrono::milliseconds(int64_t(options.rampSeconds) * 1000 * i / options.clients);
         std::make_shared<LoadClient>(*contexts[size_t(t)], options, i, stats[size_t(t)], measureFrom, stopAt, connectAt)
             ->start();
     }
@@ -297,8 +307,8 @@ int runClients(const Options &options)
     };
     std::printf("clients %d (rooms %d), poll every %d ms, 1 in %d requests a post, window %d s\n", options.clients,
                 (options.clients + 3) / 4, options.pollMs, options.postEvery, options.seconds);
-    std::printf("  requests/s %.0f   p50 %.2f ms   p99 %.2f ms   max %.2f ms\n",
-                double(all.requests) / options.seconds, pct(0.50), pct(0.99), pct(1.0));
+    std::printf("  requests/s %.0f   p50 %.2f ms   p99 %.2f ms   max %.2f ms\n", double(all.requests) / options.seconds,
+                pct(0.50), pct(0.99), pct(1.0));
     std::printf("  errors %llu   non-200 %llu\n", (unsigned long long)all.errors, (unsigned long long)all.non200);
     for (const auto &[kind, count] : all.errorKinds)
         std::printf("    %s: %llu\n", kind.c_str(), (unsigned long long)count);
@@ -327,7 +337,7 @@ int runIdleRooms(const Options &options)
         request.set(http::field::content_type, "application/json");
         request.body() = "{\"signal\":{\"type\":\"PEER_JOIN\",\"slotIndex\":0,\"participant\":{\"name\":\"Guest 1\","
                          "\"title\":\"Guest Speaker\",\"contact\":\"\"},\"cameraOn\":true,\"id\":\""
-                         + peer + "_1800000000000_1\",\"senderId\":\"" + peer + "\"}}";
+            + peer + "_1800000000000_1\",\"senderId\":\"" + peer + "\"}}";
         request.prepare_payload();
         http::write(stream, request);
         http::response<http::string_body> response;
@@ -344,7 +354,7 @@ int runIdleRooms(const Options &options)
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -352,22 +362,31 @@ int main(int argc, char **argv)
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
         const long value = std::atol(argv[i + 1]);
-        if (flag == "--port") options.port = uint16_t(value);
-        else if (flag == "--clients") options.clients = int(value);
-        else if (flag == "--seconds") options.seconds = int(value);
-        else if (flag == "--ramp") options.rampSeconds = int(value);
-        else if (flag == "--poll-ms") options.pollMs = int(value);
-        else if (flag == "--post-every") options.postEvery = int(value);
-        else if (flag == "--threads") options.threads = int(value);
-        else if (flag == "--pid") options.pid = value;
-        else if (flag == "--idle-rooms") options.idleRooms = int(value);
+        if (flag == "--port")
+            options.port = uint16_t(value);
+        else if (flag == "--clients")
+            options.clients = int(value);
+        else if (flag == "--seconds")
+            options.seconds = int(value);
+        else if (flag == "--ramp")
+            options.rampSeconds = int(value);
+        else if (flag == "--poll-ms")
+            options.pollMs = int(value);
+        else if (flag == "--post-every")
+            options.postEvery = int(value);
+        else if (flag == "--threads")
+            options.threads = int(value);
+        else if (flag == "--pid")
+            options.pid = value;
+        else if (flag == "--idle-rooms")
+            options.idleRooms = int(value);
         else {
             std::fprintf(stderr, "edge_load: unknown flag %s\n", flag.c_str());
             return 2;
         }
     }
-    if (options.clients < 1 || options.threads < 1 || options.pollMs < 1 || options.postEvery < 1
-        || options.seconds < 1 || options.seconds > 600) {
+    if (options.clients < 1 || options.threads < 1 || options.pollMs < 1 || options.postEvery < 1 || options.seconds < 1
+        || options.seconds > 600) {
         std::fprintf(stderr, "edge_load: bad numbers\n");
         return 2;
     }

@@ -36,7 +36,8 @@ double cpuSeconds()
 }
 
 // Runs kSeconds of a voice-like tone through one capture path; CPU ms per second of sound.
-double captureCost(GstMicrophone::Format format, const std::function<void(const float *const *, int, std::size_t, double)> &deliver)
+double captureCost(GstMicrophone::Format format,
+                   const std::function<void(const float *const *, int, std::size_t, double)> &deliver)
 {
     const int rate = format == GstMicrophone::Format::native ? 44100 : 48000;
     const auto buffers = static_cast<int>(kSeconds * rate / 1024);
@@ -138,6 +139,8 @@ int main()
     std::printf("  mic        capture 44.1 kHz stereo -> ring: %6.2f ms/s\n", mic);
     std::printf("  mic_clean  capture + voice clean-up -> ring: %6.2f ms/s\n", clean);
     std::printf("  mixer      2 rings -> 16 bit -> AAC:         %6.2f ms/s\n", mix);
-    std::printf("  webrtc     both taps (10 ms mono 48 kHz) -> rings: %6.2f ms/s (the call's own capture and decoding not counted)\n", taps);
+    std::printf("  webrtc     both taps (10 ms mono 48 kHz) -> rings: %6.2f ms/s (the call's own capture and decoding "
+                "not counted)\n",
+                taps);
     return 0;
 }

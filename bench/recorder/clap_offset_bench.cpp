@@ -18,9 +18,9 @@
 
 #include "host/recorder/audio/gst_audio_capture.h"
 #include "host/recorder/mp4_recorder.h"
-#include "media_file_reader.h"
 #include "platform/channels/binary_messenger.h"
 #include "platform/channels/method_channel.h"
+#include "tests/host/recorder/media_file_reader.h"
 
 using namespace velmarine;
 using channels::ChannelMap;
@@ -82,7 +82,8 @@ private:
             gst_buffer_map(buffer, &map, GST_MAP_WRITE);
             auto *samples = reinterpret_cast<float *>(map.data);
             for (int i = 0; i < kBuffer; ++i) {
-                const Clock::time_point t = start + std::chrono::nanoseconds((k * kBuffer + i) * 1'000'000'000LL / kRate);
+                const Clock::time_point t = start
+                    + std::chrono::nanoseconds((k * kBuffer + i) * 1'000'000'000LL / kRate);
                 samples[i] = 0.0f;
                 for (std::size_t c = 0; c < m_clapsSeen.load(); ++c) {
                     const double since = std::chrono::duration<double>(t - m_claps[c]).count();
@@ -115,7 +116,8 @@ int main(int argc, char **argv)
     channels::BinaryMessenger appEnd;
     channels::BinaryMessenger::link(&hostEnd, &appEnd);
     host::RecorderServices services = host::RecorderServices::host();
-    services.audio = std::make_shared<host::GstAudioCapture>(std::vector<host::GstMicrophone::SourceFactory>{source.factory()});
+    services.audio = std::make_shared<host::GstAudioCapture>(
+        std::vector<host::GstMicrophone::SourceFactory>{source.factory()});
     const auto recorder = host::Mp4Recorder::create(&hostEnd, std::move(services));
     channels::MethodChannel channel(&appEnd, QString::fromLatin1(host::Mp4Recorder::kChannelName));
 
@@ -182,7 +184,8 @@ int main(int argc, char **argv)
     for (std::size_t i = 0; i < clicks.size(); ++i) {
         const double offset = (clicks[i] - whiteStarts[i]) * 1000.0;
         worst = std::max(worst, std::abs(offset));
-        std::printf("  clap %zu: video %.3f s, audio %.3f s, offset %+.1f ms\n", i + 1, whiteStarts[i], clicks[i], offset);
+        std::printf("  clap %zu: video %.3f s, audio %.3f s, offset %+.1f ms\n", i + 1, whiteStarts[i], clicks[i],
+                    offset);
     }
     std::printf("  worst |offset| %.1f ms (target 40 ms): %s\n", worst, worst <= 40.0 ? "met" : "NOT met");
     return 0;

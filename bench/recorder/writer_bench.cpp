@@ -31,7 +31,7 @@ double cpuSeconds()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 // A stage-like picture: gradient panels with a moving bar, optionally with
@@ -39,7 +39,10 @@ double cpuSeconds()
 class Pictures
 {
 public:
-    Pictures(int width, int height, bool noisy) : m_width(width), m_height(height), m_noisy(noisy)
+    Pictures(int width, int height, bool noisy)
+        : m_width(width)
+        , m_height(height)
+        , m_noisy(noisy)
     {
         m_bytes.resize(static_cast<std::size_t>(width) * height * 4);
     }
@@ -197,8 +200,7 @@ int main()
             for (const int threads : {1, 2}) {
                 const Config c{w, h, threads, noisy};
                 std::printf("%dx%d, 24 fps, %d thread%s, preset %s, %s content:\n", w, h, threads,
-                            threads == 1 ? "" : "s", FfmpegMediaWriter::presetFor(w, h, 24),
-                            noisy ? "noisy" : "clean");
+                            threads == 1 ? "" : "s", FfmpegMediaWriter::presetFor(w, h, 24), noisy ? "noisy" : "clean");
                 flatOut(c, path, pictures);
                 realTime(c, path, pictures);
                 std::fflush(stdout);

@@ -18,10 +18,10 @@
 #include <unistd.h>
 #include <vector>
 
-#include "line_peer.h"
-#include "rtc/media_devices.h"
-#include "rtc/media_stream.h"
-#include "rtc/rtc_engine.h"
+#include "platform/rtc/media_devices.h"
+#include "platform/rtc/media_stream.h"
+#include "platform/rtc/rtc_engine.h"
+#include "tools/rtc_peer/line_peer.h"
 
 using namespace velmarine;
 
@@ -66,8 +66,8 @@ std::unique_ptr<Remote> startRemote(const std::shared_ptr<rtc::MediaStream> &str
 {
     auto remote = std::make_unique<Remote>();
     remote->process->setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/velmarine-rtc-peer"));
-    remote->process->setArguments({"--width", QString::number(width), "--height", QString::number(height), "--fps",
-                                   QString::number(fps)});
+    remote->process->setArguments(
+        {"--width", QString::number(width), "--height", QString::number(height), "--fps", QString::number(fps)});
     remote->process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     remote->peer = std::make_unique<tools::LinePeer>(remote->process.get(), stream);
     QProcess *process = remote->process.get();
@@ -125,7 +125,8 @@ QCoro::Task<Figures> measure(int connections, int width, int height, int fps, in
         co_await remote->peer->offer();
     while (remotes.front()->peer->remoteView().framesReceived() == 0 && sinceOffer.elapsed() < 15000)
         co_await sleepMs(5);
-    figures.firstFrameSeconds = remotes.front()->peer->remoteView().framesReceived() ? sinceOffer.elapsed() / 1000.0 : -1;
+    figures.firstFrameSeconds = remotes.front()->peer->remoteView().framesReceived() ? sinceOffer.elapsed() / 1000.0
+                                                                                     : -1;
 
     // Steady state only: from 3 s after the offer.
     co_await sleepMs(std::max<int>(0, 3000 - int(sinceOffer.elapsed())));
@@ -156,7 +157,10 @@ QCoro::Task<> measureAll(int seconds)
     rtc::RtcEngine::shared().setSettings(settings);
 
     std::printf("rtc_call_bench: synthetic camera + tone, H.264 (x264 ultrafast) + Opus, %d s windows\n", seconds);
-    struct Size { int width, height, fps; };
+    struct Size
+    {
+        int width, height, fps;
+    };
     for (const Size size : {Size{640, 360, 30}, Size{1280, 720, 30}}) {
         const Figures f = co_await measure(1, size.width, size.height, size.fps, seconds);
         std::printf("one connection %dx%d@%d: first remote frame %.2f s after the offer; CPU per connection "
@@ -191,8 +195,7 @@ int main(int argc, char **argv)
     QCommandLineOption seconds("seconds", "length of each CPU window", "s", "10");
     parser.addOption(seconds);
     parser.process(app);
-    QTimer::singleShot(0, [&] {
-        QCoro::connect(run(parser.value(seconds).toInt()), &app, [] { QCoreApplication::quit(); });
-    });
+    QTimer::singleShot(
+        0, [&] { QCoro::connect(run(parser.value(seconds).toInt()), &app, [] { QCoreApplication::quit(); }); });
     return app.exec();
 }

@@ -17,13 +17,13 @@
 
 #include "app/session/peer_link_set.h"
 #include "app/session/room_call.h"
-#include "call_test_setup.h"
-#include "edge/edge_process.h"
-#include "engine_frames.h"
-#include "net/network_http_client.h"
-#include "new_room_code.h"
-#include "rtc_test_support.h"
-#include "support/blocking_wait.h"
+#include "platform/net/network_http_client.h"
+#include "tests/app/session/call_test_setup.h"
+#include "tests/app/session/engine_frames.h"
+#include "tests/app/session/new_room_code.h"
+#include "tests/edge/edge_process.h"
+#include "tests/platform/rtc/rtc_test_support.h"
+#include "tests/support/blocking_wait.h"
 
 using namespace velmarine;
 using namespace velmarine::session;

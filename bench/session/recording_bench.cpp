@@ -15,14 +15,14 @@
 
 #include "app/session/recording_control.h"
 #include "app/session/renderer_view.h"
-#include "host/recorder/media_file_reader.h"
-#include "host/recorder/recorder_fakes.h"
 #include "host/recorder/recorder_services.h"
-#include "recording_stage_rig.h"
-#include "recording_test_support.h"
-#include "rtc/video_renderer.h"
-#include "rtc_test_support.h"
-#include "support/blocking_wait.h"
+#include "platform/rtc/video_renderer.h"
+#include "tests/app/session/recording_stage_rig.h"
+#include "tests/app/session/recording_test_support.h"
+#include "tests/host/recorder/media_file_reader.h"
+#include "tests/host/recorder/recorder_fakes.h"
+#include "tests/platform/rtc/rtc_test_support.h"
+#include "tests/support/blocking_wait.h"
 
 using namespace velmarine;
 using namespace std::chrono_literals;
@@ -34,7 +34,7 @@ double cpuSeconds()
     rusage usage = {};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 // The recorder's own counts, from the stop line of the recording log.
@@ -71,19 +71,20 @@ int main(int argc, char **argv)
     session::RendererView view(renderer, true);
 
     testing::RecordingFolders folders;
-    auto recordingHost = std::make_shared<testing::FakeRecordingHost>(folders.dir.filePath(QStringLiteral("prefs.json")));
+    auto recordingHost = std::make_shared<testing::FakeRecordingHost>(
+        folders.dir.filePath(QStringLiteral("prefs.json")));
     recordingHost->studioModel.setRecordingQuality(3);
     host::RecorderServices services = host::RecorderServices::host();
     services.microphone = std::make_shared<testing::FakeMicrophone>();
     services.sleep = std::make_shared<testing::FakeSleepMonitor>();
     testing::RecordingStageRig rig(
-        recordingHost->studioModel, [&view](int) -> studio::VideoViewSource * { return &view; }, 4, std::move(services));
+        recordingHost->studioModel, [&view](int) -> studio::VideoViewSource * { return &view; }, 4,
+        std::move(services));
     testing::processEventsUntil([&] { return renderer->framesReceived() > 10; }, 10s);
 
     session::RecordingControl control(
         recordingHost, *rig.appChannel,
-        testing::testServices(folders, util::MonotonicClock::system(), {},
-                              std::make_shared<testing::KeptShare>()));
+        testing::testServices(folders, util::MonotonicClock::system(), {}, std::make_shared<testing::KeptShare>()));
     testing::blockingWait(control.toggleRecording(rig.stageKey, nullptr));
     if (!control.recording()) {
         std::fprintf(stderr, "the recording did not start\n");

@@ -29,7 +29,11 @@ namespace {
 class CameraSource final : public VideoViewSource
 {
 public:
-    explicit CameraSource(int seed) : m_frames{frame(seed, 0), frame(seed, 1)}, m_shown(m_frames[0]) {}
+    explicit CameraSource(int seed)
+        : m_frames{frame(seed, 0), frame(seed, 1)}
+        , m_shown(m_frames[0])
+    {
+    }
     QImage currentFrame() const override { return m_shown; }
     bool mirrored() const override { return false; }
     void nextFrame()
@@ -113,12 +117,12 @@ int main(int argc, char **argv)
         bool filtered;
         bool newFrames;
     };
-    for (const Row row : {Row{"video / identity", &withVideo, false, false},
-                          Row{"video / full matrix", &withVideo, true, false},
-                          Row{"new frames / identity", &withVideo, false, true},
-                          Row{"new frames / full matrix", &withVideo, true, true},
-                          Row{"new frames, 3 waiting / identity", &hostAlone, false, true},
-                          Row{"background and avatar / identity", &withoutVideo, false, false}}) {
+    for (const Row row :
+         {Row{"video / identity", &withVideo, false, false}, Row{"video / full matrix", &withVideo, true, false},
+          Row{"new frames / identity", &withVideo, false, true},
+          Row{"new frames / full matrix", &withVideo, true, true},
+          Row{"new frames, 3 waiting / identity", &hostAlone, false, true},
+          Row{"background and avatar / identity", &withoutVideo, false, false}}) {
         const bool filtered = row.filtered;
         for (int i = 0; i < 4; ++i)
             sources[i] = std::make_unique<CameraSource>(i);
@@ -129,7 +133,8 @@ int main(int argc, char **argv)
         if (filtered) {
             // The beauty look's matrix: every pixel goes through the filter.
             looks.colorFilter = [](const StudioModel &) {
-                return ColorMatrix({0.97f, 0, 0, 0, 16.6f, 0, 0.948f, 0, 0, 16.6f, 0, 0, 0.948f, 0, 16.6f, 0, 0, 0, 1, 0});
+                return ColorMatrix(
+                    {0.97f, 0, 0, 0, 16.6f, 0, 0.948f, 0, 0, 16.6f, 0, 0, 0.948f, 0, 16.6f, 0, 0, 0, 1, 0});
             };
         }
         WidgetKey key;

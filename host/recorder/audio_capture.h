@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "ring_source.h"
+#include "host/recorder/ring_source.h"
 
 namespace velmarine::host {
 

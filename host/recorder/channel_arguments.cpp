@@ -1,4 +1,4 @@
-#include "channel_arguments.h"
+#include "host/recorder/channel_arguments.h"
 
 #include <algorithm>
 #include <cmath>

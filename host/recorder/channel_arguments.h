@@ -24,7 +24,7 @@ public:
     struct Start
     {
         QString path;
-        std::int64_t width = 0;   // as sent, truncated; not yet made even
+        std::int64_t width = 0;  // as sent, truncated; not yet made even
         std::int64_t height = 0;
         std::int64_t fps = kDefaultFps;  // within 1..60
         QString audio;

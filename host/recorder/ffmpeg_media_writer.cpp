@@ -1,4 +1,4 @@
-#include "ffmpeg_media_writer.h"
+#include "host/recorder/ffmpeg_media_writer.h"
 
 #include <QFile>
 #include <QLoggingCategory>
@@ -12,9 +12,9 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
-#include "ffmpeg_error.h"
-#include "mp4_remuxer.h"
-#include "rgba_to_yuv_converter.h"
+#include "host/recorder/ffmpeg_error.h"
+#include "host/recorder/mp4_remuxer.h"
+#include "host/recorder/rgba_to_yuv_converter.h"
 
 namespace velmarine::host {
 
@@ -142,8 +142,8 @@ bool FfmpegMediaWriter::openAudio()
     if (m_format->oformat->flags & AVFMT_GLOBALHEADER)
         m_audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     const bool opened = avcodec_open2(m_audio, aac, nullptr) >= 0 && (m_audioFrame = av_frame_alloc())
-                        && (m_audioStream = avformat_new_stream(m_format, nullptr))
-                        && avcodec_parameters_from_context(m_audioStream->codecpar, m_audio) >= 0;
+        && (m_audioStream = avformat_new_stream(m_format, nullptr))
+        && avcodec_parameters_from_context(m_audioStream->codecpar, m_audio) >= 0;
     if (opened) {
         m_audioStream->time_base = m_audio->time_base;
         m_audioFrame->format = m_audio->sample_fmt;

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "media_writer.h"
+#include "host/recorder/media_writer.h"
 
 struct AVCodecContext;
 struct AVFormatContext;
@@ -31,7 +31,7 @@ public:
     std::optional<MediaWriterOpenFailure> open(const MediaWriterConfig &config) override;
     bool hasAudioInput() const override { return m_audio != nullptr; }
     bool isWriting() const override { return m_writing; }
-    void startSession() override {}
+    void startSession() override { }
     bool isVideoReady() const override { return m_writing; }
     Append appendVideo(const RgbaPicture &picture, std::int64_t pts90k) override;
     bool isAudioReady() const override { return m_writing && m_audio; }
@@ -69,7 +69,7 @@ private:
     AVPacket *m_pendingVideo = nullptr;
     bool m_hasPendingVideo = false;
     std::unique_ptr<RgbaToYuvConverter> m_converter;
-    std::vector<float> m_audioQueue;    // samples not yet in a full encoder frame
+    std::vector<float> m_audioQueue;     // samples not yet in a full encoder frame
     std::int64_t m_audioQueueStart = 0;  // 48 kHz time of m_audioQueue[0]
     bool m_writing = false;
     QString m_error;

@@ -1,4 +1,4 @@
-#include "logind_sleep_monitor.h"
+#include "host/recorder/logind_sleep_monitor.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -51,8 +51,8 @@ void LogindSleepMonitor::hold()
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kManager, QStringLiteral("Inhibit"));
     call << QStringLiteral("sleep") << QStringLiteral("Velmarine") << QStringLiteral("Finishing the recording")
          << QStringLiteral("delay");
-    const QDBusReply<QDBusUnixFileDescriptor> reply =
-        QDBusConnection::systemBus().call(call, QDBus::Block, kInhibitTimeoutMs);
+    const QDBusReply<QDBusUnixFileDescriptor> reply = QDBusConnection::systemBus().call(call, QDBus::Block,
+                                                                                        kInhibitTimeoutMs);
     if (!reply.isValid()) {
         qCWarning(lcSleep) << "No sleep inhibitor:" << reply.error().message();
         return;

@@ -5,7 +5,7 @@
 
 #include <mutex>
 
-#include "sleep_monitor.h"
+#include "host/recorder/sleep_monitor.h"
 
 namespace velmarine::host {
 

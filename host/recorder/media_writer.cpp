@@ -1,4 +1,4 @@
-#include "media_writer.h"
+#include "host/recorder/media_writer.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "microphone_permission.h"
+#include "host/recorder/microphone_permission.h"
 
 namespace velmarine::host {
 

@@ -1,6 +1,6 @@
-#include "mp4_recorder.h"
+#include "host/recorder/mp4_recorder.h"
 
-#include "channel_arguments.h"
+#include "host/recorder/channel_arguments.h"
 
 namespace velmarine::host {
 
@@ -15,11 +15,11 @@ std::shared_ptr<Mp4Recorder> Mp4Recorder::create(channels::BinaryMessenger *mess
 }
 
 Mp4Recorder::Mp4Recorder(channels::BinaryMessenger *messenger, RecorderServices services)
-    : m_channel(messenger, QString::fromLatin1(kChannelName)),
-      m_services(std::move(services)),
-      m_mic(std::make_shared<RingSource>()),
-      m_remote(std::make_shared<RingSource>()),
-      m_queue(kQueueLabel, m_services.clock)
+    : m_channel(messenger, QString::fromLatin1(kChannelName))
+    , m_services(std::move(services))
+    , m_mic(std::make_shared<RingSource>())
+    , m_remote(std::make_shared<RingSource>())
+    , m_queue(kQueueLabel, m_services.clock)
 {
 }
 
@@ -120,7 +120,8 @@ void Mp4Recorder::frameCall(const ChannelValue &arguments, const Result &result)
         result->success(false);
         return;
     }
-    m_queue.post([this, frame = std::move(*frame), result] { result->success(appendFrame(frame.data, frame.w, frame.h)); });
+    m_queue.post(
+        [this, frame = std::move(*frame), result] { result->success(appendFrame(frame.data, frame.w, frame.h)); });
 }
 
 void Mp4Recorder::muteCall(const ChannelValue &arguments, const Result &result)

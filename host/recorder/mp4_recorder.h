@@ -7,11 +7,11 @@
 #include <memory>
 #include <optional>
 
+#include "host/recorder/recorder_services.h"
+#include "host/recorder/recording_result.h"
+#include "host/recorder/ring_source.h"
 #include "platform/channels/method_channel.h"
 #include "platform/util/serial_queue.h"
-#include "recorder_services.h"
-#include "recording_result.h"
-#include "ring_source.h"
 
 namespace velmarine::host {
 

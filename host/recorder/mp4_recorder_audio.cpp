@@ -1,8 +1,8 @@
 // The recorder's side of the sound track: the 20 ms mixer that drains the two
 // rings into the writer, and the start and stop of the capture.
-#include "mp4_recorder.h"
+#include "host/recorder/mp4_recorder.h"
 
-#include "audio/pcm_mix.h"
+#include "host/recorder/audio/pcm_mix.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // Video frame intake: one RGBA picture per "frame" call, on the recorder's queue.
-#include "mp4_recorder.h"
+#include "host/recorder/mp4_recorder.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 // The life of one recording: begin, stop with its grace, finish, report and the
 // sleep interruption. Everything here runs on the recorder's queue unless noted.
-#include "mp4_recorder.h"
+#include "host/recorder/mp4_recorder.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-#include "video_track_probe.h"
+#include "host/recorder/video_track_probe.h"
 
 namespace velmarine::host {
 
@@ -25,7 +25,7 @@ QString openFailureMessage(const MediaWriterOpenFailure &failure)
         break;
     }
     return QStringLiteral("Could not start writing: ")
-           + (failure.description.isEmpty() ? QStringLiteral("unknown error") : failure.description);
+        + (failure.description.isEmpty() ? QStringLiteral("unknown error") : failure.description);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "mp4_remuxer.h"
+#include "host/recorder/mp4_remuxer.h"
 
 #include <QFile>
 
@@ -11,7 +11,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-#include "ffmpeg_error.h"
+#include "host/recorder/ffmpeg_error.h"
 
 namespace velmarine::host {
 
@@ -22,8 +22,8 @@ struct RemuxContexts
     AVFormatContext *input = nullptr;
     AVFormatContext *output = nullptr;
     AVPacket *packet = nullptr;
-    std::vector<int> outputIndex;     // per input stream; -1 when not copied
-    std::vector<AVPacket *> held;     // per input stream
+    std::vector<int> outputIndex;  // per input stream; -1 when not copied
+    std::vector<AVPacket *> held;  // per input stream
 
     ~RemuxContexts()
     {

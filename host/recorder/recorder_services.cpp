@@ -1,6 +1,6 @@
-#include "recorder_services.h"
+#include "host/recorder/recorder_services.h"
 
-#include "ffmpeg_media_writer.h"
+#include "host/recorder/ffmpeg_media_writer.h"
 
 namespace velmarine::host {
 

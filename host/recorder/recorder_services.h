@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "audio_capture.h"
-#include "media_writer.h"
-#include "microphone_permission.h"
+#include "host/recorder/audio_capture.h"
+#include "host/recorder/media_writer.h"
+#include "host/recorder/microphone_permission.h"
+#include "host/recorder/sleep_monitor.h"
 #include "platform/util/monotonic_clock.h"
-#include "sleep_monitor.h"
 
 namespace velmarine::host {
 

@@ -1,4 +1,4 @@
-#include "recording_result.h"
+#include "host/recorder/recording_result.h"
 
 namespace velmarine::host {
 
@@ -21,9 +21,8 @@ QString RecordingSummary::line() const
     return QString::asprintf("VLNATIVE stop encoded=%lld dropped=%lld size=%lldx%lld targetFps=%lld "
                              "effectiveFps=%.1f secs=%.1f audioSecs=%.1f error='%s'",
                              static_cast<long long>(encoded), static_cast<long long>(dropped),
-                             static_cast<long long>(width), static_cast<long long>(height),
-                             static_cast<long long>(fps), effectiveFps, seconds, audioSeconds,
-                             error.toUtf8().constData());
+                             static_cast<long long>(width), static_cast<long long>(height), static_cast<long long>(fps),
+                             effectiveFps, seconds, audioSeconds, error.toUtf8().constData());
 }
 
 }  // namespace velmarine::host

@@ -1,4 +1,4 @@
-#include "rgba_to_yuv_converter.h"
+#include "host/recorder/rgba_to_yuv_converter.h"
 
 #include <limits>
 
@@ -9,10 +9,12 @@ extern "C" {
 
 namespace velmarine::host {
 
-RgbaToYuvConverter::RgbaToYuvConverter(int width, int height) : m_width(width), m_height(height)
+RgbaToYuvConverter::RgbaToYuvConverter(int width, int height)
+    : m_width(width)
+    , m_height(height)
 {
-    m_context = sws_getContext(width, height, AV_PIX_FMT_RGBA, width, height, AV_PIX_FMT_YUV420P, SWS_BILINEAR,
-                               nullptr, nullptr, nullptr);
+    m_context = sws_getContext(width, height, AV_PIX_FMT_RGBA, width, height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr,
+                               nullptr, nullptr);
     if (!m_context)
         return;
     // Full-range RGB in, BT.709 limited-range YUV out: what the file is tagged with.

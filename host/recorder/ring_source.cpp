@@ -1,4 +1,4 @@
-#include "ring_source.h"
+#include "host/recorder/ring_source.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,10 @@
 
 namespace velmarine::host {
 
-RingSource::RingSource() : m_ring(kMaxSamples, 0.0f) {}
+RingSource::RingSource()
+    : m_ring(kMaxSamples, 0.0f)
+{
+}
 
 template<typename SampleAt>
 void RingSource::pushMix(int channels, std::size_t frames, double rate, SampleAt sampleAt)
@@ -25,8 +28,8 @@ void RingSource::pushMix(int channels, std::size_t frames, double rate, SampleAt
     push(mono, rate);
 }
 
-void RingSource::pushChannels(const float *const *floatChannels, const std::int16_t *const *intChannels,
-                              int channels, std::size_t frames, double rate)
+void RingSource::pushChannels(const float *const *floatChannels, const std::int16_t *const *intChannels, int channels,
+                              std::size_t frames, double rate)
 {
     if (floatChannels)
         pushMix(channels, frames, rate, [floatChannels](int c, std::size_t i) { return floatChannels[c][i]; });

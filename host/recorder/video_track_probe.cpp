@@ -1,4 +1,4 @@
-#include "video_track_probe.h"
+#include "host/recorder/video_track_probe.h"
 
 extern "C" {
 #include <libavformat/avformat.h>

@@ -1,11 +1,15 @@
-#include "binary_messenger.h"
+#include "platform/channels/binary_messenger.h"
 
 #include <QMetaObject>
 #include <QPointer>
 
 namespace velmarine::channels {
 
-BinaryMessenger::BinaryMessenger(QObject *parent) : QObject(parent), m_peer(this) {}
+BinaryMessenger::BinaryMessenger(QObject *parent)
+    : QObject(parent)
+    , m_peer(this)
+{
+}
 
 void BinaryMessenger::link(BinaryMessenger *a, BinaryMessenger *b)
 {
@@ -48,9 +52,8 @@ void BinaryMessenger::send(const QString &channel, QByteArray message, Reply rep
             answer = [self, reply = std::move(reply)](std::optional<QByteArray> bytes) mutable {
                 if (!self)
                     return;
-                self->enqueue([reply = std::move(reply), bytes = std::move(bytes)]() mutable {
-                    reply(std::move(bytes));
-                });
+                self->enqueue(
+                    [reply = std::move(reply), bytes = std::move(bytes)]() mutable { reply(std::move(bytes)); });
             };
         }
         handler(message, std::move(answer));

@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-#include "platform_export.h"
+#include "platform/platform_export.h"
 
 namespace velmarine::channels {
 

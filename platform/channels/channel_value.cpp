@@ -1,4 +1,4 @@
-#include "channel_value.h"
+#include "platform/channels/channel_value.h"
 
 #include <cmath>
 

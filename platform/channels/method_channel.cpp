@@ -1,8 +1,8 @@
-#include "method_channel.h"
+#include "platform/channels/method_channel.h"
 
 #include <QLoggingCategory>
 
-#include "standard_codec.h"
+#include "platform/channels/standard_codec.h"
 
 Q_LOGGING_CATEGORY(lcChannels, "velmarine.channels")
 
@@ -33,7 +33,8 @@ void MethodResult::respond(const MethodResponse &response)
 }
 
 MethodChannel::MethodChannel(BinaryMessenger *messenger, QString name)
-    : m_messenger(messenger), m_name(std::move(name))
+    : m_messenger(messenger)
+    , m_name(std::move(name))
 {
 }
 

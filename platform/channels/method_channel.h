@@ -9,9 +9,9 @@
 #include <functional>
 #include <memory>
 
-#include "binary_messenger.h"
-#include "channel_value.h"
-#include "platform_export.h"
+#include "platform/channels/binary_messenger.h"
+#include "platform/channels/channel_value.h"
+#include "platform/platform_export.h"
 
 namespace velmarine::channels {
 
@@ -47,7 +47,10 @@ struct VELMARINE_PLATFORM_EXPORT MethodResponse
 class VELMARINE_PLATFORM_EXPORT MethodResult
 {
 public:
-    explicit MethodResult(BinaryMessenger::Reply reply) : m_reply(std::move(reply)) {}
+    explicit MethodResult(BinaryMessenger::Reply reply)
+        : m_reply(std::move(reply))
+    {
+    }
 
     void success(ChannelValue value = {});
     void error(const QString &code, const QString &message);

@@ -1,4 +1,4 @@
-#include "standard_codec.h"
+#include "platform/channels/standard_codec.h"
 
 #include <QStringDecoder>
 
@@ -26,7 +26,10 @@ static_assert(std::endian::native == std::endian::little, "the codec writes the 
 class Writer
 {
 public:
-    explicit Writer(QByteArray &out) : m_out(out) {}
+    explicit Writer(QByteArray &out)
+        : m_out(out)
+    {
+    }
 
     void value(const ChannelValue &v)
     {
@@ -63,9 +66,21 @@ private:
 
     void write(std::monostate) { tag(kNull); }
     void write(bool b) { tag(b ? kTrue : kFalse); }
-    void write(std::int64_t i) { tag(kInt64); raw(&i, 8); }
-    void write(double d) { tag(kDouble); raw(&d, 8); }
-    void write(const QString &s) { tag(kString); utf8(s); }
+    void write(std::int64_t i)
+    {
+        tag(kInt64);
+        raw(&i, 8);
+    }
+    void write(double d)
+    {
+        tag(kDouble);
+        raw(&d, 8);
+    }
+    void write(const QString &s)
+    {
+        tag(kString);
+        utf8(s);
+    }
     void write(const QByteArray &b)
     {
         tag(kBytes);
@@ -95,19 +110,35 @@ private:
 class Reader
 {
 public:
-    explicit Reader(const QByteArray &in) : m_data(in.constData()), m_size(static_cast<std::size_t>(in.size())) {}
+    explicit Reader(const QByteArray &in)
+        : m_data(in.constData())
+        , m_size(static_cast<std::size_t>(in.size()))
+    {
+    }
 
     ChannelValue value(int depth)
     {
         if (depth > StandardCodec::kMaxDepth)
             throw CodecError("channel message nested too deeply");
         switch (byte()) {
-        case kNull: return {};
-        case kFalse: return false;
-        case kTrue: return true;
-        case kInt64: { std::int64_t i; copy(&i, 8); return i; }
-        case kDouble: { double d; copy(&d, 8); return d; }
-        case kString: return utf8();
+        case kNull:
+            return {};
+        case kFalse:
+            return false;
+        case kTrue:
+            return true;
+        case kInt64: {
+            std::int64_t i;
+            copy(&i, 8);
+            return i;
+        }
+        case kDouble: {
+            double d;
+            copy(&d, 8);
+            return d;
+        }
+        case kString:
+            return utf8();
         case kBytes: {
             const std::size_t n = size();
             const char *p = take(n);

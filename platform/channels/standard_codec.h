@@ -4,8 +4,8 @@
 
 #include <stdexcept>
 
-#include "channel_value.h"
-#include "platform_export.h"
+#include "platform/channels/channel_value.h"
+#include "platform/platform_export.h"
 
 namespace velmarine::channels {
 

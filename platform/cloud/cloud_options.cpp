@@ -1,4 +1,4 @@
-#include "cloud_options.h"
+#include "platform/cloud/cloud_options.h"
 
 #include "build_settings.h"
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "platform_export.h"
+#include "platform/platform_export.h"
 
 namespace velmarine::cloud {
 

@@ -1,4 +1,4 @@
-#include "cloud_registry.h"
+#include "platform/cloud/cloud_registry.h"
 
 #include <QRegularExpression>
 
@@ -14,15 +14,16 @@ void checkToken(const QString &option, const QString &value)
     if (value.isEmpty())
         throw CloudError(QStringLiteral("invalid-options"), QStringLiteral("the cloud option %1 is empty").arg(option));
     if (!token.match(value).hasMatch())
-        throw CloudError(QStringLiteral("invalid-options"),
-                         QStringLiteral("the cloud option %1 holds characters other than letters, digits, - and _")
-                             .arg(option));
+        throw CloudError(
+            QStringLiteral("invalid-options"),
+            QStringLiteral("the cloud option %1 holds characters other than letters, digits, - and _").arg(option));
 }
 
 }  // namespace
 
 CloudError::CloudError(QString code, const QString &message)
-    : std::runtime_error(QStringLiteral("%1: %2").arg(code, message).toStdString()), m_code(std::move(code))
+    : std::runtime_error(QStringLiteral("%1: %2").arg(code, message).toStdString())
+    , m_code(std::move(code))
 {
 }
 

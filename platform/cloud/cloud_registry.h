@@ -6,8 +6,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "cloud_options.h"
-#include "platform_export.h"
+#include "platform/cloud/cloud_options.h"
+#include "platform/platform_export.h"
 
 namespace velmarine::cloud {
 
@@ -28,7 +28,11 @@ private:
 class VELMARINE_PLATFORM_EXPORT CloudApp
 {
 public:
-    CloudApp(QString name, CloudOptions options) : m_name(std::move(name)), m_options(std::move(options)) {}
+    CloudApp(QString name, CloudOptions options)
+        : m_name(std::move(name))
+        , m_options(std::move(options))
+    {
+    }
     const QString &name() const { return m_name; }
     const CloudOptions &options() const { return m_options; }
 

@@ -1,4 +1,4 @@
-#include "http_client.h"
+#include "platform/net/http_client.h"
 
 #include <QDate>
 #include <QDateTime>

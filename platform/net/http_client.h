@@ -11,7 +11,7 @@
 #include <chrono>
 #include <optional>
 
-#include "platform_export.h"
+#include "platform/platform_export.h"
 
 namespace velmarine::net {
 
@@ -28,9 +28,9 @@ struct HttpRequest
 struct VELMARINE_PLATFORM_EXPORT HttpResponse
 {
     enum class Outcome {
-        replied,  // the server answered with a status, whatever it was
-        failed,   // no answer: refused, reset, DNS, TLS ...
-        timedOut, // the deadline passed before the whole reply arrived
+        replied,   // the server answered with a status, whatever it was
+        failed,    // no answer: refused, reset, DNS, TLS ...
+        timedOut,  // the deadline passed before the whole reply arrived
     };
 
     Outcome outcome = Outcome::failed;

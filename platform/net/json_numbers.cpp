@@ -1,4 +1,4 @@
-#include "json_numbers.h"
+#include "platform/net/json_numbers.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "json_object_writer.h"
+#include "platform/net/json_object_writer.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

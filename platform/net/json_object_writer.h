@@ -4,7 +4,7 @@
 #include <QJsonValue>
 #include <QLatin1String>
 
-#include "platform_export.h"
+#include "platform/platform_export.h"
 
 namespace velmarine::net {
 

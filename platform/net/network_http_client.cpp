@@ -1,4 +1,4 @@
-#include "network_http_client.h"
+#include "platform/net/network_http_client.h"
 
 #include <QNetworkReply>
 #include <QNetworkRequest>

@@ -1,4 +1,4 @@
-#include "preference_file_writer.h"
+#include "platform/prefs/preference_file_writer.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,7 +11,8 @@
 namespace velmarine::prefs {
 
 PreferenceFileWriter::PreferenceFileWriter(QString filePath)
-    : m_filePath(std::move(filePath)), m_queue("preferences")
+    : m_filePath(std::move(filePath))
+    , m_queue("preferences")
 {
 }
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "util/serial_queue.h"
+#include "platform/util/serial_queue.h"
 
 namespace velmarine::prefs {
 

@@ -1,4 +1,4 @@
-#include "preference_store.h"
+#include "platform/prefs/preference_store.h"
 
 #include <QCborValue>
 #include <QCoroFuture>
@@ -14,7 +14,7 @@
 #include <mutex>
 #include <optional>
 
-#include "preference_file_writer.h"
+#include "platform/prefs/preference_file_writer.h"
 
 namespace velmarine::prefs {
 
@@ -68,9 +68,8 @@ QJsonObject readStoreFile(const QString &filePath)
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
     // A file we cannot parse is left as it is instead of being overwritten.
     if (parseError.error != QJsonParseError::NoError || !document.isObject())
-        throw PreferenceError(QStringLiteral("%1 is not a preference file: %2")
-                                  .arg(filePath, parseError.errorString())
-                                  .toStdString());
+        throw PreferenceError(
+            QStringLiteral("%1 is not a preference file: %2").arg(filePath, parseError.errorString()).toStdString());
     return document.object();
 }
 
@@ -95,13 +94,13 @@ std::shared_ptr<PreferenceStore> PreferenceStore::open(const QString &filePath)
 QString PreferenceStore::defaultFilePath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QStringLiteral("/velmarine/preferences.json");
+        + QStringLiteral("/velmarine/preferences.json");
 }
 
 PreferenceStore::PreferenceStore(QString filePath, QJsonObject values)
-    : m_filePath(std::move(filePath)),
-      m_values(std::move(values)),
-      m_writer(std::make_shared<PreferenceFileWriter>(m_filePath))
+    : m_filePath(std::move(filePath))
+    , m_values(std::move(values))
+    , m_writer(std::make_shared<PreferenceFileWriter>(m_filePath))
 {
 }
 

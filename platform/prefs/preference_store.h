@@ -9,7 +9,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "platform_export.h"
+#include "platform/platform_export.h"
 
 namespace velmarine::prefs {
 

@@ -1,11 +1,11 @@
-#include "rtc/audio_output.h"
+#include "platform/rtc/audio_output.h"
 
 #include <gst/app/gstappsrc.h>
 
 #include <cstring>
 
-#include "rtc/gst_bus_watch.h"
-#include "rtc/rtc_log.h"
+#include "platform/rtc/gst_bus_watch.h"
+#include "platform/rtc/rtc_log.h"
 
 namespace velmarine::rtc {
 
@@ -32,12 +32,11 @@ bool AudioOutput::start()
     }
     gst_object_unref(sink);
     GError *error = nullptr;
-    m_pipeline = gst_parse_launch(
-        "appsrc name=src is-live=true format=time do-timestamp=true "
-        "caps=audio/x-raw,format=F32LE,layout=interleaved,rate=48000,channels=1 "
-        "! queue max-size-time=200000000 leaky=downstream ! audioconvert ! audioresample "
-        "! pulsesink name=out",
-        &error);
+    m_pipeline = gst_parse_launch("appsrc name=src is-live=true format=time do-timestamp=true "
+                                  "caps=audio/x-raw,format=F32LE,layout=interleaved,rate=48000,channels=1 "
+                                  "! queue max-size-time=200000000 leaky=downstream ! audioconvert ! audioresample "
+                                  "! pulsesink name=out",
+                                  &error);
     if (!m_pipeline) {
         qCWarning(lcRtc) << "sound output pipeline:" << (error ? error->message : "unknown error");
         g_clear_error(&error);

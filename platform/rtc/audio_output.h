@@ -6,7 +6,7 @@
 #include <memory>
 #include <mutex>
 
-#include "rtc/audio_renderer.h"
+#include "platform/rtc/audio_renderer.h"
 
 namespace velmarine::rtc {
 

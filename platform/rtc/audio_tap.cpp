@@ -1,4 +1,4 @@
-#include "rtc/audio_tap.h"
+#include "platform/rtc/audio_tap.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <vector>
 
-#include "rtc/audio_renderer.h"
+#include "platform/rtc/audio_renderer.h"
 
 namespace velmarine::rtc {
 

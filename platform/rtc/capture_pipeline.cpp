@@ -1,16 +1,16 @@
-#include "rtc/capture_pipeline.h"
+#include "platform/rtc/capture_pipeline.h"
 
 #include <gst/app/gstappsink.h>
 
 #include <QTimer>
 #include <QUuid>
 
-#include "rtc/gst_bus_watch.h"
-#include "rtc/media_stream.h"
-#include "rtc/media_stream_track.h"
-#include "rtc/rtc_engine.h"
-#include "rtc/rtc_log.h"
-#include "rtc/track_source.h"
+#include "platform/rtc/gst_bus_watch.h"
+#include "platform/rtc/media_stream.h"
+#include "platform/rtc/media_stream_track.h"
+#include "platform/rtc/rtc_engine.h"
+#include "platform/rtc/rtc_log.h"
+#include "platform/rtc/track_source.h"
 
 namespace velmarine::rtc {
 
@@ -49,7 +49,10 @@ QString newId()
 
 }  // namespace
 
-CapturePipeline::CapturePipeline(RtcEngine &engine) : m_engine(engine) {}
+CapturePipeline::CapturePipeline(RtcEngine &engine)
+    : m_engine(engine)
+{
+}
 
 CapturePipeline::~CapturePipeline()
 {
@@ -76,7 +79,8 @@ QCoro::Task<std::shared_ptr<MediaStream>> CapturePipeline::open(RtcEngine &engin
             self->onBusError(event.message);
     });
     auto result = capture->m_startResult;
-    QTimer::singleShot(kStartTimeoutMs, [result] { result->fail(QStringLiteral("the device did not deliver in time")); });
+    QTimer::singleShot(kStartTimeoutMs,
+                       [result] { result->fail(QStringLiteral("the device did not deliver in time")); });
     if (gst_element_set_state(capture->m_pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
         result->fail(QStringLiteral("the capture pipeline could not start"));
     try {
@@ -93,11 +97,12 @@ QCoro::Task<std::shared_ptr<MediaStream>> CapturePipeline::open(RtcEngine &engin
             return;
         const QString id = newId();
         // A live track keeps its capture: the devices go when the last track stops.
-        auto track = std::make_shared<MediaStreamTrack>(id, kind, label, true, source, [capture, &engine, id, raw = source.get()] {
-            engine.unregisterLocalTrack(id);
-            engine.clearMicrophone(raw);
-            capture->trackStopped();
-        });
+        auto track = std::make_shared<MediaStreamTrack>(id, kind, label, true, source,
+                                                        [capture, &engine, id, raw = source.get()] {
+                                                            engine.unregisterLocalTrack(id);
+                                                            engine.clearMicrophone(raw);
+                                                            capture->trackStopped();
+                                                        });
         engine.registerLocalTrack(track);
         stream->addTrack(track);
         ++capture->m_liveTracks;

@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "rtc/gst_ptr.h"
-#include "rtc/media_constraints.h"
-#include "rtc/pending_result.h"
+#include "platform/rtc/gst_ptr.h"
+#include "platform/rtc/media_constraints.h"
+#include "platform/rtc/pending_result.h"
 
 namespace velmarine::rtc {
 
@@ -34,8 +34,8 @@ public:
 
     // Starts the pipeline and completes once every input delivered its first
     // buffer; fails with the library's error when a device cannot be opened.
-    static QCoro::Task<std::shared_ptr<MediaStream>> open(RtcEngine &engine, MediaConstraints constraints,
-                                                          Input video, Input audio);
+    static QCoro::Task<std::shared_ptr<MediaStream>> open(RtcEngine &engine, MediaConstraints constraints, Input video,
+                                                          Input audio);
 
     explicit CapturePipeline(RtcEngine &engine);
     ~CapturePipeline();

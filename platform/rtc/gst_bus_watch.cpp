@@ -1,7 +1,7 @@
-#include "rtc/gst_bus_watch.h"
+#include "platform/rtc/gst_bus_watch.h"
 
-#include "rtc/rtc_engine.h"
-#include "rtc/rtc_log.h"
+#include "platform/rtc/rtc_engine.h"
+#include "platform/rtc/rtc_log.h"
 
 namespace velmarine::rtc {
 
@@ -61,7 +61,8 @@ GstBusSyncReply onBusMessage(GstBus *, GstMessage *message, gpointer userData)
 
 }  // namespace
 
-GstBusWatch::GstBusWatch(GstElement *pipeline, Handler handler) : m_bus(gst_element_get_bus(pipeline))
+GstBusWatch::GstBusWatch(GstElement *pipeline, Handler handler)
+    : m_bus(gst_element_get_bus(pipeline))
 {
     std::shared_ptr<GWeakRef> weak(new GWeakRef, [](GWeakRef *ref) {
         g_weak_ref_clear(ref);

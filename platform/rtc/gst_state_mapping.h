@@ -2,7 +2,7 @@
 
 #include <gst/webrtc/webrtc.h>
 
-#include "rtc/rtc_states.h"
+#include "platform/rtc/rtc_states.h"
 
 namespace velmarine::rtc {
 

@@ -1,4 +1,4 @@
-#include "rtc/ice_server_config.h"
+#include "platform/rtc/ice_server_config.h"
 
 #include <QRegularExpression>
 #include <QUrl>
@@ -63,7 +63,8 @@ IceServerConfig IceServerConfig::fromConfiguration(const ChannelMap &configurati
                 // Credentials go percent-encoded: a ':' or '@' in them would break the URI.
                 const QString user = QString::fromUtf8(QUrl::toPercentEncoding(username));
                 const QString password = QString::fromUtf8(QUrl::toPercentEncoding(credential));
-                config.turnServers << scheme + QStringLiteral("://") + user + QLatin1Char(':') + password + QLatin1Char('@') + rest;
+                config.turnServers << scheme + QStringLiteral("://") + user + QLatin1Char(':') + password
+                        + QLatin1Char('@') + rest;
             }
         }
     }

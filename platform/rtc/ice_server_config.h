@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "channels/channel_value.h"
+#include "platform/channels/channel_value.h"
 
 namespace velmarine::rtc {
 

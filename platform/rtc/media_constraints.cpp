@@ -1,4 +1,4 @@
-#include "rtc/media_constraints.h"
+#include "platform/rtc/media_constraints.h"
 
 #include <algorithm>
 #include <cmath>

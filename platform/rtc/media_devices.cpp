@@ -1,16 +1,16 @@
-#include "rtc/media_devices.h"
+#include "platform/rtc/media_devices.h"
 
 #include <gst/gst.h>
 
 #include <stdexcept>
 
-#include "rtc/capture_pipeline.h"
-#include "rtc/gst_ptr.h"
-#include "rtc/media_constraints.h"
-#include "rtc/media_stream.h"
-#include "rtc/pending_result.h"
-#include "rtc/rtc_engine.h"
-#include "util/serial_queue.h"
+#include "platform/rtc/capture_pipeline.h"
+#include "platform/rtc/gst_ptr.h"
+#include "platform/rtc/media_constraints.h"
+#include "platform/rtc/media_stream.h"
+#include "platform/rtc/pending_result.h"
+#include "platform/rtc/rtc_engine.h"
+#include "platform/util/serial_queue.h"
 
 namespace velmarine::rtc {
 
@@ -62,8 +62,12 @@ std::vector<FoundDevice> scanDevices(const EngineSettings &settings)
 {
     std::vector<FoundDevice> found;
     if (settings.syntheticDevices) {
-        found.push_back({{QString::fromLatin1(MediaDevices::kSyntheticCameraId), QStringLiteral("Synthetic camera"), kVideoInput}, nullptr});
-        found.push_back({{QString::fromLatin1(MediaDevices::kSyntheticMicrophoneId), QStringLiteral("Synthetic microphone"), kAudioInput}, nullptr});
+        found.push_back(
+            {{QString::fromLatin1(MediaDevices::kSyntheticCameraId), QStringLiteral("Synthetic camera"), kVideoInput},
+             nullptr});
+        found.push_back({{QString::fromLatin1(MediaDevices::kSyntheticMicrophoneId),
+                          QStringLiteral("Synthetic microphone"), kAudioInput},
+                         nullptr});
     }
     if (!settings.hardwareDevices)
         return found;
@@ -78,8 +82,10 @@ std::vector<FoundDevice> scanDevices(const EngineSettings &settings)
             if (!video && isMonitor(device))
                 continue;
             GCharPtr name(gst_device_get_display_name(device));
-            std::shared_ptr<GstDevice> held(GST_DEVICE(gst_object_ref(device)), [](GstDevice *d) { gst_object_unref(d); });
-            found.push_back({{deviceId(device), QString::fromUtf8(name.get()), video ? kVideoInput : kAudioInput}, held});
+            std::shared_ptr<GstDevice> held(GST_DEVICE(gst_object_ref(device)),
+                                            [](GstDevice *d) { gst_object_unref(d); });
+            found.push_back(
+                {{deviceId(device), QString::fromUtf8(name.get()), video ? kVideoInput : kAudioInput}, held});
         }
         g_list_free_full(devices, gst_object_unref);
         gst_device_monitor_stop(monitor);
@@ -114,8 +120,8 @@ ElementPtr makeSource(const FoundDevice &found, const EngineSettings &settings)
     } else {
         element = gst_element_factory_make("audiotestsrc", nullptr);
         if (element)
-            g_object_set(element, "is-live", TRUE, "freq", settings.syntheticToneHz, "volume", 0.3,
-                         "samplesperbuffer", 480, nullptr);
+            g_object_set(element, "is-live", TRUE, "freq", settings.syntheticToneHz, "volume", 0.3, "samplesperbuffer",
+                         480, nullptr);
     }
     if (!element)
         throw std::runtime_error(("could not open " + found.info.label + ": no source element").toStdString());
@@ -138,7 +144,8 @@ QCoro::Task<std::vector<FoundDevice>> scanOffUiThread(util::SerialQueue &queue, 
 }  // namespace
 
 MediaDevices::MediaDevices(RtcEngine &engine)
-    : m_engine(engine), m_scanQueue(std::make_unique<util::SerialQueue>("rtc-devices"))
+    : m_engine(engine)
+    , m_scanQueue(std::make_unique<util::SerialQueue>("rtc-devices"))
 {
 }
 

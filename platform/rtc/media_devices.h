@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "channels/channel_value.h"
-#include "platform_export.h"
-#include "rtc/media_device_info.h"
+#include "platform/channels/channel_value.h"
+#include "platform/platform_export.h"
+#include "platform/rtc/media_device_info.h"
 
 namespace velmarine::util {
 class SerialQueue;

@@ -1,12 +1,13 @@
-#include "rtc/media_stream.h"
+#include "platform/rtc/media_stream.h"
 
-#include "rtc/capture_pipeline.h"
-#include "rtc/media_stream_track.h"
+#include "platform/rtc/capture_pipeline.h"
+#include "platform/rtc/media_stream_track.h"
 
 namespace velmarine::rtc {
 
 MediaStream::MediaStream(QString id, std::shared_ptr<CapturePipeline> capture)
-    : m_id(std::move(id)), m_capture(std::move(capture))
+    : m_id(std::move(id))
+    , m_capture(std::move(capture))
 {
 }
 

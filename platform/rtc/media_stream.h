@@ -8,7 +8,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform_export.h"
+#include "platform/platform_export.h"
 
 namespace velmarine::rtc {
 

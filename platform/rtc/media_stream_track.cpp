@@ -1,13 +1,17 @@
-#include "rtc/media_stream_track.h"
+#include "platform/rtc/media_stream_track.h"
 
-#include "rtc/track_source.h"
+#include "platform/rtc/track_source.h"
 
 namespace velmarine::rtc {
 
 MediaStreamTrack::MediaStreamTrack(QString id, QString kind, QString label, bool local,
                                    std::shared_ptr<TrackSource> source, std::function<void()> onStop)
-    : m_id(std::move(id)), m_kind(std::move(kind)), m_label(std::move(label)), m_local(local),
-      m_source(std::move(source)), m_onStop(std::move(onStop))
+    : m_id(std::move(id))
+    , m_kind(std::move(kind))
+    , m_label(std::move(label))
+    , m_local(local)
+    , m_source(std::move(source))
+    , m_onStop(std::move(onStop))
 {
 }
 

@@ -5,8 +5,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform_export.h"
-#include "rtc/video_frame.h"
+#include "platform/platform_export.h"
+#include "platform/rtc/video_frame.h"
 
 namespace velmarine::rtc {
 

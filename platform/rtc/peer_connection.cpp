@@ -1,4 +1,4 @@
-#include "rtc/peer_connection.h"
+#include "platform/rtc/peer_connection.h"
 
 #include <gst/app/gstappsink.h>
 #include <gst/app/gstappsrc.h>
@@ -12,20 +12,20 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "rtc/gst_bus_watch.h"
-#include "rtc/gst_state_mapping.h"
-#include "rtc/gst_ptr.h"
-#include "rtc/ice_server_config.h"
-#include "rtc/media_stream.h"
-#include "rtc/media_stream_track.h"
-#include "rtc/peer_remote_media.h"
-#include "rtc/pending_result.h"
-#include "rtc/remote_audio_mixer.h"
-#include "rtc/rtc_engine.h"
-#include "rtc/rtc_log.h"
-#include "rtc/rtc_stats.h"
-#include "rtc/sdp_media.h"
-#include "rtc/track_source.h"
+#include "platform/rtc/gst_bus_watch.h"
+#include "platform/rtc/gst_ptr.h"
+#include "platform/rtc/gst_state_mapping.h"
+#include "platform/rtc/ice_server_config.h"
+#include "platform/rtc/media_stream.h"
+#include "platform/rtc/media_stream_track.h"
+#include "platform/rtc/peer_remote_media.h"
+#include "platform/rtc/pending_result.h"
+#include "platform/rtc/remote_audio_mixer.h"
+#include "platform/rtc/rtc_engine.h"
+#include "platform/rtc/rtc_log.h"
+#include "platform/rtc/rtc_stats.h"
+#include "platform/rtc/sdp_media.h"
+#include "platform/rtc/track_source.h"
 
 namespace velmarine::rtc {
 
@@ -68,9 +68,9 @@ QString videoSendBranch(int height)
 
 // The depayloader asks for a key frame (RTCP PLI) when the stream starts
 // without one: the sender's first one usually went out before the connection was up.
-const char *const kVideoReceiveBranch =
-    "queue ! rtph264depay request-keyframe=true wait-for-keyframe=true ! h264parse ! avdec_h264 max-threads=2 ! videoconvert ! video/x-raw,format=I420 "
-    "! appsink name=sink sync=false async=false max-buffers=2 drop=true";
+const char *const kVideoReceiveBranch = "queue ! rtph264depay request-keyframe=true wait-for-keyframe=true ! h264parse "
+                                        "! avdec_h264 max-threads=2 ! videoconvert ! video/x-raw,format=I420 "
+                                        "! appsink name=sink sync=false async=false max-buffers=2 drop=true";
 const char *const kAudioReceiveBranch =
     "queue ! rtpopusdepay ! opusdec ! audioconvert ! audioresample "
     "! audio/x-raw,format=F32LE,layout=interleaved,rate=48000,channels=1 ! appsink name=sink sync=false async=false";
@@ -255,7 +255,10 @@ std::shared_ptr<PeerConnection> PeerConnection::create(RtcEngine &engine, const 
     return connection;
 }
 
-PeerConnection::PeerConnection(RtcEngine &engine) : m_engine(engine) {}
+PeerConnection::PeerConnection(RtcEngine &engine)
+    : m_engine(engine)
+{
+}
 
 PeerConnection::~PeerConnection()
 {
@@ -595,7 +598,8 @@ QCoro::Task<> PeerConnection::addCandidate(IceCandidate candidate)
 void PeerConnection::addCandidateNow(const IceCandidate &candidate)
 {
     int index = -1;
-    if (candidate.sdpMLineIndex && *candidate.sdpMLineIndex >= 0 && std::size_t(*candidate.sdpMLineIndex) < m_remoteMids.size())
+    if (candidate.sdpMLineIndex && *candidate.sdpMLineIndex >= 0
+        && std::size_t(*candidate.sdpMLineIndex) < m_remoteMids.size())
         index = *candidate.sdpMLineIndex;
     else if (candidate.sdpMid) {
         for (std::size_t i = 0; i < m_remoteMids.size(); ++i) {

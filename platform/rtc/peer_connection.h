@@ -10,11 +10,11 @@
 #include <optional>
 #include <vector>
 
-#include "channels/channel_value.h"
-#include "platform_export.h"
-#include "rtc/rtc_states.h"
-#include "rtc/rtc_stats_report.h"
-#include "rtc/session_description.h"
+#include "platform/channels/channel_value.h"
+#include "platform/platform_export.h"
+#include "platform/rtc/rtc_states.h"
+#include "platform/rtc/rtc_stats_report.h"
+#include "platform/rtc/session_description.h"
 
 typedef struct _GstElement GstElement;
 
@@ -26,7 +26,8 @@ class MediaStreamTrack;
 class RtcEngine;
 struct PeerSignalContext;
 struct PeerRemoteMedia;
-template<typename T> class PendingResult;
+template<typename T>
+class PendingResult;
 
 // One WebRTC connection to one remote peer: its own webrtcbin pipeline (never
 // reused for another remote: a fresh offer on a used webrtcbin never carries
@@ -82,10 +83,22 @@ public:
 
     void setOnIceCandidate(std::function<void(const IceCandidate &)> handler) { m_onIceCandidate = std::move(handler); }
     void setOnTrack(std::function<void(const TrackEvent &)> handler) { m_onTrack = std::move(handler); }
-    void setOnSignalingStateChange(std::function<void(SignalingState)> handler) { m_onSignalingState = std::move(handler); }
-    void setOnConnectionStateChange(std::function<void(PeerConnectionState)> handler) { m_onConnectionState = std::move(handler); }
-    void setOnIceConnectionStateChange(std::function<void(IceConnectionState)> handler) { m_onIceConnectionState = std::move(handler); }
-    void setOnIceGatheringStateChange(std::function<void(IceGatheringState)> handler) { m_onIceGatheringState = std::move(handler); }
+    void setOnSignalingStateChange(std::function<void(SignalingState)> handler)
+    {
+        m_onSignalingState = std::move(handler);
+    }
+    void setOnConnectionStateChange(std::function<void(PeerConnectionState)> handler)
+    {
+        m_onConnectionState = std::move(handler);
+    }
+    void setOnIceConnectionStateChange(std::function<void(IceConnectionState)> handler)
+    {
+        m_onIceConnectionState = std::move(handler);
+    }
+    void setOnIceGatheringStateChange(std::function<void(IceGatheringState)> handler)
+    {
+        m_onIceGatheringState = std::move(handler);
+    }
 
     // Engine internals: webrtcbin's events after they reached the UI thread.
     void handleIceCandidate(int mline, const QString &candidate);

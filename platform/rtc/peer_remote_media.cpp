@@ -1,4 +1,4 @@
-#include "rtc/peer_remote_media.h"
+#include "platform/rtc/peer_remote_media.h"
 
 namespace velmarine::rtc {
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <mutex>
 
-#include "rtc/remote_audio_mixer.h"
-#include "rtc/track_source.h"
+#include "platform/rtc/remote_audio_mixer.h"
+#include "platform/rtc/track_source.h"
 
 namespace velmarine::rtc {
 
@@ -30,7 +30,10 @@ struct PeerRemoteMedia
     bool closed = false;
     RemoteAudioMixer &mixer;
 
-    explicit PeerRemoteMedia(RemoteAudioMixer &m) : mixer(m) {}
+    explicit PeerRemoteMedia(RemoteAudioMixer &m)
+        : mixer(m)
+    {
+    }
 
     // The source of an m-line the remote description announced.
     std::shared_ptr<TrackSource> source(int mline, TrackSource::Kind kind);

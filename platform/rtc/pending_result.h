@@ -47,7 +47,10 @@ public:
     class Awaiter
     {
     public:
-        explicit Awaiter(std::shared_ptr<PendingResult> result) : m_result(std::move(result)) {}
+        explicit Awaiter(std::shared_ptr<PendingResult> result)
+            : m_result(std::move(result))
+        {
+        }
         bool await_ready() const { return m_result->done(); }
         void await_suspend(std::coroutine_handle<> waiter) { m_result->m_waiter = waiter; }
         T await_resume()
@@ -80,7 +83,6 @@ typename PendingResult<T>::Awaiter untilDone(std::shared_ptr<PendingResult<T>> r
 }
 
 struct Done
-{
-};
+{ };
 
 }  // namespace velmarine::rtc

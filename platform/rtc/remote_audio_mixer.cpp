@@ -1,4 +1,4 @@
-#include "rtc/remote_audio_mixer.h"
+#include "platform/rtc/remote_audio_mixer.h"
 
 #include <algorithm>
 #include <chrono>
@@ -10,7 +10,11 @@ constexpr std::size_t kStartLevel = 2 * RemoteAudioMixer::kChunk;  // 20 ms buff
 constexpr std::size_t kMaxLevel = 10 * RemoteAudioMixer::kChunk;   // beyond 100 ms the oldest goes (clock drift)
 }  // namespace
 
-RemoteAudioMixer::RemoteAudioMixer(Output output) : m_output(std::move(output)), m_mix(kChunk) {}
+RemoteAudioMixer::RemoteAudioMixer(Output output)
+    : m_output(std::move(output))
+    , m_mix(kChunk)
+{
+}
 
 RemoteAudioMixer::~RemoteAudioMixer()
 {

@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "rtc/audio_renderer.h"
-#include "util/serial_queue.h"
+#include "platform/rtc/audio_renderer.h"
+#include "platform/util/serial_queue.h"
 
 namespace velmarine::rtc {
 

@@ -1,19 +1,19 @@
-#include "rtc/rtc_engine.h"
+#include "platform/rtc/rtc_engine.h"
 
 #include <gst/gst.h>
 
 #include <QCoreApplication>
 #include <QMetaObject>
 
-#include "rtc/audio_output.h"
-#include "rtc/audio_tap.h"
-#include "rtc/media_devices.h"
-#include "rtc/media_stream_track.h"
-#include "rtc/peer_connection.h"
-#include "rtc/remote_audio_mixer.h"
-#include "rtc/rtc_log.h"
-#include "rtc/track_source.h"
-#include "util/serial_queue.h"
+#include "platform/rtc/audio_output.h"
+#include "platform/rtc/audio_tap.h"
+#include "platform/rtc/media_devices.h"
+#include "platform/rtc/media_stream_track.h"
+#include "platform/rtc/peer_connection.h"
+#include "platform/rtc/remote_audio_mixer.h"
+#include "platform/rtc/rtc_log.h"
+#include "platform/rtc/track_source.h"
+#include "platform/util/serial_queue.h"
 
 namespace velmarine::rtc {
 
@@ -24,11 +24,10 @@ namespace {
 // Every element a call or a capture builds; a missing one is named at start
 // instead of failing deep inside a negotiation.
 constexpr const char *kRequiredElements[] = {
-    "webrtcbin", "nicesrc", "nicesink", "dtlssrtpenc", "dtlssrtpdec", "rtpbin",
-    "x264enc", "rtph264pay", "rtph264depay", "h264parse", "avdec_h264",
-    "opusenc", "opusdec", "rtpopuspay", "rtpopusdepay",
-    "appsrc", "appsink", "videotestsrc", "audiotestsrc", "videoconvert", "videoscale",
-    "videorate", "audioconvert", "audioresample", "queue", "capsfilter",
+    "webrtcbin",    "nicesrc",      "nicesink",      "dtlssrtpenc",  "dtlssrtpdec",  "rtpbin",       "x264enc",
+    "rtph264pay",   "rtph264depay", "h264parse",     "avdec_h264",   "opusenc",      "opusdec",      "rtpopuspay",
+    "rtpopusdepay", "appsrc",       "appsink",       "videotestsrc", "audiotestsrc", "videoconvert", "videoscale",
+    "videorate",    "audioconvert", "audioresample", "queue",        "capsfilter",
 };
 
 QStringList findMissingPlugins()
@@ -52,18 +51,19 @@ RtcEngine &RtcEngine::shared()
 }
 
 RtcEngine::RtcEngine()
-    : m_mediaDevices(std::make_unique<MediaDevices>(*this)),
-      m_micTap(std::make_unique<AudioTap>()),
-      m_playoutTap(std::make_unique<AudioTap>()),
-      m_worker(std::make_unique<util::SerialQueue>("rtc-worker")),
-      m_mixer(std::make_unique<RemoteAudioMixer>([this](const AudioBuffer &b) { deliverPlayout(b); })),
-      m_output(std::make_unique<AudioOutput>())
+    : m_mediaDevices(std::make_unique<MediaDevices>(*this))
+    , m_micTap(std::make_unique<AudioTap>())
+    , m_playoutTap(std::make_unique<AudioTap>())
+    , m_worker(std::make_unique<util::SerialQueue>("rtc-worker"))
+    , m_mixer(std::make_unique<RemoteAudioMixer>([this](const AudioBuffer &b) { deliverPlayout(b); }))
+    , m_output(std::make_unique<AudioOutput>())
 {
     gst_init(nullptr, nullptr);
     m_settings.syntheticDevices = qEnvironmentVariable("VELMARINE_FAKE_MEDIA") == QLatin1String("1");
     m_missingPlugins = findMissingPlugins();
     if (!m_missingPlugins.isEmpty())
-        qCWarning(lcRtc) << "missing GStreamer elements, calls cannot start:" << m_missingPlugins.join(QLatin1String(", "));
+        qCWarning(lcRtc) << "missing GStreamer elements, calls cannot start:"
+                         << m_missingPlugins.join(QLatin1String(", "));
     // Loading the plugins and making the process's DTLS certificate (an RSA
     // key) take hundreds of milliseconds: done here, off the UI thread, instead
     // of inside the first call.
@@ -95,7 +95,8 @@ void RtcEngine::setSettings(const EngineSettings &settings)
 QCoro::Task<std::shared_ptr<PeerConnection>> RtcEngine::createPeerConnection(channels::ChannelMap configuration)
 {
     if (!m_missingPlugins.isEmpty())
-        throw std::runtime_error(("missing GStreamer elements: " + m_missingPlugins.join(QLatin1String(", "))).toStdString());
+        throw std::runtime_error(
+            ("missing GStreamer elements: " + m_missingPlugins.join(QLatin1String(", "))).toStdString());
     co_return PeerConnection::create(*this, configuration);
 }
 

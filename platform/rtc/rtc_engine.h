@@ -10,10 +10,10 @@
 #include <memory>
 #include <mutex>
 
-#include "channels/channel_value.h"
-#include "platform_export.h"
-#include "rtc/audio_renderer.h"
-#include "rtc/engine_settings.h"
+#include "platform/channels/channel_value.h"
+#include "platform/platform_export.h"
+#include "platform/rtc/audio_renderer.h"
+#include "platform/rtc/engine_settings.h"
 
 namespace velmarine::util {
 class SerialQueue;

@@ -1,4 +1,4 @@
-#include "rtc/rtc_stats.h"
+#include "platform/rtc/rtc_stats.h"
 
 #include <gst/webrtc/webrtc.h>
 
@@ -12,20 +12,34 @@ namespace {
 QString typeName(GstWebRTCStatsType type)
 {
     switch (type) {
-    case GST_WEBRTC_STATS_CODEC: return QStringLiteral("codec");
-    case GST_WEBRTC_STATS_INBOUND_RTP: return QStringLiteral("inbound-rtp");
-    case GST_WEBRTC_STATS_OUTBOUND_RTP: return QStringLiteral("outbound-rtp");
-    case GST_WEBRTC_STATS_REMOTE_INBOUND_RTP: return QStringLiteral("remote-inbound-rtp");
-    case GST_WEBRTC_STATS_REMOTE_OUTBOUND_RTP: return QStringLiteral("remote-outbound-rtp");
-    case GST_WEBRTC_STATS_CSRC: return QStringLiteral("csrc");
-    case GST_WEBRTC_STATS_PEER_CONNECTION: return QStringLiteral("peer-connection");
-    case GST_WEBRTC_STATS_DATA_CHANNEL: return QStringLiteral("data-channel");
-    case GST_WEBRTC_STATS_STREAM: return QStringLiteral("stream");
-    case GST_WEBRTC_STATS_TRANSPORT: return QStringLiteral("transport");
-    case GST_WEBRTC_STATS_CANDIDATE_PAIR: return QStringLiteral("candidate-pair");
-    case GST_WEBRTC_STATS_LOCAL_CANDIDATE: return QStringLiteral("local-candidate");
-    case GST_WEBRTC_STATS_REMOTE_CANDIDATE: return QStringLiteral("remote-candidate");
-    case GST_WEBRTC_STATS_CERTIFICATE: return QStringLiteral("certificate");
+    case GST_WEBRTC_STATS_CODEC:
+        return QStringLiteral("codec");
+    case GST_WEBRTC_STATS_INBOUND_RTP:
+        return QStringLiteral("inbound-rtp");
+    case GST_WEBRTC_STATS_OUTBOUND_RTP:
+        return QStringLiteral("outbound-rtp");
+    case GST_WEBRTC_STATS_REMOTE_INBOUND_RTP:
+        return QStringLiteral("remote-inbound-rtp");
+    case GST_WEBRTC_STATS_REMOTE_OUTBOUND_RTP:
+        return QStringLiteral("remote-outbound-rtp");
+    case GST_WEBRTC_STATS_CSRC:
+        return QStringLiteral("csrc");
+    case GST_WEBRTC_STATS_PEER_CONNECTION:
+        return QStringLiteral("peer-connection");
+    case GST_WEBRTC_STATS_DATA_CHANNEL:
+        return QStringLiteral("data-channel");
+    case GST_WEBRTC_STATS_STREAM:
+        return QStringLiteral("stream");
+    case GST_WEBRTC_STATS_TRANSPORT:
+        return QStringLiteral("transport");
+    case GST_WEBRTC_STATS_CANDIDATE_PAIR:
+        return QStringLiteral("candidate-pair");
+    case GST_WEBRTC_STATS_LOCAL_CANDIDATE:
+        return QStringLiteral("local-candidate");
+    case GST_WEBRTC_STATS_REMOTE_CANDIDATE:
+        return QStringLiteral("remote-candidate");
+    case GST_WEBRTC_STATS_CERTIFICATE:
+        return QStringLiteral("certificate");
     }
     return QStringLiteral("unknown");
 }
@@ -34,14 +48,22 @@ QString typeName(GstWebRTCStatsType type)
 std::optional<ChannelValue> toValue(const GValue *v)
 {
     switch (G_VALUE_TYPE(v)) {
-    case G_TYPE_BOOLEAN: return ChannelValue(bool(g_value_get_boolean(v)));
-    case G_TYPE_INT: return ChannelValue(std::int64_t(g_value_get_int(v)));
-    case G_TYPE_UINT: return ChannelValue(std::int64_t(g_value_get_uint(v)));
-    case G_TYPE_INT64: return ChannelValue(std::int64_t(g_value_get_int64(v)));
-    case G_TYPE_UINT64: return ChannelValue(std::int64_t(g_value_get_uint64(v)));
-    case G_TYPE_DOUBLE: return ChannelValue(g_value_get_double(v));
-    case G_TYPE_STRING: return ChannelValue(QString::fromUtf8(g_value_get_string(v)));
-    default: return std::nullopt;
+    case G_TYPE_BOOLEAN:
+        return ChannelValue(bool(g_value_get_boolean(v)));
+    case G_TYPE_INT:
+        return ChannelValue(std::int64_t(g_value_get_int(v)));
+    case G_TYPE_UINT:
+        return ChannelValue(std::int64_t(g_value_get_uint(v)));
+    case G_TYPE_INT64:
+        return ChannelValue(std::int64_t(g_value_get_int64(v)));
+    case G_TYPE_UINT64:
+        return ChannelValue(std::int64_t(g_value_get_uint64(v)));
+    case G_TYPE_DOUBLE:
+        return ChannelValue(g_value_get_double(v));
+    case G_TYPE_STRING:
+        return ChannelValue(QString::fromUtf8(g_value_get_string(v)));
+    default:
+        return std::nullopt;
     }
 }
 

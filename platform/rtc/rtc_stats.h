@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "rtc/rtc_stats_report.h"
+#include "platform/rtc/rtc_stats_report.h"
 
 namespace velmarine::rtc {
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "channels/channel_value.h"
+#include "platform/channels/channel_value.h"
 
 namespace velmarine::rtc {
 

@@ -1,4 +1,4 @@
-#include "rtc/sdp_media.h"
+#include "platform/rtc/sdp_media.h"
 
 #include <QStringList>
 

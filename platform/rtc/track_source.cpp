@@ -1,4 +1,4 @@
-#include "rtc/track_source.h"
+#include "platform/rtc/track_source.h"
 
 #include <gst/video/video.h>
 

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <vector>
 
-#include "rtc/video_frame.h"
+#include "platform/rtc/video_frame.h"
 
 namespace velmarine::rtc {
 
@@ -27,7 +27,10 @@ public:
     using Sink = std::function<void(GstBuffer *buffer, GstCaps *caps)>;
     using SinkId = std::uint64_t;
 
-    explicit TrackSource(Kind kind) : m_kind(kind) {}
+    explicit TrackSource(Kind kind)
+        : m_kind(kind)
+    {
+    }
     ~TrackSource();
     TrackSource(const TrackSource &) = delete;
     TrackSource &operator=(const TrackSource &) = delete;

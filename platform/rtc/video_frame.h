@@ -13,7 +13,7 @@ struct VideoFrame
     int height = 0;
     std::uint8_t *planes[3] = {nullptr, nullptr, nullptr};
     int strides[3] = {0, 0, 0};
-    int rotation = 0;             // degrees: 0, 90, 180 or 270
+    int rotation = 0;              // degrees: 0, 90, 180 or 270
     std::int64_t timestampNs = 0;  // presentation time of the frame
 };
 

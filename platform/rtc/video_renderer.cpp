@@ -1,4 +1,4 @@
-#include "rtc/video_renderer.h"
+#include "platform/rtc/video_renderer.h"
 
 #include <gst/video/video.h>
 
@@ -7,10 +7,10 @@
 #include <atomic>
 #include <mutex>
 
-#include "rtc/media_stream.h"
-#include "rtc/media_stream_track.h"
-#include "rtc/rtc_engine.h"
-#include "rtc/track_source.h"
+#include "platform/rtc/media_stream.h"
+#include "platform/rtc/media_stream_track.h"
+#include "platform/rtc/rtc_engine.h"
+#include "platform/rtc/track_source.h"
 
 namespace velmarine::rtc {
 
@@ -83,7 +83,9 @@ struct VideoRenderer::Conversion
 };
 
 VideoRenderer::VideoRenderer(QObject *parent)
-    : QObject(parent), m_shared(std::make_shared<Shared>()), m_conversion(std::make_unique<Conversion>())
+    : QObject(parent)
+    , m_shared(std::make_shared<Shared>())
+    , m_conversion(std::make_unique<Conversion>())
 {
 }
 

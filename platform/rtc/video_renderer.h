@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform_export.h"
+#include "platform/platform_export.h"
 
 namespace velmarine::rtc {
 

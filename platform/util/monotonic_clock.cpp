@@ -1,4 +1,4 @@
-#include "monotonic_clock.h"
+#include "platform/util/monotonic_clock.h"
 
 namespace velmarine::util {
 

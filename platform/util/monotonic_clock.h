@@ -6,7 +6,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform_export.h"
+#include "platform/platform_export.h"
 
 namespace velmarine::util {
 

@@ -1,4 +1,4 @@
-#include "serial_queue.h"
+#include "platform/util/serial_queue.h"
 
 #include <future>
 
@@ -7,7 +7,8 @@
 namespace velmarine::util {
 
 SerialQueue::SerialQueue(std::string label, std::shared_ptr<MonotonicClock> clock)
-    : m_label(std::move(label)), m_clock(std::move(clock))
+    : m_label(std::move(label))
+    , m_clock(std::move(clock))
 {
     if (!m_clock->isReal()) {
         m_clockListener = m_clock->addListener([this] {

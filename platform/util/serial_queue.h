@@ -2,16 +2,16 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
-#include <deque>
 
-#include "monotonic_clock.h"
-#include "platform_export.h"
+#include "platform/platform_export.h"
+#include "platform/util/monotonic_clock.h"
 
 namespace velmarine::util {
 

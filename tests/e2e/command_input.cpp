@@ -1,4 +1,4 @@
-#include "command_input.h"
+#include "tests/e2e/command_input.h"
 
 #include <QSocketNotifier>
 
@@ -8,7 +8,9 @@
 namespace velmarine::e2e {
 
 CommandInput::CommandInput(int fd, QObject *parent)
-    : QObject(parent), m_fd(fd), m_notifier(new QSocketNotifier(fd, QSocketNotifier::Read, this))
+    : QObject(parent)
+    , m_fd(fd)
+    , m_notifier(new QSocketNotifier(fd, QSocketNotifier::Read, this))
 {
     connect(m_notifier, &QSocketNotifier::activated, this, &CommandInput::readAvailable);
 }

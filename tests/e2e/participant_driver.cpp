@@ -1,4 +1,4 @@
-#include "participant_driver.h"
+#include "tests/e2e/participant_driver.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,14 +17,14 @@
 #include "app/session/rtc_link_connection.h"
 #include "app/session/studio_session.h"
 #include "app/studio/studio_model.h"
-#include "net/network_http_client.h"
-#include "playout_meter.h"
-#include "rtc/media_stream.h"
-#include "rtc/media_stream_track.h"
-#include "rtc/peer_connection.h"
-#include "rtc/rtc_engine.h"
-#include "rtc/track_source.h"
-#include "util/detached_task.h"
+#include "platform/net/network_http_client.h"
+#include "platform/rtc/media_stream.h"
+#include "platform/rtc/media_stream_track.h"
+#include "platform/rtc/peer_connection.h"
+#include "platform/rtc/rtc_engine.h"
+#include "platform/rtc/track_source.h"
+#include "platform/util/detached_task.h"
+#include "tests/e2e/playout_meter.h"
 
 namespace velmarine::e2e {
 
@@ -65,8 +65,11 @@ QString errorText(std::exception_ptr error)
 }  // namespace
 
 ParticipantDriver::ParticipantDriver(Options options, QObject *parent)
-    : QObject(parent), m_options(std::move(options)), m_hostMessenger(std::make_unique<channels::BinaryMessenger>()),
-      m_appMessenger(std::make_unique<channels::BinaryMessenger>()), m_playout(std::make_shared<PlayoutMeter>())
+    : QObject(parent)
+    , m_options(std::move(options))
+    , m_hostMessenger(std::make_unique<channels::BinaryMessenger>())
+    , m_appMessenger(std::make_unique<channels::BinaryMessenger>())
+    , m_playout(std::make_shared<PlayoutMeter>())
 {
     channels::BinaryMessenger::link(m_hostMessenger.get(), m_appMessenger.get());
 
@@ -124,9 +127,8 @@ QCoro::Task<> ParticipantDriver::start()
     } else {
         co_await m_session->joinRoom(m_options.room);
     }
-    writeLine(QJsonObject{{"type", "started"},
-                          {"pid", qint64(QCoreApplication::applicationPid())},
-                          {"tone", m_options.toneHz}});
+    writeLine(QJsonObject{
+        {"type", "started"}, {"pid", qint64(QCoreApplication::applicationPid())}, {"tone", m_options.toneHz}});
     m_reportTimer.start();
 }
 
@@ -221,7 +223,8 @@ QCoro::Task<> ParticipantDriver::report()
     QJsonArray panels;
     const auto &cards = m_model->speakers();
     for (int index = 0; index < 4; ++index) {
-        QJsonObject panel{{"index", index}, {"live", m_session->slotHasVideo(index) && m_session->videoViewForSlot(index)}};
+        QJsonObject panel{{"index", index},
+                          {"live", m_session->slotHasVideo(index) && m_session->videoViewForSlot(index)}};
         if (index < cards.size()) {
             panel.insert("name", cards[index].name());
             panel.insert("title", cards[index].title());
@@ -242,8 +245,9 @@ QCoro::Task<> ParticipantDriver::report()
 QCoro::Task<> ParticipantDriver::stallCamera(bool stalled)
 {
     const std::shared_ptr<rtc::MediaStream> &stream = m_session->localStream();
-    const std::vector<std::shared_ptr<rtc::MediaStreamTrack>> tracks =
-        stream ? stream->getVideoTracks() : std::vector<std::shared_ptr<rtc::MediaStreamTrack>>{};
+    const std::vector<std::shared_ptr<rtc::MediaStreamTrack>> tracks = stream
+        ? stream->getVideoTracks()
+        : std::vector<std::shared_ptr<rtc::MediaStreamTrack>>{};
     if (tracks.empty())
         throw std::runtime_error("no local camera");
     for (const auto &track : tracks)

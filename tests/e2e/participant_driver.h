@@ -15,7 +15,7 @@
 #include <map>
 #include <memory>
 
-#include "channels/binary_messenger.h"
+#include "platform/channels/binary_messenger.h"
 
 namespace velmarine::studio {
 class StudioModel;

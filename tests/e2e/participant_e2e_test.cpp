@@ -9,8 +9,8 @@
 
 #include <cstdio>
 
-#include "participant_room.h"
-#include "support/blocking_wait.h"
+#include "tests/e2e/participant_room.h"
+#include "tests/support/blocking_wait.h"
 
 namespace velmarine::e2e {
 namespace {
@@ -29,8 +29,8 @@ protected:
         if (slot < 0 || slot >= 4)
             return false;
         const QJsonObject panel = viewer.panel(slot);
-        return panel.value("name").toString() == other.name() && panel.value("title").toString() == other.title() &&
-               panel.value("live").toBool() == live;
+        return panel.value("name").toString() == other.name() && panel.value("title").toString() == other.title()
+            && panel.value("live").toBool() == live;
     }
 
     bool everyoneShows(const ParticipantProcess &shown, bool live) const
@@ -73,7 +73,8 @@ protected:
         const qint64 cardAfterMs = stalled.elapsed();
         for (const auto &member : members)
             EXPECT_TRUE(member.get() == &guest || member->connectedPeers() == int(members.size()) - 1)
-                << "only the picture goes, the call stays\n" << describe().toStdString();
+                << "only the picture goes, the call stays\n"
+                << describe().toStdString();
 
         QElapsedTimer resumed;
         resumed.start();

@@ -67,10 +67,10 @@
 
 #include <unistd.h>
 
-#include "command_input.h"
-#include "participant_driver.h"
-#include "stage_recording.h"
-#include "util/detached_task.h"
+#include "platform/util/detached_task.h"
+#include "tests/e2e/command_input.h"
+#include "tests/e2e/participant_driver.h"
+#include "tests/e2e/stage_recording.h"
 
 using namespace velmarine;
 
@@ -116,11 +116,11 @@ int main(int argc, char **argv)
     for (const QString &hz : parser.value(listen).split(QLatin1Char(','), Qt::SkipEmptyParts))
         options.listenHz.append(hz.toDouble());
     options.reportMs = qMax(50, parser.value(reportMs).toInt());
-    if (options.preferenceDir.isEmpty() || !options.edgeUrl.isValid() || options.room.isEmpty() ||
-        (parser.value(role) != QLatin1String("host") && parser.value(role) != QLatin1String("guest")) ||
-        options.toneHz <= 0) {
-        e2e::ParticipantDriver::writeLine(
-            QJsonObject{{"type", "error"}, {"message", "needs --prefs, --edge, --room, --role host|guest and a tone above 0"}});
+    if (options.preferenceDir.isEmpty() || !options.edgeUrl.isValid() || options.room.isEmpty()
+        || (parser.value(role) != QLatin1String("host") && parser.value(role) != QLatin1String("guest"))
+        || options.toneHz <= 0) {
+        e2e::ParticipantDriver::writeLine(QJsonObject{
+            {"type", "error"}, {"message", "needs --prefs, --edge, --room, --role host|guest and a tone above 0"}});
         return 2;
     }
 

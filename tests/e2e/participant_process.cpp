@@ -1,4 +1,4 @@
-#include "participant_process.h"
+#include "tests/e2e/participant_process.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,8 +8,8 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 
-#include "relaxed_edge_args.h"
-#include "support/blocking_wait.h"
+#include "tests/app/session/relaxed_edge_args.h"
+#include "tests/support/blocking_wait.h"
 
 namespace velmarine::e2e {
 
@@ -34,7 +34,8 @@ QStringList edgeArgs(const QTemporaryDir &folder)
 
 ParticipantProcess::ParticipantProcess(const QString &folder, quint16 edgePort, const QString &room, bool host,
                                        int tone, const QList<int> &listen)
-    : m_folder(folder), m_tone(tone)
+    : m_folder(folder)
+    , m_tone(tone)
 {
     QStringList tones;
     for (int hz : listen)
@@ -54,9 +55,8 @@ ParticipantProcess::ParticipantProcess(const QString &folder, quint16 edgePort, 
     m_process.setProcessEnvironment(environment);
     m_process.setProgram(QStringLiteral(VELMARINE_PARTICIPANT_BIN));
     m_process.setArguments({"--prefs", folder, "--edge", QStringLiteral("http://127.0.0.1:%1").arg(edgePort), "--room",
-                            room, "--role", host ? "host" : "guest", "--name", name(),
-                            "--title", title(), "--tone", QString::number(tone),
-                            "--listen", tones.join(','), "--report-ms", "300"});
+                            room, "--role", host ? "host" : "guest", "--name", name(), "--title", title(), "--tone",
+                            QString::number(tone), "--listen", tones.join(','), "--report-ms", "300"});
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] { readLines(); });
     m_process.start();
@@ -128,8 +128,8 @@ bool ParticipantProcess::run(const QByteArray &command)
     const int doneBefore = m_done;
     const qsizetype errorsBefore = m_errors.size();
     send(command);
-    return testing::processEventsUntil([&] { return m_done > doneBefore || m_errors.size() > errorsBefore; }, 10s) &&
-           m_errors.size() == errorsBefore;
+    return testing::processEventsUntil([&] { return m_done > doneBefore || m_errors.size() > errorsBefore; }, 10s)
+        && m_errors.size() == errorsBefore;
 }
 
 }  // namespace velmarine::e2e

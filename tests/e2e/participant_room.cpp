@@ -1,4 +1,4 @@
-#include "participant_room.h"
+#include "tests/e2e/participant_room.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -6,14 +6,17 @@
 
 #include <map>
 
-#include "support/blocking_wait.h"
+#include "tests/support/blocking_wait.h"
 
 namespace velmarine::e2e {
 
 using namespace std::chrono_literals;
 using testing::processEventsUntil;
 
-ParticipantRoomTest::ParticipantRoomTest() : edge{edge::test::EdgeProcess::Options{edgeArgs(folder), {}}} {}
+ParticipantRoomTest::ParticipantRoomTest()
+    : edge{edge::test::EdgeProcess::Options{edgeArgs(folder), {}}}
+{
+}
 
 void ParticipantRoomTest::SetUp()
 {
@@ -36,8 +39,8 @@ void ParticipantRoomTest::enterRoom(int count)
         ASSERT_TRUE(processEventsUntil([&] { return i < 2 || members.front()->connectedPeers() == i - 1; }, 35s))
             << describe().toStdString();
         members.push_back(std::make_unique<ParticipantProcess>(own, edge.port(), room, i == 0, tones[i], others));
-        ASSERT_TRUE(processEventsUntil([&] { return members.back()->started() || !members.back()->errors().isEmpty(); },
-                                       20s));
+        ASSERT_TRUE(
+            processEventsUntil([&] { return members.back()->started() || !members.back()->errors().isEmpty(); }, 20s));
         ASSERT_TRUE(members.back()->errors().isEmpty()) << members.back()->errors().join('\n').toStdString();
     }
 }
@@ -55,8 +58,12 @@ void ParticipantRoomTest::expectFullMesh()
                 if (!peer.value("connected").toBool() || frames <= 0)
                     return false;
                 auto &first = firstFrames.try_emplace({int(a), int(b)}, frames).first->second;
-                const double level = members[a]->state().value("toneLevels").toObject()
-                                         .value(QString::number(members[b]->tone())).toDouble();
+                const double level = members[a]
+                                         ->state()
+                                         .value("toneLevels")
+                                         .toObject()
+                                         .value(QString::number(members[b]->tone()))
+                                         .toDouble();
                 if (frames < first + 10 || level < 0.02 || peer.value("audioTracks").toInt() < 1)
                     return false;
             }

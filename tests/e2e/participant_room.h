@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "edge/edge_process.h"
-#include "participant_process.h"
+#include "tests/e2e/participant_process.h"
+#include "tests/edge/edge_process.h"
 
 namespace velmarine::e2e {
 

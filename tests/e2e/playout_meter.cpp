@@ -1,8 +1,8 @@
-#include "playout_meter.h"
+#include "tests/e2e/playout_meter.h"
 
 #include <vector>
 
-#include "tone_meter.h"
+#include "tests/host/recorder/tone_meter.h"
 
 namespace velmarine::e2e {
 

@@ -3,7 +3,7 @@
 #include <deque>
 #include <mutex>
 
-#include "rtc/audio_renderer.h"
+#include "platform/rtc/audio_renderer.h"
 
 namespace velmarine::e2e {
 

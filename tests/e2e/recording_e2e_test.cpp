@@ -5,10 +5,10 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "media_file_reader.h"
-#include "participant_room.h"
-#include "support/blocking_wait.h"
-#include "tone_meter.h"
+#include "tests/e2e/participant_room.h"
+#include "tests/host/recorder/media_file_reader.h"
+#include "tests/host/recorder/tone_meter.h"
+#include "tests/support/blocking_wait.h"
 
 namespace velmarine::e2e {
 namespace {
@@ -32,8 +32,8 @@ TEST_F(RecordingE2eTest, TheHostRecordsTheCallWithBothVoices)
     const QString file = host.recorded().value("path").toString();
     ASSERT_TRUE(QFileInfo(file).isFile()) << host.recorded().value("line").toString().toStdString();
     EXPECT_EQ(QFileInfo(file).absolutePath(), host.videosFolder());
-    const QRegularExpressionMatch line =
-        QRegularExpression(QStringLiteral("^Last recording · (\\d+)s · saved to ")).match(host.recorded().value("line").toString());
+    const QRegularExpressionMatch line = QRegularExpression(QStringLiteral("^Last recording · (\\d+)s · saved to "))
+                                             .match(host.recorded().value("line").toString());
     ASSERT_TRUE(line.hasMatch());
     EXPECT_GE(line.captured(1).toInt(), 5);
     EXPECT_LE(line.captured(1).toInt(), 7);

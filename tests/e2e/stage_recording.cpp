@@ -1,4 +1,4 @@
-#include "stage_recording.h"
+#include "tests/e2e/stage_recording.h"
 
 #include <QJsonObject>
 #include <QVBoxLayout>
@@ -13,7 +13,7 @@
 #include "app/studio/control_bar.h"
 #include "app/studio/studio_screen_state.h"
 #include "host/recorder/mp4_recorder.h"
-#include "participant_driver.h"
+#include "tests/e2e/participant_driver.h"
 
 namespace velmarine::e2e {
 
@@ -31,7 +31,8 @@ QString savedPath(const QString &lastRecordingLine)
 
 }  // namespace
 
-StageRecording::StageRecording(ParticipantDriver &driver) : m_driver(driver)
+StageRecording::StageRecording(ParticipantDriver &driver)
+    : m_driver(driver)
 {
     m_recorder = host::Mp4Recorder::create(&driver.hostMessenger());
     session::installRecordingControl(driver.session(), &m_window);
@@ -64,8 +65,8 @@ QCoro::Task<> StageRecording::record(QStringList args)
     // recording runs, and again once it is saved.
     co_await m_page->toggleRecording();
     if (!session.recording()) {
-        throw std::runtime_error("the recording did not start: " +
-                                 session.statusText().value_or(QStringLiteral("no stage to capture")).toStdString());
+        throw std::runtime_error("the recording did not start: "
+                                 + session.statusText().value_or(QStringLiteral("no stage to capture")).toStdString());
     }
     co_await QCoro::sleepFor(std::chrono::milliseconds(qint64(seconds * 1000)));
     co_await m_page->toggleRecording();

@@ -1,4 +1,4 @@
-#include "edge_process.h"
+#include "tests/edge/edge_process.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -20,7 +20,8 @@ EdgeProcess::EdgeProcess(Options options)
     m_process.setProcessEnvironment(env);
     QStringList args{"--listen", "127.0.0.1:0", "--data-dir", dataDir(), "--threads", "2"};
     if (!options.args.contains("--access-log"))
-        args << "--access-log" << "off";
+        args << "--access-log"
+             << "off";
     args << options.args;
     m_process.start(QStringLiteral(VELMARINE_EDGE_BIN), args);
     if (!m_process.waitForStarted(5000))
@@ -73,4 +74,4 @@ QString EdgeProcess::standardError()
     return QString::fromUtf8(m_process.readAllStandardError());
 }
 
-} // namespace velmarine::edge::test
+}  // namespace velmarine::edge::test

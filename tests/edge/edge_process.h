@@ -12,9 +12,11 @@ namespace velmarine::edge::test {
 
 // The real velmarine-edge binary on an ephemeral loopback port, with its own
 // data folder and a test clock file the test can move.
-class EdgeProcess {
+class EdgeProcess
+{
 public:
-    struct Options {
+    struct Options
+    {
         QStringList args;
         std::map<QString, QString> env;
         bool fakeClock = false;
@@ -44,4 +46,4 @@ private:
     int64_t m_clockMs = 0;
 };
 
-} // namespace velmarine::edge::test
+}  // namespace velmarine::edge::test

@@ -1,7 +1,7 @@
 // The room endpoints of the real velmarine-edge binary on a loopback port.
 
-#include "edge_process.h"
-#include "edge_test_util.h"
+#include "tests/edge/edge_process.h"
+#include "tests/edge/edge_test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -26,12 +26,14 @@ EdgeProcess::Options withLimits(QStringList extra = {}, bool fakeClock = false)
     return options;
 }
 
-class EdgeRoomTest : public ::testing::Test {
+class EdgeRoomTest : public ::testing::Test
+{
 protected:
     EdgeProcess edge{withLimits()};
 };
 
-struct SignalCase {
+struct SignalCase
+{
     const char *name;
     std::string type;
     std::function<void(Json &)> change;
@@ -44,7 +46,7 @@ TEST_F(EdgeRoomTest, ChecksSignalsPerType)
     const std::string longName(201, 'n');
     std::string utf8Name;
     for (int i = 0; i < 200; ++i)
-        utf8Name += "\xC3\xA9"; // 200 characters, 400 bytes
+        utf8Name += "\xC3\xA9";  // 200 characters, 400 bytes
     const std::vector<SignalCase> cases = {
         {"join", "PEER_JOIN", [](Json &) {}, 200},
         {"leave", "PEER_LEAVE", [](Json &) {}, 200},
@@ -54,7 +56,11 @@ TEST_F(EdgeRoomTest, ChecksSignalsPerType)
         {"camera", "CAMERA_STATE", [](Json &) {}, 200},
         {"offer to everyone", "WEBRTC_OFFER", [](Json &s) { s.erase("targetId"); }, 200},
         {"ice with null mid and line", "WEBRTC_ICE",
-         [](Json &s) { s["candidate"]["sdpMid"] = nullptr; s["candidate"]["sdpMLineIndex"] = nullptr; }, 200},
+         [](Json &s) {
+             s["candidate"]["sdpMid"] = nullptr;
+             s["candidate"]["sdpMLineIndex"] = nullptr;
+         },
+         200},
         {"name of 200 characters", "PEER_JOIN", [&](Json &s) { s["participant"]["name"] = utf8Name; }, 200},
         {"sdp of 48 KiB", "WEBRTC_OFFER", [](Json &s) { s["sdp"]["sdp"] = std::string(48 * 1024, 'a'); }, 200},
         {"slot 3", "PEER_JOIN", [](Json &s) { s["slotIndex"] = 3; }, 200},
@@ -78,7 +84,8 @@ TEST_F(EdgeRoomTest, ChecksSignalsPerType)
         {"sdp type pranswer", "WEBRTC_ANSWER", [](Json &s) { s["sdp"]["type"] = "pranswer"; }, 400},
         {"sdp over 48 KiB", "WEBRTC_OFFER", [](Json &s) { s["sdp"]["sdp"] = std::string(48 * 1024 + 1, 'a'); }, 400},
         {"offer without sdp", "WEBRTC_OFFER", [](Json &s) { s.erase("sdp"); }, 400},
-        {"candidate of 2 KiB", "WEBRTC_ICE", [](Json &s) { s["candidate"]["candidate"] = std::string(2048, 'c'); }, 400},
+        {"candidate of 2 KiB", "WEBRTC_ICE", [](Json &s) { s["candidate"]["candidate"] = std::string(2048, 'c'); },
+         400},
         {"mid as number", "WEBRTC_ICE", [](Json &s) { s["candidate"]["sdpMid"] = 5; }, 400},
         {"line as text", "WEBRTC_ICE", [](Json &s) { s["candidate"]["sdpMLineIndex"] = "0"; }, 400},
         {"line negative", "WEBRTC_ICE", [](Json &s) { s["candidate"]["sdpMLineIndex"] = -1; }, 400},
@@ -106,9 +113,9 @@ TEST_F(EdgeRoomTest, ChecksRoomCodes)
 {
     ASSERT_TRUE(edge.started());
     const std::vector<std::pair<std::string, int>> cases = {
-        {"ABCD", 200}, {"K7QM2X", 200}, {"ROOM-1234-ABCDEF", 200}, {"AB%43D", 200},
-        {"ABC", 400}, {"abcd", 400}, {"ROOM-1234-ABCDEFG", 400}, {"AB%2FCD", 400}, {"AB%4", 400},
-        {"AB%20CD", 400}, {"%C3%84BCD", 400}, {"AB.CD", 400},
+        {"ABCD", 200}, {"K7QM2X", 200},  {"ROOM-1234-ABCDEF", 200},  {"AB%43D", 200},
+        {"ABC", 400},  {"abcd", 400},    {"ROOM-1234-ABCDEFG", 400}, {"AB%2FCD", 400},
+        {"AB%4", 400}, {"AB%20CD", 400}, {"%C3%84BCD", 400},         {"AB.CD", 400},
     };
     for (const auto &[code, status] : cases) {
         EXPECT_EQ(snapshot(edge.port(), code).status, status) << code;
@@ -124,7 +131,7 @@ TEST_F(EdgeRoomTest, StoresOnlyTheKeysOfTheTypeWithTheServersTs)
     ASSERT_TRUE(edge.started());
     Json signal = validSignal("PEER_JOIN");
     signal["ts"] = 5;
-    signal["sdp"] = {{"type", "offer"}, {"sdp", "x"}}; // not a key of PEER_JOIN
+    signal["sdp"] = {{"type", "offer"}, {"sdp", "x"}};  // not a key of PEER_JOIN
     signal["admin"] = true;
     signal["participant"]["avatar"] = "http://example.invalid/a.png";
     const auto posted = postSignal(edge.port(), "KEYS", signal);
@@ -194,7 +201,8 @@ TEST_F(EdgeRoomTest, AnswersErrorsAsJsonWithTheCommonHeaders)
 {
     ASSERT_TRUE(edge.started());
     const std::string big = Json{{"signal", {{"type", "PEER_LEAVE"}, {"pad", std::string(65 * 1024, 'x')}}}}.dump();
-    struct Case {
+    struct Case
+    {
         std::string method, target, body;
         int status;
     };
@@ -233,7 +241,8 @@ TEST_F(EdgeRoomTest, ServesSeveralRequestsOnOneConnection)
     EXPECT_EQ(replies, 3u);
 }
 
-class EdgeClockTest : public ::testing::Test {
+class EdgeClockTest : public ::testing::Test
+{
 protected:
     EdgeProcess edge{withLimits({"--max-rooms", "2"}, true)};
 
@@ -302,7 +311,7 @@ TEST_F(EdgeClockTest, ARoomMadeAgainAfterAClockStepBackContinuesItsTs)
     edge.advanceClockMs(11 * kMinute);
     postTs("OTHER1");
     edge.advanceClockMs(11 * kMinute);
-    postTs("OTHER2"); // at the cap of two rooms: sweeps the idle AGAIN and OTHER1 away
+    postTs("OTHER2");  // at the cap of two rooms: sweeps the idle AGAIN and OTHER1 away
     edge.setClockMs(start - kMinute);
     EXPECT_GT(postTs("AGAIN"), start);
     EXPECT_EQ(signalsOf(snapshot(edge.port(), "AGAIN")).size(), 1u) << "the room was made again";
@@ -384,10 +393,8 @@ TEST(EdgeRateTest, TakesTheClientAddressFromTheProxyOnlyWhenTrusted)
 TEST(EdgeConfigTest, RefusesBadSettingsWithAMessage)
 {
     const std::vector<std::pair<QStringList, QString>> cases = {
-        {{"--rate-poll", "fast"}, "--rate-poll"},
-        {{"--listen", "127.0.0.1"}, "--listen"},
-        {{"--threads", "0"}, "--threads"},
-        {{"--tls-cert", "/nonexistent.pem"}, "--tls-key"},
+        {{"--rate-poll", "fast"}, "--rate-poll"}, {{"--listen", "127.0.0.1"}, "--listen"},
+        {{"--threads", "0"}, "--threads"},        {{"--tls-cert", "/nonexistent.pem"}, "--tls-key"},
         {{"--no-such-flag"}, "unknown flag"},
     };
     for (const auto &[args, message] : cases) {
@@ -400,5 +407,5 @@ TEST(EdgeConfigTest, RefusesBadSettingsWithAMessage)
     }
 }
 
-} // namespace
-} // namespace velmarine::edge::test
+}  // namespace
+}  // namespace velmarine::edge::test

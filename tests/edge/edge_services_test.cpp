@@ -1,8 +1,8 @@
 // ICE list, announcements, bug reports, the invite page, the access log and
 // shutdown of the real velmarine-edge binary.
 
-#include "edge_process.h"
-#include "edge_test_util.h"
+#include "tests/edge/edge_process.h"
+#include "tests/edge/edge_test_util.h"
 
 #include <QFile>
 #include <QMessageAuthenticationCode>
@@ -31,8 +31,13 @@ TEST(EdgeAnnouncementsTest, DropsBadItemsAndRereadsTheFile)
     QTemporaryDir dir;
     const QString file = dir.filePath("announcements.json");
     const Json items = Json::array({
-        {{"id", "a1"}, {"title", "New looks"}, {"body", "Twelve new lower thirds."}, {"linkUrl", "https://example.org/v"},
-         {"linkLabel", "Watch"}, {"createdAt", 1765000000000}, {"extra", 1}},
+        {{"id", "a1"},
+         {"title", "New looks"},
+         {"body", "Twelve new lower thirds."},
+         {"linkUrl", "https://example.org/v"},
+         {"linkLabel", "Watch"},
+         {"createdAt", 1765000000000},
+         {"extra", 1}},
         {{"id", ""}, {"title", "No id"}, {"createdAt", 1}},
         {{"id", "a3"}, {"title", "Plain link"}, {"linkUrl", "http://example.org"}, {"createdAt", 1}},
         {{"id", "a4"}, {"title", "Date as text"}, {"createdAt", "yesterday"}},
@@ -53,8 +58,12 @@ TEST(EdgeAnnouncementsTest, DropsBadItemsAndRereadsTheFile)
     const Json served = Json::parse(reply.body)["items"];
     ASSERT_EQ(served.size(), 2u);
     EXPECT_EQ(served[0].dump(),
-              Json({{"id", "a1"}, {"title", "New looks"}, {"body", "Twelve new lower thirds."},
-                    {"linkUrl", "https://example.org/v"}, {"linkLabel", "Watch"}, {"createdAt", 1765000000000}})
+              Json({{"id", "a1"},
+                    {"title", "New looks"},
+                    {"body", "Twelve new lower thirds."},
+                    {"linkUrl", "https://example.org/v"},
+                    {"linkLabel", "Watch"},
+                    {"createdAt", 1765000000000}})
                   .dump());
     EXPECT_EQ(served[1]["id"], "a8");
     EXPECT_EQ(served[1]["linkUrl"], "");
@@ -117,8 +126,9 @@ TEST(EdgeIceTest, ServesStaticServersAndTimeLimitedTurnCredentials)
             const QByteArray expected = QMessageAuthenticationCode::hash(
                 QByteArray::fromStdString(username), QByteArray::fromStdString(secret), QCryptographicHash::Sha1);
             EXPECT_EQ(servers[1]["credential"], expected.toBase64().toStdString());
-            EXPECT_NE(servers[1]["username"], Json::parse(httpRequest(edge.port(), "GET", "/api/ice-servers").body)
-                                                  ["iceServers"][1]["username"])
+            EXPECT_NE(
+                servers[1]["username"],
+                Json::parse(httpRequest(edge.port(), "GET", "/api/ice-servers").body)["iceServers"][1]["username"])
                 << "every reply gets its own username";
         }
         edge.terminate();
@@ -145,7 +155,8 @@ TEST(EdgeIceTest, WithoutConfigTheListIsEmpty)
     EXPECT_EQ(getJson(edge.port(), "/api/ice-servers")["iceServers"], Json::array());
 }
 
-class EdgeBugReportTest : public ::testing::Test {
+class EdgeBugReportTest : public ::testing::Test
+{
 protected:
     EdgeProcess edge{[] {
         EdgeProcess::Options options;
@@ -158,8 +169,11 @@ protected:
 
     static Json validReport()
     {
-        return {{"message", "  The camera froze after joining.  "}, {"email", " ana@example.org "}, {"app", "linux"},
-                {"version", "1.0.5"}, {"system", "Debian GNU/Linux 12"}};
+        return {{"message", "  The camera froze after joining.  "},
+                {"email", " ana@example.org "},
+                {"app", "linux"},
+                {"version", "1.0.5"},
+                {"system", "Debian GNU/Linux 12"}};
     }
 };
 
@@ -171,7 +185,8 @@ TEST_F(EdgeBugReportTest, StoresTheReportInSqlite)
     EXPECT_EQ(reply.body, "{\"ok\":true}");
 
     const std::string file = (edge.dataDir() + "/bug-reports.sqlite3").toStdString();
-    struct stat info{};
+    struct stat info
+    { };
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 
@@ -288,5 +303,5 @@ TEST(EdgeAccessLogTest, LogsOneLinePerRequestWithoutQueryOrBody)
     EXPECT_FALSE(all.contains("secret-sdp-text"));
 }
 
-} // namespace
-} // namespace velmarine::edge::test
+}  // namespace
+}  // namespace velmarine::edge::test

@@ -1,4 +1,4 @@
-#include "edge_test_util.h"
+#include "tests/edge/edge_test_util.h"
 
 namespace velmarine::edge::test {
 
@@ -17,7 +17,8 @@ Json validSignal(const std::string &type)
         s["targetId"] = kPeerB;
         s["slotIndex"] = 1;
         s["participant"] = participant;
-        s["sdp"] = {{"type", type == "WEBRTC_OFFER" ? "offer" : "answer"}, {"sdp", "v=0\r\no=- 1 2 IN IP4 127.0.0.1\r\n"}};
+        s["sdp"] = {{"type", type == "WEBRTC_OFFER" ? "offer" : "answer"},
+                    {"sdp", "v=0\r\no=- 1 2 IN IP4 127.0.0.1\r\n"}};
     } else if (type == "WEBRTC_ICE") {
         s["targetId"] = kPeerB;
         s["slotIndex"] = 2;
@@ -55,4 +56,4 @@ Json signalsOf(const HttpReply &reply)
     return body["signals"];
 }
 
-} // namespace velmarine::edge::test
+}  // namespace velmarine::edge::test

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "http_client.h"
+#include "tests/edge/http_client.h"
 
 #include <nlohmann/json.hpp>
 
@@ -24,4 +24,4 @@ HttpReply snapshot(uint16_t port, const std::string &code);
 // The "signals" of a room reply (empty when the reply is not one).
 Json signalsOf(const HttpReply &reply);
 
-} // namespace velmarine::edge::test
+}  // namespace velmarine::edge::test

@@ -1,7 +1,7 @@
 // velmarine-edge serving HTTPS with a certificate and key given by flags.
 
-#include "edge_process.h"
-#include "http_client.h"
+#include "tests/edge/edge_process.h"
+#include "tests/edge/http_client.h"
 
 #include <QProcess>
 #include <QSslSocket>
@@ -19,8 +19,9 @@ TEST(EdgeTlsTest, ServesHttpsWithTheGivenCertificate)
     const QString cert = dir.filePath("cert.pem");
     const QString key = dir.filePath("key.pem");
     QProcess openssl;
-    openssl.start("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                              "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1", "-keyout", key, "-out", cert});
+    openssl.start("openssl",
+                  {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-days", "1",
+                   "-subj", "/CN=127.0.0.1", "-keyout", key, "-out", cert});
     ASSERT_TRUE(openssl.waitForFinished(20000));
     ASSERT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().toStdString();
 
@@ -30,7 +31,7 @@ TEST(EdgeTlsTest, ServesHttpsWithTheGivenCertificate)
     ASSERT_TRUE(edge.started());
 
     QSslSocket socket;
-    socket.setPeerVerifyMode(QSslSocket::VerifyNone); // self-signed test certificate
+    socket.setPeerVerifyMode(QSslSocket::VerifyNone);  // self-signed test certificate
     socket.connectToHostEncrypted("127.0.0.1", edge.port());
     ASSERT_TRUE(socket.waitForEncrypted(10000)) << socket.errorString().toStdString();
     socket.write("GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
@@ -43,5 +44,5 @@ TEST(EdgeTlsTest, ServesHttpsWithTheGivenCertificate)
     EXPECT_EQ(httpRequest(edge.port(), "GET", "/healthz").status, 0) << "no plain HTTP on the TLS port";
 }
 
-} // namespace
-} // namespace velmarine::edge::test
+}  // namespace
+}  // namespace velmarine::edge::test

@@ -1,4 +1,4 @@
-#include "http_client.h"
+#include "tests/edge/http_client.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -49,8 +49,8 @@ std::string rawExchange(uint16_t port, const std::string &bytes)
     return reply;
 }
 
-HttpReply httpRequest(uint16_t port, const std::string &method, const std::string &target,
-                      const std::string &body, const std::map<std::string, std::string> &headers)
+HttpReply httpRequest(uint16_t port, const std::string &method, const std::string &target, const std::string &body,
+                      const std::map<std::string, std::string> &headers)
 {
     std::string request = method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
     for (const auto &[name, value] : headers)
@@ -79,4 +79,4 @@ HttpReply httpRequest(uint16_t port, const std::string &method, const std::strin
     return reply;
 }
 
-} // namespace velmarine::edge::test
+}  // namespace velmarine::edge::test

@@ -7,7 +7,7 @@
 #include "host/main_window.h"
 #include "host/recorder/mp4_recorder.h"
 #include "platform/channels/method_channel.h"
-#include "support/blocking_wait.h"
+#include "tests/support/blocking_wait.h"
 
 using namespace velmarine;
 using namespace velmarine::channels;

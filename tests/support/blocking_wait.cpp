@@ -1,11 +1,10 @@
-#include "blocking_wait.h"
+#include "tests/support/blocking_wait.h"
 
 namespace velmarine::testing {
 
 namespace {
 struct Unit
-{
-};
+{ };
 
 QCoro::Task<Unit> asUnit(QCoro::Task<> task)
 {

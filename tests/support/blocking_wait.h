@@ -47,6 +47,7 @@ T blockingWait(QCoro::Task<T> task, std::chrono::milliseconds timeout = std::chr
 void blockingWait(QCoro::Task<> task, std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
 // Runs the event loop until the predicate holds or the timeout passes.
-bool processEventsUntil(const std::function<bool()> &done, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+bool processEventsUntil(const std::function<bool()> &done,
+                        std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 }  // namespace velmarine::testing

@@ -1,4 +1,4 @@
-#include "support/private_session_bus.h"
+#include "tests/support/private_session_bus.h"
 
 #include <QFile>
 

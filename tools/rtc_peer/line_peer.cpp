@@ -1,4 +1,4 @@
-#include "line_peer.h"
+#include "tools/rtc_peer/line_peer.h"
 
 #include <QFileDevice>
 #include <QJsonDocument>
@@ -9,9 +9,9 @@
 #include <mutex>
 #include <numbers>
 
-#include "rtc/media_stream.h"
-#include "rtc/media_stream_track.h"
-#include "rtc/rtc_engine.h"
+#include "platform/rtc/media_stream.h"
+#include "platform/rtc/media_stream_track.h"
+#include "platform/rtc/rtc_engine.h"
 
 namespace velmarine::tools {
 
@@ -65,7 +65,10 @@ private:
 };
 
 LinePeer::LinePeer(QIODevice *out, std::shared_ptr<rtc::MediaStream> stream, QObject *parent)
-    : QObject(parent), m_out(out), m_stream(std::move(stream)), m_playout(std::make_shared<Playout>())
+    : QObject(parent)
+    , m_out(out)
+    , m_stream(std::move(stream))
+    , m_playout(std::make_shared<Playout>())
 {
     rtc::RtcEngine::shared().addPlayoutAudioRenderer(m_playout);
 }
@@ -206,7 +209,8 @@ void LinePeer::handle(const QJsonObject &message)
     } else if (type == QLatin1String("answer") && m_connection) {
         applyAnswer({QStringLiteral("answer"), message.value("sdp").toString()});
     } else if (type == QLatin1String("candidate") && m_connection) {
-        rtc::IceCandidate candidate{message.value("candidate").toString(), message.value("sdpMid").toString(), std::nullopt};
+        rtc::IceCandidate candidate{message.value("candidate").toString(), message.value("sdpMid").toString(),
+                                    std::nullopt};
         const int index = message.value("sdpMLineIndex").toInt(-1);
         if (index >= 0)
             candidate.sdpMLineIndex = index;

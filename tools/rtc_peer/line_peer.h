@@ -10,9 +10,9 @@
 #include <functional>
 #include <memory>
 
-#include "rtc/audio_renderer.h"
-#include "rtc/peer_connection.h"
-#include "rtc/video_renderer.h"
+#include "platform/rtc/audio_renderer.h"
+#include "platform/rtc/peer_connection.h"
+#include "platform/rtc/video_renderer.h"
 
 namespace velmarine::rtc {
 class MediaStream;

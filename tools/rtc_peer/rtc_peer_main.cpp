@@ -4,8 +4,8 @@
 // Usage: velmarine-rtc-peer [--tone HZ] [--width W] [--height H] [--fps F]
 #include <QCommandLineParser>
 #include <QFile>
-#include <QJsonDocument>
 #include <QGuiApplication>
+#include <QJsonDocument>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -14,10 +14,10 @@
 #include <cstdio>
 #include <unistd.h>
 
-#include "line_peer.h"
-#include "rtc/media_devices.h"
-#include "rtc/media_stream.h"
-#include "rtc/rtc_engine.h"
+#include "platform/rtc/media_devices.h"
+#include "platform/rtc/media_stream.h"
+#include "platform/rtc/rtc_engine.h"
+#include "tools/rtc_peer/line_peer.h"
 
 using namespace velmarine;
 
@@ -33,7 +33,8 @@ channels::ChannelMap cameraAndMicrophone(int width, int height, int fps)
 
 void failStart(QFile *out, const QString &message)
 {
-    out->write(QJsonDocument(QJsonObject{{"type", "error"}, {"message", message}}).toJson(QJsonDocument::Compact) + '\n');
+    out->write(QJsonDocument(QJsonObject{{"type", "error"}, {"message", message}}).toJson(QJsonDocument::Compact)
+               + '\n');
     QCoreApplication::exit(1);
 }
 

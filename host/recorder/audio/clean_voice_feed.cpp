@@ -1,9 +1,10 @@
-#include "clean_voice_feed.h"
+#include "host/recorder/audio/clean_voice_feed.h"
 
 namespace velmarine::host {
 
 CleanVoiceFeed::CleanVoiceFeed(std::unique_ptr<VoiceProcessor> processor, std::shared_ptr<RingSource> ring)
-    : m_processor(std::move(processor)), m_ring(std::move(ring))
+    : m_processor(std::move(processor))
+    , m_ring(std::move(ring))
 {
     m_frame.reserve(VoiceProcessor::kFrameSamples);
 }

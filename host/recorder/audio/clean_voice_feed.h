@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
+#include "host/recorder/audio/voice_processor.h"
 #include "host/recorder/ring_source.h"
-#include "voice_processor.h"
 
 namespace velmarine::host {
 

@@ -1,17 +1,18 @@
-#include "gst_audio_capture.h"
+#include "host/recorder/audio/gst_audio_capture.h"
 
 #include <QtGlobal>
 
 #include <utility>
 
-#include "clean_voice_feed.h"
-#include "pcm_sink.h"
+#include "host/recorder/audio/clean_voice_feed.h"
+#include "host/recorder/audio/pcm_sink.h"
 #include "platform/rtc/rtc_engine.h"
 
 namespace velmarine::host {
 
 GstAudioCapture::GstAudioCapture(std::vector<GstMicrophone::SourceFactory> sources, ProcessorFactory makeProcessor)
-    : m_sources(std::move(sources)), m_makeProcessor(std::move(makeProcessor))
+    : m_sources(std::move(sources))
+    , m_makeProcessor(std::move(makeProcessor))
 {
 }
 

@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "gst_microphone.h"
+#include "host/recorder/audio/gst_microphone.h"
+#include "host/recorder/audio/voice_processor.h"
 #include "host/recorder/audio_capture.h"
-#include "voice_processor.h"
 
 namespace velmarine::host {
 

@@ -1,4 +1,4 @@
-#include "gst_microphone.h"
+#include "host/recorder/audio/gst_microphone.h"
 
 #include <QLoggingCategory>
 
@@ -126,8 +126,8 @@ std::optional<QString> GstMicrophone::start(const SourceFactory &source, Format 
     }
     gst_bin_add_many(GST_BIN(m_pipeline), src, convert, resample, filter, appSink, nullptr);
     GstCaps *caps = format == Format::mono48k
-                        ? gst_caps_from_string("audio/x-raw,format=F32LE,layout=non-interleaved,rate=48000,channels=1")
-                        : gst_caps_from_string("audio/x-raw,format=F32LE,layout=non-interleaved");
+        ? gst_caps_from_string("audio/x-raw,format=F32LE,layout=non-interleaved,rate=48000,channels=1")
+        : gst_caps_from_string("audio/x-raw,format=F32LE,layout=non-interleaved");
     g_object_set(filter, "caps", caps, nullptr);
     gst_caps_unref(caps);
     if (!gst_element_link_many(src, convert, resample, filter, appSink, nullptr)) {

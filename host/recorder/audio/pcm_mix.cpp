@@ -1,4 +1,4 @@
-#include "pcm_mix.h"
+#include "host/recorder/audio/pcm_mix.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "pcm_sink.h"
+#include "host/recorder/audio/pcm_sink.h"
 
 namespace velmarine::host {
 

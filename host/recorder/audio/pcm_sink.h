@@ -11,7 +11,10 @@ namespace velmarine::host {
 class PcmSink final : public rtc::AudioRenderer
 {
 public:
-    explicit PcmSink(std::shared_ptr<RingSource> source) : m_source(std::move(source)) {}
+    explicit PcmSink(std::shared_ptr<RingSource> source)
+        : m_source(std::move(source))
+    {
+    }
 
     void render(const rtc::AudioBuffer &buffer) override;
 

@@ -1,4 +1,4 @@
-#include "voice_processor.h"
+#include "host/recorder/audio/voice_processor.h"
 
 #include <webrtc/modules/audio_processing/include/audio_processing.h>
 
@@ -15,13 +15,12 @@ std::unique_ptr<VoiceProcessor> VoiceProcessor::create()
     std::unique_ptr<webrtc::AudioProcessing> processing(webrtc::AudioProcessing::Create(config));
     if (!processing)
         return nullptr;
-    const bool configured =
-        processing->high_pass_filter()->Enable(true) == webrtc::AudioProcessing::kNoError
+    const bool configured = processing->high_pass_filter()->Enable(true) == webrtc::AudioProcessing::kNoError
         && processing->noise_suppression()->set_level(webrtc::NoiseSuppression::kHigh)
-               == webrtc::AudioProcessing::kNoError
+            == webrtc::AudioProcessing::kNoError
         && processing->noise_suppression()->Enable(true) == webrtc::AudioProcessing::kNoError
         && processing->gain_control()->set_mode(webrtc::GainControl::kAdaptiveDigital)
-               == webrtc::AudioProcessing::kNoError
+            == webrtc::AudioProcessing::kNoError
         && processing->gain_control()->set_target_level_dbfs(3) == webrtc::AudioProcessing::kNoError
         && processing->gain_control()->set_compression_gain_db(15) == webrtc::AudioProcessing::kNoError
         && processing->gain_control()->enable_limiter(true) == webrtc::AudioProcessing::kNoError

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "app/session/room_call.h"
-#include "relaxed_edge_args.h"
-#include "rtc_test_support.h"
+#include "tests/app/session/relaxed_edge_args.h"
+#include "tests/platform/rtc/rtc_test_support.h"
 
 namespace velmarine::testing {
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "net/http_client.h"
+#include "platform/net/http_client.h"
 
 namespace velmarine::testing {
 
@@ -14,7 +14,10 @@ class CountingHttpClient final : public net::HttpClient
 public:
     using Observer = std::function<void(const net::HttpRequest &)>;
 
-    explicit CountingHttpClient(std::shared_ptr<net::HttpClient> inner) : m_inner(std::move(inner)) {}
+    explicit CountingHttpClient(std::shared_ptr<net::HttpClient> inner)
+        : m_inner(std::move(inner))
+    {
+    }
 
     void setOnStart(Observer observer) { m_onStart = std::move(observer); }
     void setOnDone(Observer observer) { m_onDone = std::move(observer); }

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/session/dbus_screen_wake_lock.h"
-#include "support/blocking_wait.h"
-#include "support/private_session_bus.h"
+#include "tests/support/blocking_wait.h"
+#include "tests/support/private_session_bus.h"
 
 namespace velmarine::session {
 namespace {
@@ -51,7 +51,10 @@ protected:
     }
 
     // The screen saver runs in this process: let both ends of the bus talk.
-    void settle() { processEventsUntil([] { return false; }, std::chrono::milliseconds(200)); }
+    void settle()
+    {
+        processEventsUntil([] { return false; }, std::chrono::milliseconds(200));
+    }
 
     testing::PrivateSessionBus bus;
     FakeScreenSaver screenSaver;

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "qt_printers.h"
+#include "tests/app/session/qt_printers.h"
 
 #include "app/session/edge_client.h"
-#include "scripted_http_client.h"
-#include "support/blocking_wait.h"
+#include "tests/app/session/scripted_http_client.h"
+#include "tests/support/blocking_wait.h"
 
 namespace velmarine::session {
 namespace {
@@ -97,7 +97,10 @@ TEST(EdgeClient, TakesAnyIceListWhateverTheStatus)
     };
     const QList<QPair<QByteArray, QByteArray>> dated{{"Date", "Sun, 06 Nov 1994 08:49:37 GMT"}};
     const std::vector<Case> cases{
-        {"200", ScriptedHttpClient::reply(200, R"({"iceServers":[{"urls":["stun:a"]},{"urls":"turn:b"}],"provider":"p"})", dated), 2},
+        {"200",
+         ScriptedHttpClient::reply(200, R"({"iceServers":[{"urls":["stun:a"]},{"urls":"turn:b"}],"provider":"p"})",
+                                   dated),
+         2},
         {"503 with a list", ScriptedHttpClient::reply(503, R"({"iceServers":[{"urls":["stun:a"]}]})", dated), 1},
         {"empty list", ScriptedHttpClient::reply(200, R"({"iceServers":[]})", dated), -1},
         {"only non-objects", ScriptedHttpClient::reply(200, R"({"iceServers":["stun:a",3]})", dated), -1},

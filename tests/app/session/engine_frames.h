@@ -7,7 +7,7 @@
 #include "app/session/peer_link_set.h"
 #include "app/session/room_call.h"
 #include "app/session/rtc_link_connection.h"
-#include "rtc/peer_connection.h"
+#include "platform/rtc/peer_connection.h"
 
 namespace velmarine::testing {
 

@@ -5,8 +5,8 @@
 #include <QDBusConnection>
 
 #include "app/session/file_manager_share.h"
-#include "support/blocking_wait.h"
-#include "support/private_session_bus.h"
+#include "tests/support/blocking_wait.h"
+#include "tests/support/private_session_bus.h"
 
 namespace velmarine::testing {
 namespace {

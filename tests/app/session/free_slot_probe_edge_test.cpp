@@ -2,17 +2,17 @@
 // moves: the stamps and the history it reads are the edge's own.
 #include <gtest/gtest.h>
 
-#include "qt_printers.h"
+#include "tests/app/session/qt_printers.h"
 
 #include "app/session/edge_client.h"
 #include "app/session/free_slot_probe.h"
 #include "app/session/peer_id.h"
 #include "app/session/signal_message.h"
-#include "edge/edge_process.h"
-#include "net/network_http_client.h"
-#include "new_room_code.h"
-#include "relaxed_edge_args.h"
-#include "support/blocking_wait.h"
+#include "platform/net/network_http_client.h"
+#include "tests/app/session/new_room_code.h"
+#include "tests/app/session/relaxed_edge_args.h"
+#include "tests/edge/edge_process.h"
+#include "tests/support/blocking_wait.h"
 
 namespace velmarine::session {
 namespace {

@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include "qt_printers.h"
+#include "tests/app/session/qt_printers.h"
 
 #include "app/session/edge_client.h"
 #include "app/session/free_slot_probe.h"
 #include "app/studio/room_code.h"
-#include "support/blocking_wait.h"
-#include "scripted_http_client.h"
+#include "tests/app/session/scripted_http_client.h"
+#include "tests/support/blocking_wait.h"
 
 namespace velmarine::session {
 namespace {
@@ -42,8 +42,7 @@ struct SnapshotCase
 };
 
 class FreeSlotRuleTest : public ::testing::TestWithParam<SnapshotCase>
-{
-};
+{ };
 
 TEST_P(FreeSlotRuleTest, TakesTheFirstGuestPanelNoOneHolds)
 {
@@ -55,21 +54,25 @@ TEST_P(FreeSlotRuleTest, TakesTheFirstGuestPanelNoOneHolds)
 INSTANTIATE_TEST_SUITE_P(
     Snapshots, FreeSlotRuleTest,
     ::testing::Values(
-        SnapshotCase{"EmptyRoom", {}, 1},
-        SnapshotCase{"OnlyTheHostsJoin", {item("PEER_JOIN", kHost, kNewest, 0)}, 1},
-        SnapshotCase{"OnePanelHeld", {item("PEER_JOIN", kHost, kNewest - 100, 0), item("PEER_JOIN", kA, kNewest, 1)}, 2},
+        SnapshotCase{"EmptyRoom", {}, 1}, SnapshotCase{"OnlyTheHostsJoin", {item("PEER_JOIN", kHost, kNewest, 0)}, 1},
+        SnapshotCase{
+            "OnePanelHeld", {item("PEER_JOIN", kHost, kNewest - 100, 0), item("PEER_JOIN", kA, kNewest, 1)}, 2},
         SnapshotCase{"OffersAndAnswersAnnounceToo",
-                     {item("WEBRTC_OFFER", kA, kNewest, 1), item("WEBRTC_ANSWER", kB, kNewest, 2)}, 3},
+                     {item("WEBRTC_OFFER", kA, kNewest, 1), item("WEBRTC_ANSWER", kB, kNewest, 2)},
+                     3},
         SnapshotCase{"FullRoomGivesOne",
                      {item("PEER_JOIN", kHost, kNewest, 1), item("PEER_JOIN", kA, kNewest - 14000, 2),
                       item("WEBRTC_OFFER", kB, kNewest, 3)},
                      1},
         SnapshotCase{"OldAnnouncementDoesNotBlock",
-                     {item("PEER_JOIN", kA, kNewest - 15000, 1), item("PEER_JOIN", kB, kNewest, 2)}, 1},
+                     {item("PEER_JOIN", kA, kNewest - 15000, 1), item("PEER_JOIN", kB, kNewest, 2)},
+                     1},
         SnapshotCase{"RecentAnnouncementBlocks",
-                     {item("PEER_JOIN", kA, kNewest - 14999, 1), item("PEER_JOIN", kB, kNewest, 2)}, 3},
+                     {item("PEER_JOIN", kA, kNewest - 14999, 1), item("PEER_JOIN", kB, kNewest, 2)},
+                     3},
         SnapshotCase{"WindowCountsBackFromTheNewestStampNotTheOrder",
-                     {item("PEER_JOIN", kB, kNewest, 2), item("PEER_JOIN", kA, kNewest - 20000, 1)}, 1},
+                     {item("PEER_JOIN", kB, kNewest, 2), item("PEER_JOIN", kA, kNewest - 20000, 1)},
+                     1},
         SnapshotCase{"LeaverDoesNotBlock",
                      {item("PEER_JOIN", kA, kNewest - 500, 1), item("PEER_JOIN", kB, kNewest - 400, 2),
                       item("PEER_LEAVE", kA, kNewest)},
@@ -79,17 +82,18 @@ INSTANTIATE_TEST_SUITE_P(
                       item("PEER_JOIN", kB, kNewest, 2)},
                      1},
         SnapshotCase{"OwnEarlierCallDoesNotBlock",
-                     {item("PEER_JOIN", kOwnOld, kNewest, 1), item("PEER_JOIN", kB, kNewest, 2)}, 1},
+                     {item("PEER_JOIN", kOwnOld, kNewest, 1), item("PEER_JOIN", kB, kNewest, 2)},
+                     1},
         SnapshotCase{"CandidatesAndCameraStatesDoNotAnnounce",
                      {item("WEBRTC_ICE", kA, kNewest, 1), item("CAMERA_STATE", kA, kNewest, 1),
                       item("PEER_JOIN", kB, kNewest, 2)},
                      1},
-        SnapshotCase{"JoinWithoutSlotDoesNotBlock",
-                     {item("PEER_JOIN", kA, kNewest), item("PEER_JOIN", kB, kNewest, 2)}, 1},
-        SnapshotCase{"MalformedItemsAreSkipped",
-                     {QJsonValue(7), QJsonObject{{"type", "PEER_JOIN"}, {"slotIndex", 1}},
-                      item("PEER_JOIN", kA, kNewest, 1)},
-                     2}),
+        SnapshotCase{
+            "JoinWithoutSlotDoesNotBlock", {item("PEER_JOIN", kA, kNewest), item("PEER_JOIN", kB, kNewest, 2)}, 1},
+        SnapshotCase{
+            "MalformedItemsAreSkipped",
+            {QJsonValue(7), QJsonObject{{"type", "PEER_JOIN"}, {"slotIndex", 1}}, item("PEER_JOIN", kA, kNewest, 1)},
+            2}),
     [](const ::testing::TestParamInfo<SnapshotCase> &info) { return std::string(info.param.name); });
 
 struct ReplyCase
@@ -99,12 +103,13 @@ struct ReplyCase
 };
 
 class FreeSlotProbeTest : public ::testing::TestWithParam<ReplyCase>
-{
-};
+{ };
 
 // A room with panels 1 and 2 held, so that reading it would give 3.
-const QByteArray kHeldRoom = QJsonDocument(QJsonObject{
-    {"signals", QJsonArray{item("PEER_JOIN", kA, kNewest, 1), item("PEER_JOIN", kB, kNewest, 2)}}}).toJson();
+const QByteArray kHeldRoom =
+    QJsonDocument(
+        QJsonObject{{"signals", QJsonArray{item("PEER_JOIN", kA, kNewest, 1), item("PEER_JOIN", kB, kNewest, 2)}}})
+        .toJson();
 
 TEST_P(FreeSlotProbeTest, AnyFailureGivesPanelOne)
 {
@@ -113,14 +118,14 @@ TEST_P(FreeSlotProbeTest, AnyFailureGivesPanelOne)
     EXPECT_EQ(blockingWait(probeFreeSlot(edge, QStringLiteral("ROOM42"), {})), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Replies, FreeSlotProbeTest,
-    ::testing::Values(ReplyCase{"ServerError", ScriptedHttpClient::reply(500, kHeldRoom)},
-                      ReplyCase{"NotJson", ScriptedHttpClient::reply(200, "<html>busy</html>")},
-                      ReplyCase{"NotAnObject", ScriptedHttpClient::reply(200, "[1,2,3]")},
-                      ReplyCase{"SignalsNotAList", ScriptedHttpClient::reply(200, R"({"signals": 3})")},
-                      ReplyCase{"Refused", ScriptedHttpClient::refused()}),
-    [](const ::testing::TestParamInfo<ReplyCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Replies, FreeSlotProbeTest,
+                         ::testing::Values(ReplyCase{"ServerError", ScriptedHttpClient::reply(500, kHeldRoom)},
+                                           ReplyCase{"NotJson", ScriptedHttpClient::reply(200, "<html>busy</html>")},
+                                           ReplyCase{"NotAnObject", ScriptedHttpClient::reply(200, "[1,2,3]")},
+                                           ReplyCase{"SignalsNotAList",
+                                                     ScriptedHttpClient::reply(200, R"({"signals": 3})")},
+                                           ReplyCase{"Refused", ScriptedHttpClient::refused()}),
+                         [](const ::testing::TestParamInfo<ReplyCase> &info) { return std::string(info.param.name); });
 
 TEST(FreeSlotProbe, ReadsTheRoomSnapshotWithinFourSeconds)
 {

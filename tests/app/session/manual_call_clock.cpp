@@ -1,4 +1,4 @@
-#include "manual_call_clock.h"
+#include "tests/app/session/manual_call_clock.h"
 
 #include <algorithm>
 
@@ -8,7 +8,10 @@ namespace {
 class ManualTimer final : public session::CallTimer
 {
 public:
-    explicit ManualTimer(std::function<void()> cancel) : m_cancel(std::move(cancel)) {}
+    explicit ManualTimer(std::function<void()> cancel)
+        : m_cancel(std::move(cancel))
+    {
+    }
     ~ManualTimer() override { m_cancel(); }
 
 private:

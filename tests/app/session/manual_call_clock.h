@@ -11,7 +11,10 @@ namespace velmarine::testing {
 class ManualCallClock final : public session::CallClock
 {
 public:
-    explicit ManualCallClock(qint64 nowMs) : m_nowMs(nowMs) {}
+    explicit ManualCallClock(qint64 nowMs)
+        : m_nowMs(nowMs)
+    {
+    }
 
     qint64 nowMs() const override { return m_nowMs; }
     std::unique_ptr<session::CallTimer> start(std::chrono::milliseconds interval, bool repeating,

@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "qt_printers.h"
+#include "tests/app/session/qt_printers.h"
 
-#include "slots_test_session.h"
-#include "support/blocking_wait.h"
+#include "tests/app/session/slots_test_session.h"
+#include "tests/support/blocking_wait.h"
 
 namespace velmarine::session {
 namespace {
@@ -137,7 +137,8 @@ TEST_F(PanelSlotsTest, ConnectedPeersWithoutAnAnnouncementTakeTheirLinksSlot)
 TEST_F(PanelSlotsTest, TheHigherOfTwoGuestsOnOnePanelMovesAndStartsANewCall)
 {
     startOn(2);
-    s.model.setSpeaker(2, s.model.speakers().at(2).copyWith({.name = QStringLiteral("Me"), .title = QStringLiteral("Co-host")}));
+    s.model.setSpeaker(
+        2, s.model.speakers().at(2).copyWith({.name = QStringLiteral("Me"), .title = QStringLiteral("Co-host")}));
     const QString firstCall = s.call->ownPeerId();
     s.panels.onParticipant(0, person("Host"), kA);
     s.panels.onParticipant(2, person("Low"), kLow);

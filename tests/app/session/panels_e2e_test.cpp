@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "qt_printers.h"
+#include "tests/app/session/qt_printers.h"
 
 #include <cstdio>
 #include <vector>
@@ -22,14 +22,14 @@
 #include "app/studio/room_code.h"
 #include "app/studio/studio_model.h"
 #include "app/studio/video_view_source.h"
-#include "edge/edge_process.h"
-#include "net/network_http_client.h"
-#include "relaxed_edge_args.h"
-#include "rtc/media_stream.h"
-#include "rtc/media_stream_track.h"
-#include "rtc/track_source.h"
-#include "rtc_test_support.h"
-#include "support/blocking_wait.h"
+#include "platform/net/network_http_client.h"
+#include "platform/rtc/media_stream.h"
+#include "platform/rtc/media_stream_track.h"
+#include "platform/rtc/track_source.h"
+#include "tests/app/session/relaxed_edge_args.h"
+#include "tests/edge/edge_process.h"
+#include "tests/platform/rtc/rtc_test_support.h"
+#include "tests/support/blocking_wait.h"
 
 namespace velmarine::session {
 namespace {
@@ -43,7 +43,8 @@ QString joinableRoomCode()
 {
     QString code;
     for (int i = 0; i < studio::kRoomCodeLength; ++i)
-        code += QLatin1Char(studio::kRoomCodeAlphabet[QRandomGenerator::global()->bounded(studio::kRoomCodeAlphabetSize)]);
+        code += QLatin1Char(
+            studio::kRoomCodeAlphabet[QRandomGenerator::global()->bounded(studio::kRoomCodeAlphabetSize)]);
     return code;
 }
 
@@ -125,8 +126,8 @@ protected:
             track->source()->setStalled(stalled);
     }
 
-    std::unique_ptr<EdgeProcess> edge =
-        std::make_unique<EdgeProcess>(EdgeProcess::Options{testing::kRelaxedEdgeArgs, {}});
+    std::unique_ptr<EdgeProcess> edge = std::make_unique<EdgeProcess>(
+        EdgeProcess::Options{testing::kRelaxedEdgeArgs, {}});
     QString room = joinableRoomCode();
     std::vector<std::unique_ptr<Machine>> machines;
 };
@@ -158,9 +159,7 @@ TEST_F(PanelsEndToEndTest, EveryoneSitsInAConsistentPanelAndAHungCameraShowsItsC
     QElapsedTimer stalled;
     stallCamera(second, true);
     stalled.start();
-    const auto cardShown = [&] {
-        return !host.session->videoViewForSlot(2) && !first.session->videoViewForSlot(2);
-    };
+    const auto cardShown = [&] { return !host.session->videoViewForSlot(2) && !first.session->videoViewForSlot(2); };
     ASSERT_TRUE(processEventsUntil(cardShown, 15s));
     const qint64 cardAfterMs = stalled.elapsed();
     EXPECT_TRUE(host.session->slotHasPeer(2)) << "still in the call, only its picture went";

@@ -6,19 +6,19 @@
 
 #include <gtest/gtest.h>
 
-#include "qt_printers.h"
+#include "tests/app/session/qt_printers.h"
 
 #include "app/session/peer_id.h"
 #include "app/session/peer_link_set.h"
 #include "app/session/room_call.h"
-#include "call_test_setup.h"
-#include "edge/edge_process.h"
-#include "engine_frames.h"
-#include "net/network_http_client.h"
-#include "new_room_code.h"
-#include "rtc/media_stream.h"
-#include "rtc_test_support.h"
-#include "support/blocking_wait.h"
+#include "platform/net/network_http_client.h"
+#include "platform/rtc/media_stream.h"
+#include "tests/app/session/call_test_setup.h"
+#include "tests/app/session/engine_frames.h"
+#include "tests/app/session/new_room_code.h"
+#include "tests/edge/edge_process.h"
+#include "tests/platform/rtc/rtc_test_support.h"
+#include "tests/support/blocking_wait.h"
 
 namespace velmarine::session {
 namespace {
@@ -69,8 +69,7 @@ protected:
     // Both links connected and video decoded both ways, and still rising.
     static void expectMediaBothWays(const Member &a, const Member &b)
     {
-        ASSERT_TRUE(processEventsUntil(
-            [&] { return a.framesFrom(b) > 0 && b.framesFrom(a) > 0; }, 30s))
+        ASSERT_TRUE(processEventsUntil([&] { return a.framesFrom(b) > 0 && b.framesFrom(a) > 0; }, 30s))
             << a.framesFrom(b) << " / " << b.framesFrom(a);
         const auto aBefore = a.framesFrom(b);
         const auto bBefore = b.framesFrom(a);
@@ -97,7 +96,8 @@ protected:
         }
     }
 
-    std::unique_ptr<EdgeProcess> edge = std::make_unique<EdgeProcess>(EdgeProcess::Options{testing::kRelaxedEdgeArgs, {}});
+    std::unique_ptr<EdgeProcess> edge = std::make_unique<EdgeProcess>(
+        EdgeProcess::Options{testing::kRelaxedEdgeArgs, {}});
     QString room = testing::newRoomCode(QStringLiteral("PEER"));
     std::vector<std::unique_ptr<Member>> members;
 };

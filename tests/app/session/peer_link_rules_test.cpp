@@ -10,13 +10,13 @@
 #include <stdexcept>
 #include <vector>
 
-#include "qt_printers.h"
+#include "tests/app/session/qt_printers.h"
 
 #include "app/session/peer_link_set.h"
-#include "rtc/media_stream.h"
-#include "rtc_test_support.h"
-#include "scripted_link_engine.h"
-#include "support/blocking_wait.h"
+#include "platform/rtc/media_stream.h"
+#include "tests/app/session/scripted_link_engine.h"
+#include "tests/platform/rtc/rtc_test_support.h"
+#include "tests/support/blocking_wait.h"
 
 namespace velmarine::session {
 namespace {
@@ -162,8 +162,7 @@ void PrintTo(const JoinCase &c, std::ostream *os)
 }
 
 class OfferRuleTest : public PeerLinkRulesTest, public ::testing::WithParamInterface<JoinCase>
-{
-};
+{ };
 
 TEST_P(OfferRuleTest, OffersOnlyFromTheLowerIdAndOnlyWithoutAUsableLink)
 {
@@ -174,15 +173,23 @@ TEST_P(OfferRuleTest, OffersOnlyFromTheLowerIdAndOnlyWithoutAUsableLink)
         before = offerToHigh();
         ASSERT_TRUE(before);
         switch (c.existing) {
-        case Existing::connected: before->fireConnectionState(PeerConnectionState::Connected); break;
+        case Existing::connected:
+            before->fireConnectionState(PeerConnectionState::Connected);
+            break;
         case Existing::disconnected:
             before->fireConnectionState(PeerConnectionState::Connected);
             before->fireConnectionState(PeerConnectionState::Disconnected);
             break;
         // The state reads failed or closed before its event came.
-        case Existing::failed: before->setConnectionState(PeerConnectionState::Failed); break;
-        case Existing::closed: before->setConnectionState(PeerConnectionState::Closed); break;
-        default: before->setConnectionState(PeerConnectionState::Connecting); break;
+        case Existing::failed:
+            before->setConnectionState(PeerConnectionState::Failed);
+            break;
+        case Existing::closed:
+            before->setConnectionState(PeerConnectionState::Closed);
+            break;
+        default:
+            before->setConnectionState(PeerConnectionState::Connecting);
+            break;
         }
         call->now += c.ageMs;
         call->sent.clear();
@@ -226,17 +233,16 @@ const QString kEmoji = QStringLiteral("peer_") + QString::fromUtf8("\xF0\x9F\x98
 
 INSTANTIATE_TEST_SUITE_P(
     Joins, OfferRuleTest,
-    ::testing::Values(
-        JoinCase{"NoLinkOwnIdLower", kLow, kHigh, Existing::none, 0, true},
-        JoinCase{"NoLinkOwnIdHigher", kHigh, kLow, Existing::none, 0, false},
-        JoinCase{"IdsCompareAsBytes", kFullwidthA, kEmoji, Existing::none, 0, true},
-        JoinCase{"IdsCompareAsBytesOtherWay", kEmoji, kFullwidthA, Existing::none, 0, false},
-        JoinCase{"ConnectingUnder25s", kLow, kHigh, Existing::connecting, 24999, false},
-        JoinCase{"ConnectingFor25s", kLow, kHigh, Existing::connecting, 25000, true},
-        JoinCase{"ConnectedNeverReplaced", kLow, kHigh, Existing::connected, 600000, false},
-        JoinCase{"Disconnected", kLow, kHigh, Existing::disconnected, 0, true},
-        JoinCase{"Failed", kLow, kHigh, Existing::failed, 0, true},
-        JoinCase{"Closed", kLow, kHigh, Existing::closed, 0, true}),
+    ::testing::Values(JoinCase{"NoLinkOwnIdLower", kLow, kHigh, Existing::none, 0, true},
+                      JoinCase{"NoLinkOwnIdHigher", kHigh, kLow, Existing::none, 0, false},
+                      JoinCase{"IdsCompareAsBytes", kFullwidthA, kEmoji, Existing::none, 0, true},
+                      JoinCase{"IdsCompareAsBytesOtherWay", kEmoji, kFullwidthA, Existing::none, 0, false},
+                      JoinCase{"ConnectingUnder25s", kLow, kHigh, Existing::connecting, 24999, false},
+                      JoinCase{"ConnectingFor25s", kLow, kHigh, Existing::connecting, 25000, true},
+                      JoinCase{"ConnectedNeverReplaced", kLow, kHigh, Existing::connected, 600000, false},
+                      JoinCase{"Disconnected", kLow, kHigh, Existing::disconnected, 0, true},
+                      JoinCase{"Failed", kLow, kHigh, Existing::failed, 0, true},
+                      JoinCase{"Closed", kLow, kHigh, Existing::closed, 0, true}),
     [](const ::testing::TestParamInfo<JoinCase> &info) { return std::string(info.param.name); });
 
 TEST_F(PeerLinkRulesTest, AJoinWithoutSlotMakesALinkAtSlotOne)
@@ -269,8 +275,7 @@ void PrintTo(const OfferCase &c, std::ostream *os)
 }
 
 class AnswerRuleTest : public PeerLinkRulesTest, public ::testing::WithParamInterface<OfferCase>
-{
-};
+{ };
 
 TEST_P(AnswerRuleTest, TakesAnOfferUnlessTheLowerIdOfferedWithin12s)
 {
@@ -316,15 +321,14 @@ TEST_P(AnswerRuleTest, TakesAnOfferUnlessTheLowerIdOfferedWithin12s)
     EXPECT_EQ(answers.front().sdp->sdp, ScriptedLinkConnection::descriptionText("answer", now->number()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Offers, AnswerRuleTest,
-    ::testing::Values(OfferCase{"NoLink", kLow, OwnOffer::none, 0, true},
-                      OfferCase{"LowerIdOfferedJustNow", kLow, OwnOffer::pending, 0, false},
-                      OfferCase{"LowerIdOffered11999msAgo", kLow, OwnOffer::pending, 11999, false},
-                      OfferCase{"LowerIdOffered12sAgo", kLow, OwnOffer::pending, 12000, true},
-                      OfferCase{"HigherIdOfferedJustNow", kHigh, OwnOffer::pending, 0, true},
-                      OfferCase{"LowerIdsOfferWasAnswered", kLow, OwnOffer::answered, 0, true}),
-    [](const ::testing::TestParamInfo<OfferCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Offers, AnswerRuleTest,
+                         ::testing::Values(OfferCase{"NoLink", kLow, OwnOffer::none, 0, true},
+                                           OfferCase{"LowerIdOfferedJustNow", kLow, OwnOffer::pending, 0, false},
+                                           OfferCase{"LowerIdOffered11999msAgo", kLow, OwnOffer::pending, 11999, false},
+                                           OfferCase{"LowerIdOffered12sAgo", kLow, OwnOffer::pending, 12000, true},
+                                           OfferCase{"HigherIdOfferedJustNow", kHigh, OwnOffer::pending, 0, true},
+                                           OfferCase{"LowerIdsOfferWasAnswered", kLow, OwnOffer::answered, 0, true}),
+                         [](const ::testing::TestParamInfo<OfferCase> &info) { return std::string(info.param.name); });
 
 // ---- answers and remote candidates
 
@@ -519,8 +523,7 @@ void PrintTo(const TrackCase &c, std::ostream *os)
 }
 
 class RemoteTrackTest : public PeerLinkRulesTest, public ::testing::WithParamInterface<TrackCase>
-{
-};
+{ };
 
 TEST_P(RemoteTrackTest, ReportsTheStreamOfAnyTrackThatCameWithOne)
 {
@@ -551,7 +554,8 @@ TEST_F(PeerLinkRulesTest, LocalCandidatesFollowTheOfferInOrder)
     // Gathering starts with the local description: the first candidates come before the offer is out.
     engine->setOnCreate([this] { engine->last()->hold(QStringLiteral("setLocalDescription")); });
     auto task = links->handleJoin(join(kHigh));
-    ASSERT_TRUE(processEventsUntil([&] { return engine->last() && engine->last()->calls().contains("setLocalDescription offer"); }));
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return engine->last() && engine->last()->calls().contains("setLocalDescription offer"); }));
     const auto connection = engine->last();
     connection->fireLocalCandidate(rtc::IceCandidate{QStringLiteral("candidate:1 one"), QStringLiteral("0"), 0});
     connection->fireLocalCandidate(rtc::IceCandidate{QString(), std::nullopt, std::nullopt});
@@ -614,8 +618,7 @@ void PrintTo(const InterruptCase &c, std::ostream *os)
 }
 
 class InterruptedOperationTest : public PeerLinkRulesTest, public ::testing::WithParamInterface<InterruptCase>
-{
-};
+{ };
 
 TEST_P(InterruptedOperationTest, SendsNothingForALinkThatIsNoLongerCurrent)
 {
@@ -628,15 +631,19 @@ TEST_P(InterruptedOperationTest, SendsNothingForALinkThatIsNoLongerCurrent)
             engine->last()->hold(held);
     });
     auto task = c.answering ? links->handleOffer(offer(peer)) : links->handleJoin(join(peer));
-    ASSERT_TRUE(processEventsUntil([&] {
-        return engine->last() && engine->last()->calls().filter(held).size() > 0;
-    }));
+    ASSERT_TRUE(processEventsUntil([&] { return engine->last() && engine->last()->calls().filter(held).size() > 0; }));
     const auto connection = engine->made().front();
 
     switch (c.what) {
-    case Interruption::linkFails: connection->fireConnectionState(PeerConnectionState::Failed); break;
-    case Interruption::linkRemoved: blockingWait(links->removeLink(peer)); break;
-    case Interruption::callStops: call->stopped = true; break;
+    case Interruption::linkFails:
+        connection->fireConnectionState(PeerConnectionState::Failed);
+        break;
+    case Interruption::linkRemoved:
+        blockingWait(links->removeLink(peer));
+        break;
+    case Interruption::callStops:
+        call->stopped = true;
+        break;
     case Interruption::linkReplaced:
         blockingWait(links->handleOffer(offer(peer, QStringLiteral("v=0 newer"))));
         break;
@@ -668,8 +675,7 @@ TEST_F(PeerLinkRulesTest, LocalTracksGoAudioFirstAndAFailingTrackIsSkipped)
     ASSERT_TRUE(call->stream);
     engine->setOnCreate([this] { engine->last()->failTracksOfKind(QStringLiteral("audio")); });
     blockingWait(links->handleJoin(join(kHigh)));
-    EXPECT_EQ(engine->last()->calls().mid(0, 3),
-              (QStringList{"addTrack audio", "addTrack video", "createOffer"}));
+    EXPECT_EQ(engine->last()->calls().mid(0, 3), (QStringList{"addTrack audio", "addTrack video", "createOffer"}));
     EXPECT_EQ(call->sentOf(SignalType::webrtcOffer).size(), 1u);
 
     // An answering link adds them after the remote offer.

@@ -12,9 +12,9 @@
 #include "app/studio/overlay_host.h"
 #include "app/studio/snack_bar_queue.h"
 #include "app/studio/stage_capture.h"
-#include "app/studio/overlay/overlay_fixture.h"
-#include "recording_test_support.h"
-#include "support/blocking_wait.h"
+#include "tests/app/session/recording_test_support.h"
+#include "tests/app/studio/overlay/overlay_fixture.h"
+#include "tests/support/blocking_wait.h"
 
 namespace velmarine::testing {
 namespace {
@@ -116,8 +116,8 @@ protected:
     studio::WidgetKey stageKey;
     QPointer<QWidget> context;
     RecordingFolders folders;
-    std::shared_ptr<FakeRecordingHost> host =
-        std::make_shared<FakeRecordingHost>(folders.dir.filePath(QStringLiteral("prefs.json")));
+    std::shared_ptr<FakeRecordingHost> host = std::make_shared<FakeRecordingHost>(
+        folders.dir.filePath(QStringLiteral("prefs.json")));
     ScriptedRecorder recorder;
     std::shared_ptr<util::FakeClock> clock = std::make_shared<util::FakeClock>();
     std::shared_ptr<KeptShare> share = std::make_shared<KeptShare>();
@@ -144,14 +144,14 @@ TEST_F(RecordingControlTest, PresetsStartAtTheirSizeAndRateWithoutMeasuring)
         ScriptedRecorder scripted;
         host->studioModel.setRecordingQuality(c.quality);
         captures = 0;
-        control = std::make_unique<RecordingControl>(
-            host, scripted.app(),
-            testServices(folders, clock,
-                         [this](const studio::WidgetKey &key, int longSide) {
-                             ++captures;
-                             return studio::captureStage(key, longSide);
-                         },
-                         share));
+        control = std::make_unique<RecordingControl>(host, scripted.app(),
+                                                     testServices(
+                                                         folders, clock,
+                                                         [this](const studio::WidgetKey &key, int longSide) {
+                                                             ++captures;
+                                                             return studio::captureStage(key, longSide);
+                                                         },
+                                                         share));
         pressing = std::make_unique<QCoro::Task<>>(control->toggleRecording(stageKey, context));
         settle();
         ASSERT_TRUE(control->recording()) << c.quality;
@@ -233,7 +233,9 @@ TEST_F(RecordingControlTest, RefusedStartIsRetriedOnceWithTheMicrophone)
 
     // Both refused: the reason waits in the status text, and the next press starts again.
     ScriptedRecorder refusing;
-    refusing.start = [](const MethodCall &) { return MethodResponse::error("mic_denied", "Microphone access is off."); };
+    refusing.start = [](const MethodCall &) {
+        return MethodResponse::error("mic_denied", "Microphone access is off.");
+    };
     RecordingControl other(host, refusing.app(), testServices(folders, clock, {}, share));
     QCoro::Task<> task = other.toggleRecording(stageKey, context);
     settle();
@@ -290,14 +292,15 @@ TEST_F(RecordingControlTest, AutoMeasuresTheCaptureCostAndChoosesFromIt)
         int rounds = 0;
         std::vector<int> longSides;
         RecordingControl auto_(host, scripted.app(),
-                               testServices(folders, clock,
-                                            [&](const studio::WidgetKey &key, int longSide) {
-                                                ++rounds;
-                                                longSides.push_back(longSide);
-                                                clock->advance(std::chrono::milliseconds(c.msPerCapture));
-                                                return studio::captureStage(key, longSide);
-                                            },
-                                            share));
+                               testServices(
+                                   folders, clock,
+                                   [&](const studio::WidgetKey &key, int longSide) {
+                                       ++rounds;
+                                       longSides.push_back(longSide);
+                                       clock->advance(std::chrono::milliseconds(c.msPerCapture));
+                                       return studio::captureStage(key, longSide);
+                                   },
+                                   share));
         QCoro::Task<> task = auto_.toggleRecording(stageKey, context);
         settle();
         EXPECT_EQ(auto_.qualityLabel(), c.label);
@@ -426,13 +429,14 @@ TEST_F(RecordingControlTest, StopOutcomesAsTheUserSeesThem)
         scripted.stop = [&](const MethodCall &) { return c.answer(file); };
         int calls = 0;
         RecordingControl recording(host, scripted.app(),
-                                   testServices(folders, clock,
-                                                [&](const studio::WidgetKey &key, int longSide) {
-                                                    return c.failingCaptures && calls++ > 0
-                                                               ? QImage()
-                                                               : studio::captureStage(key, longSide);
-                                                },
-                                                share));
+                                   testServices(
+                                       folders, clock,
+                                       [&](const studio::WidgetKey &key, int longSide) {
+                                           return c.failingCaptures && calls++ > 0
+                                               ? QImage()
+                                               : studio::captureStage(key, longSide);
+                                       },
+                                       share));
         QCoro::Task<> started = recording.toggleRecording(stageKey, context);
         settle();
         ASSERT_TRUE(recording.recording());
@@ -454,8 +458,7 @@ TEST_F(RecordingControlTest, StopOutcomesAsTheUserSeesThem)
             EXPECT_EQ(bar->text, c.expected);
             EXPECT_EQ(bar->actionLabel, "Share");
             EXPECT_EQ(bar->duration, 8000ms);
-            EXPECT_EQ(recording.lastRecordingText(),
-                      "Last recording · 4s · saved to " + movies + "/velmarine_1.mp4");
+            EXPECT_EQ(recording.lastRecordingText(), "Last recording · 4s · saved to " + movies + "/velmarine_1.mp4");
             EXPECT_TRUE(QFile::exists(movies + "/velmarine_1.mp4"));
             EXPECT_EQ(recording.lastRecordingPath(), file);
             fixture.host->snackBars().triggerAction();

@@ -11,15 +11,15 @@
 #include "app/session/recording_quit_guard.h"
 #include "app/session/recording_session_host.h"
 #include "app/session/studio_session.h"
-#include "host/recorder/media_file_reader.h"
-#include "host/recorder/recorder_fakes.h"
 #include "host/recorder/recorder_services.h"
-#include "app/studio/stage/synthetic_video_source.h"
-#include "recording_stage_rig.h"
-#include "recording_test_support.h"
-#include "rtc/rtc_engine.h"
-#include "rtc_test_support.h"
-#include "support/blocking_wait.h"
+#include "platform/rtc/rtc_engine.h"
+#include "tests/app/session/recording_stage_rig.h"
+#include "tests/app/session/recording_test_support.h"
+#include "tests/app/studio/stage/synthetic_video_source.h"
+#include "tests/host/recorder/media_file_reader.h"
+#include "tests/host/recorder/recorder_fakes.h"
+#include "tests/platform/rtc/rtc_test_support.h"
+#include "tests/support/blocking_wait.h"
 
 namespace velmarine::testing {
 namespace {
@@ -44,8 +44,7 @@ protected:
     {
         host->studioModel.setRecordingQuality(3);
         control = std::make_unique<session::RecordingControl>(
-            host, *rig.appChannel,
-            testServices(folders, util::MonotonicClock::system(), {}, share));
+            host, *rig.appChannel, testServices(folders, util::MonotonicClock::system(), {}, share));
     }
 
     // Records until the host has taken `frames` frames, with `midway` run once
@@ -74,8 +73,8 @@ protected:
     }
 
     RecordingFolders folders;
-    std::shared_ptr<FakeRecordingHost> host =
-        std::make_shared<FakeRecordingHost>(folders.dir.filePath(QStringLiteral("prefs.json")));
+    std::shared_ptr<FakeRecordingHost> host = std::make_shared<FakeRecordingHost>(
+        folders.dir.filePath(QStringLiteral("prefs.json")));
     SyntheticVideoSource left{{1280, 720}, QColor(200, 40, 40), QColor(40, 40, 200)};
     SyntheticVideoSource right{{1280, 720}, QColor(40, 200, 40), QColor(220, 220, 40)};
     RecordingStageRig rig{host->studioModel,

@@ -1,4 +1,4 @@
-#include "recording_peer_links.h"
+#include "tests/app/session/recording_peer_links.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -23,7 +23,10 @@ public:
         session::SignalMessage message;
     };
 
-    explicit RecordingPeerLinks(std::weak_ptr<session::PeerLinkContext> call) : m_call(std::move(call)) {}
+    explicit RecordingPeerLinks(std::weak_ptr<session::PeerLinkContext> call)
+        : m_call(std::move(call))
+    {
+    }
 
     // A factory that also hands the made links to the test through *made.
     static session::PeerLinkFactory factory(RecordingPeerLinks **made);

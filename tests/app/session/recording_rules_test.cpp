@@ -68,8 +68,9 @@ TEST(RecordingOutcomeTest, StopAnswersAndTheirMessages)
          QStringLiteral("Nothing was recorded.")},
         {"encoded missing", ChannelMap{{"path", "/t/velmarine_1.mp4"}}, none,
          noVideo + "frames sent 0, capture errors 0, encoder: no error reported."},
-        {"encoded 0 with errors", ChannelMap{{"path", "/t/v.mp4"}, {"encoded", std::int64_t{0}}, {"error", "x264 gone"}},
-         failing, noVideo + "frames sent 12, capture errors 3 (snapshot null), encoder: x264 gone."},
+        {"encoded 0 with errors",
+         ChannelMap{{"path", "/t/v.mp4"}, {"encoded", std::int64_t{0}}, {"error", "x264 gone"}}, failing,
+         noVideo + "frames sent 12, capture errors 3 (snapshot null), encoder: x264 gone."},
         {"encoded as a real", ChannelMap{{"path", "/t/v.mp4"}, {"encoded", 0.4}}, none,
          noVideo + "frames sent 0, capture errors 0, encoder: no error reported."},
         {"encoded NaN", ChannelMap{{"path", "/t/v.mp4"}, {"encoded", std::nan("")}}, none,
@@ -139,7 +140,10 @@ TEST(RecordingSweepTest, DeletesOnlyOldRegularFilesWithThePrefix)
         file.close();
         const auto when = std::chrono::system_clock::now() - age;
         const time_t seconds = std::chrono::system_clock::to_time_t(when);
-        const struct utimbuf times{seconds, seconds};
+        const struct utimbuf times
+        {
+            seconds, seconds
+        };
         ::utime(QFile::encodeName(path).constData(), &times);
     };
     const QString old = dir.filePath("velmarine_1000.mp4");

@@ -1,4 +1,4 @@
-#include "recording_test_support.h"
+#include "tests/app/session/recording_test_support.h"
 
 #include <QDir>
 

@@ -19,7 +19,10 @@ namespace velmarine::testing {
 class FakeRecordingHost final : public session::RecordingControl::Host
 {
 public:
-    explicit FakeRecordingHost(const QString &preferenceFile) : studioModel(preferenceFile) {}
+    explicit FakeRecordingHost(const QString &preferenceFile)
+        : studioModel(preferenceFile)
+    {
+    }
 
     studio::StudioModel &model() override { return studioModel; }
     bool hasLocalStream() const override { return localStream; }

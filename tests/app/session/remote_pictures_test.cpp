@@ -9,16 +9,16 @@
 #include <cmath>
 #include <map>
 
-#include "qt_printers.h"
+#include "tests/app/session/qt_printers.h"
 
-#include "rtc/media_devices.h"
-#include "rtc/media_stream.h"
-#include "rtc/rtc_engine.h"
-#include "rtc/rtc_stats_report.h"
-#include "rtc/video_renderer.h"
-#include "rtc_test_support.h"
-#include "slots_test_session.h"
-#include "support/blocking_wait.h"
+#include "platform/rtc/media_devices.h"
+#include "platform/rtc/media_stream.h"
+#include "platform/rtc/rtc_engine.h"
+#include "platform/rtc/rtc_stats_report.h"
+#include "platform/rtc/video_renderer.h"
+#include "tests/app/session/slots_test_session.h"
+#include "tests/platform/rtc/rtc_test_support.h"
+#include "tests/support/blocking_wait.h"
 
 namespace velmarine::session {
 namespace {
@@ -81,7 +81,11 @@ protected:
         audioOnly.reset();
     }
 
-    RemotePicturesTest() : s(seams()) { s.newCall(); }
+    RemotePicturesTest()
+        : s(seams())
+    {
+        s.newCall();
+    }
 
     RemotePictures::Seams seams()
     {
@@ -192,7 +196,7 @@ TEST_F(RemotePicturesTest, AFrozenPictureShowsTheCardUntilItMovesAgain)
     tick();
     tick();
     EXPECT_EQ(s.pictures.viewForSlot(1), view);  // 2000 ms without a frame
-    tick();  // 3000 ms: frozen
+    tick();                                      // 3000 ms: frozen
     EXPECT_EQ(s.pictures.viewForSlot(1), nullptr);
     EXPECT_TRUE(s.links->link(kA)->frozen);
     EXPECT_EQ(s.notifications, notified + 1);

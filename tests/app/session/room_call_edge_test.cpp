@@ -5,18 +5,18 @@
 
 #include <gtest/gtest.h>
 
-#include "qt_printers.h"
+#include "tests/app/session/qt_printers.h"
 
 #include <tuple>
 
 #include "app/session/room_call.h"
-#include "counting_http_client.h"
-#include "edge/edge_process.h"
-#include "net/network_http_client.h"
-#include "new_room_code.h"
-#include "recording_peer_links.h"
-#include "relaxed_edge_args.h"
-#include "support/blocking_wait.h"
+#include "platform/net/network_http_client.h"
+#include "tests/app/session/counting_http_client.h"
+#include "tests/app/session/new_room_code.h"
+#include "tests/app/session/recording_peer_links.h"
+#include "tests/app/session/relaxed_edge_args.h"
+#include "tests/edge/edge_process.h"
+#include "tests/support/blocking_wait.h"
 
 namespace velmarine::session {
 namespace {
@@ -34,7 +34,10 @@ using testing::RecordingPeerLinks;
 class SkewedClock final : public CallClock
 {
 public:
-    explicit SkewedClock(qint64 aheadMs) : m_aheadMs(aheadMs) {}
+    explicit SkewedClock(qint64 aheadMs)
+        : m_aheadMs(aheadMs)
+    {
+    }
     qint64 nowMs() const override { return m_system->nowMs() + m_aheadMs; }
     std::unique_ptr<CallTimer> start(std::chrono::milliseconds interval, bool repeating,
                                      std::function<void()> tick) override
@@ -216,7 +219,10 @@ TEST_F(RoomCallEdgeTest, TargetedMessagesReachOnlyTheirPeerAndOnlyOnce)
     blockingWait(a->call->sendSignal(iceTo(c->id(), "candidate:last")));
 
     ASSERT_TRUE(processEventsUntil(
-        [&] { return candidatesFrom(*b, a->id()).contains("candidate:last") && candidatesFrom(*c, a->id()).contains("candidate:last"); },
+        [&] {
+            return candidatesFrom(*b, a->id()).contains("candidate:last")
+                && candidatesFrom(*c, a->id()).contains("candidate:last");
+        },
         15s));
     EXPECT_EQ(candidatesFrom(*b, a->id()), (QStringList{"candidate:for-b", "candidate:repeated", "candidate:last"}));
     EXPECT_EQ(candidatesFrom(*c, a->id()), QStringList{"candidate:last"});
@@ -297,8 +303,7 @@ TEST_F(RoomCallEdgeTest, GoesOfflineWhenTheEdgeStopsAndOnlineWhenItReturns)
     ASSERT_TRUE(processEventsUntil([&] { return !a->online.empty(); }, 20s));
     EXPECT_EQ(a->online, std::vector<bool>{false});
 
-    edge = std::make_unique<EdgeProcess>(
-        edgeOptions({"--listen", QStringLiteral("127.0.0.1:%1").arg(port)}));
+    edge = std::make_unique<EdgeProcess>(edgeOptions({"--listen", QStringLiteral("127.0.0.1:%1").arg(port)}));
     ASSERT_TRUE(edge->started()) << edge->standardError().toStdString();
     ASSERT_EQ(edge->port(), port);
     ASSERT_TRUE(processEventsUntil([&] { return a->online.size() == 2; }, 20s));

@@ -8,15 +8,15 @@
 
 #include <gtest/gtest.h>
 
-#include "qt_printers.h"
+#include "tests/app/session/qt_printers.h"
 
 #include <tuple>
 
 #include "app/session/room_call.h"
-#include "support/blocking_wait.h"
-#include "manual_call_clock.h"
-#include "recording_peer_links.h"
-#include "scripted_http_client.h"
+#include "tests/app/session/manual_call_clock.h"
+#include "tests/app/session/recording_peer_links.h"
+#include "tests/app/session/scripted_http_client.h"
+#include "tests/support/blocking_wait.h"
 
 namespace velmarine::session {
 namespace {
@@ -400,7 +400,8 @@ TEST_F(RoomCallTest, DropsMalformedItemsAndHandlesTheGoodOnesAfterThem)
         {"type":"WEBRTC_ICE","senderId":"peer_~bad0005","ts":1700000000109,"targetId":"x",
          "candidate":{"candidate":"c","sdpMLineIndex":1e30}},
         {"type":"PEER_JOIN","senderId":"peer_~good004","ts":1700000000110}
-    ])").array();
+    ])")
+                                 .array();
     ASSERT_EQ(items.size(), 13);
     nextPoll = items;
     links->failNextFrom("peer_~fail001");
@@ -487,8 +488,7 @@ struct Skew
 };
 
 class RoomCallSkewTest : public RoomCallTest, public ::testing::WithParamInterface<Skew>
-{
-};
+{ };
 
 TEST_P(RoomCallSkewTest, CountsTheStartInTheEdgesTimeWhenTheClocksDisagree)
 {
@@ -509,8 +509,7 @@ TEST_P(RoomCallSkewTest, CountsTheStartInTheEdgesTimeWhenTheClocksDisagree)
 }
 
 INSTANTIATE_TEST_SUITE_P(Clocks, RoomCallSkewTest,
-                         ::testing::Values(Skew{20000, true}, Skew{-20000, true}, Skew{1500, false},
-                                           Skew{0, false}));
+                         ::testing::Values(Skew{20000, true}, Skew{-20000, true}, Skew{1500, false}, Skew{0, false}));
 
 }  // namespace
 }  // namespace velmarine::session

@@ -1,4 +1,4 @@
-#include "scripted_http_client.h"
+#include "tests/app/session/scripted_http_client.h"
 
 #include <QJsonDocument>
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "net/http_client.h"
+#include "platform/net/http_client.h"
 
 namespace velmarine::testing {
 
@@ -17,7 +17,10 @@ class ScriptedHttpClient final : public net::HttpClient
 public:
     using Responder = std::function<net::HttpResponse(const net::HttpRequest &)>;
 
-    explicit ScriptedHttpClient(Responder responder) : m_responder(std::move(responder)) {}
+    explicit ScriptedHttpClient(Responder responder)
+        : m_responder(std::move(responder))
+    {
+    }
     void setResponder(Responder responder) { m_responder = std::move(responder); }
     // Replies come this much later (real time), so that requests can overlap.
     void setDelay(std::chrono::milliseconds delay) { m_delay = delay; }

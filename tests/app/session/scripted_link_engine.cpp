@@ -1,18 +1,19 @@
-#include "scripted_link_engine.h"
+#include "tests/app/session/scripted_link_engine.h"
 
 #include <QCoroTimer>
 
 #include <chrono>
 #include <stdexcept>
 
-#include "rtc/media_stream_track.h"
+#include "platform/rtc/media_stream_track.h"
 
 namespace velmarine::testing {
 
 using namespace std::chrono_literals;
 
 ScriptedLinkConnection::ScriptedLinkConnection(int number, channels::ChannelMap configuration)
-    : m_number(number), m_configuration(std::move(configuration))
+    : m_number(number)
+    , m_configuration(std::move(configuration))
 {
 }
 
@@ -65,8 +66,7 @@ QCoro::Task<> ScriptedLinkConnection::setLocalDescription(rtc::SessionDescriptio
 
 QCoro::Task<> ScriptedLinkConnection::setRemoteDescription(rtc::SessionDescription description)
 {
-    co_await enter(QStringLiteral("setRemoteDescription ") + description.type,
-                   QStringLiteral("setRemoteDescription"));
+    co_await enter(QStringLiteral("setRemoteDescription ") + description.type, QStringLiteral("setRemoteDescription"));
     if (!description.sdp.startsWith(QLatin1String("v=0")))
         throw std::runtime_error("the description cannot be parsed");
     if (description.type == QLatin1String("offer") && m_signaling == rtc::SignalingState::Stable)

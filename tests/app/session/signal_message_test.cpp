@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "qt_printers.h"
+#include "tests/app/session/qt_printers.h"
 
 #include "app/session/participant.h"
 #include "app/session/peer_id.h"
@@ -27,8 +27,7 @@ struct BadItem
 };
 
 class DroppedItem : public ::testing::TestWithParam<BadItem>
-{
-};
+{ };
 
 TEST_P(DroppedItem, IsNotAMessage)
 {

@@ -11,9 +11,9 @@
 #include "app/session/remote_pictures.h"
 #include "app/session/room_call.h"
 #include "app/studio/studio_model.h"
-#include "manual_call_clock.h"
-#include "recording_peer_links.h"
-#include "scripted_http_client.h"
+#include "tests/app/session/manual_call_clock.h"
+#include "tests/app/session/recording_peer_links.h"
+#include "tests/app/session/scripted_http_client.h"
 
 namespace velmarine::testing {
 
@@ -63,7 +63,10 @@ public:
     void setLink(const QString &peer, int slot, bool connected, bool hasVideo = true,
                  rtc::PeerConnectionState state = rtc::PeerConnectionState::Connected)
     {
-        links->setLink({.peerId = peer, .slot = slot, .connected = connected, .hasVideo = hasVideo,
+        links->setLink({.peerId = peer,
+                        .slot = slot,
+                        .connected = connected,
+                        .hasVideo = hasVideo,
                         .connectionState = connected ? rtc::PeerConnectionState::Connected : state});
     }
 
@@ -84,8 +87,8 @@ public:
 
     QTemporaryDir dir;
     std::shared_ptr<ManualCallClock> clock = std::make_shared<ManualCallClock>(kStartMs);
-    std::shared_ptr<ScriptedHttpClient> http =
-        std::make_shared<ScriptedHttpClient>([](const net::HttpRequest &) { return ScriptedHttpClient::refused(); });
+    std::shared_ptr<ScriptedHttpClient> http = std::make_shared<ScriptedHttpClient>(
+        [](const net::HttpRequest &) { return ScriptedHttpClient::refused(); });
     studio::StudioModel model;
     session::PanelSlots panels;
     session::RemotePictures pictures;

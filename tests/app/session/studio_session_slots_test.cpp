@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "qt_printers.h"
+#include "tests/app/session/qt_printers.h"
 
 #include "app/session/edge_client.h"
 #include "app/session/peer_id.h"
@@ -16,15 +16,15 @@
 #include "app/session/studio_session.h"
 #include "app/studio/room_code.h"
 #include "app/studio/studio_model.h"
-#include "edge/edge_process.h"
-#include "net/network_http_client.h"
-#include "recording_peer_links.h"
-#include "relaxed_edge_args.h"
-#include "rtc/media_stream.h"
-#include "rtc/rtc_engine.h"
-#include "rtc/video_renderer.h"
-#include "rtc_test_support.h"
-#include "support/blocking_wait.h"
+#include "platform/net/network_http_client.h"
+#include "platform/rtc/media_stream.h"
+#include "platform/rtc/rtc_engine.h"
+#include "platform/rtc/video_renderer.h"
+#include "tests/app/session/recording_peer_links.h"
+#include "tests/app/session/relaxed_edge_args.h"
+#include "tests/edge/edge_process.h"
+#include "tests/platform/rtc/rtc_test_support.h"
+#include "tests/support/blocking_wait.h"
 
 namespace velmarine::session {
 namespace {
@@ -45,7 +45,8 @@ QString joinableRoomCode()
 {
     QString code;
     for (int i = 0; i < studio::kRoomCodeLength; ++i)
-        code += QLatin1Char(studio::kRoomCodeAlphabet[QRandomGenerator::global()->bounded(studio::kRoomCodeAlphabetSize)]);
+        code += QLatin1Char(
+            studio::kRoomCodeAlphabet[QRandomGenerator::global()->bounded(studio::kRoomCodeAlphabetSize)]);
     return code;
 }
 
@@ -93,13 +94,16 @@ protected:
 
     void setLink(const QString &peer, int slot, bool connected)
     {
-        links->setLink({.peerId = peer, .slot = slot, .connected = connected, .hasVideo = true,
+        links->setLink({.peerId = peer,
+                        .slot = slot,
+                        .connected = connected,
+                        .hasVideo = true,
                         .connectionState = connected ? rtc::PeerConnectionState::Connected
                                                      : rtc::PeerConnectionState::Connecting});
     }
 
-    std::unique_ptr<EdgeProcess> edge =
-        std::make_unique<EdgeProcess>(EdgeProcess::Options{testing::kRelaxedEdgeArgs, {}});
+    std::unique_ptr<EdgeProcess> edge = std::make_unique<EdgeProcess>(
+        EdgeProcess::Options{testing::kRelaxedEdgeArgs, {}});
     std::shared_ptr<EdgeClient> client = std::make_shared<EdgeClient>(
         net::NetworkHttpClient::create(), QUrl(QStringLiteral("http://127.0.0.1:%1").arg(edge->port())));
     QString room = joinableRoomCode();

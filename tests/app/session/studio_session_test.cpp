@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "qt_printers.h"
+#include "tests/app/session/qt_printers.h"
 
 #include <vector>
 
@@ -23,20 +23,20 @@
 #include "app/studio/studio_body.h"
 #include "app/studio/studio_model.h"
 #include "app/studio/studio_screen_state.h"
-#include "channels/binary_messenger.h"
-#include "channels/method_channel.h"
-#include "edge/edge_process.h"
-#include "net/network_http_client.h"
-#include "new_room_code.h"
-#include "prefs/preference_store.h"
-#include "relaxed_edge_args.h"
-#include "rtc/media_devices.h"
-#include "rtc/media_stream.h"
-#include "rtc/media_stream_track.h"
-#include "rtc/rtc_engine.h"
-#include "rtc/video_renderer.h"
-#include "rtc_test_support.h"
-#include "support/blocking_wait.h"
+#include "platform/channels/binary_messenger.h"
+#include "platform/channels/method_channel.h"
+#include "platform/net/network_http_client.h"
+#include "platform/prefs/preference_store.h"
+#include "platform/rtc/media_devices.h"
+#include "platform/rtc/media_stream.h"
+#include "platform/rtc/media_stream_track.h"
+#include "platform/rtc/rtc_engine.h"
+#include "platform/rtc/video_renderer.h"
+#include "tests/app/session/new_room_code.h"
+#include "tests/app/session/relaxed_edge_args.h"
+#include "tests/edge/edge_process.h"
+#include "tests/platform/rtc/rtc_test_support.h"
+#include "tests/support/blocking_wait.h"
 
 namespace velmarine::session {
 namespace {
@@ -63,7 +63,10 @@ public:
 class FakeRecording final : public SessionRecording
 {
 public:
-    explicit FakeRecording(const StudioSession &session) : m_session(session) {}
+    explicit FakeRecording(const StudioSession &session)
+        : m_session(session)
+    {
+    }
 
     bool recording() const override { return running; }
     QCoro::Task<> sweepOldRecordings() override { co_return; }
@@ -81,7 +84,7 @@ public:
     }
     QCoro::Task<> shareLastRecording() override { co_return; }
     std::optional<QString> lastRecordingText() const override { return std::nullopt; }
-    void dispose() override {}
+    void dispose() override { }
 
     bool running = false;
     std::vector<bool> stoppedInCall;
@@ -169,8 +172,8 @@ protected:
         EXPECT_TRUE(eventually([&] { return liveTracks() == 0; })) << liveTracks() << " tracks open";
     }
 
-    std::unique_ptr<EdgeProcess> edge =
-        std::make_unique<EdgeProcess>(EdgeProcess::Options{testing::kRelaxedEdgeArgs, {}});
+    std::unique_ptr<EdgeProcess> edge = std::make_unique<EdgeProcess>(
+        EdgeProcess::Options{testing::kRelaxedEdgeArgs, {}});
     QString room = testing::newRoomCode(QStringLiteral("SESS"));
     QTemporaryDir dir;
     studio::StudioModel model{dir.filePath(QStringLiteral("preferences.json"))};
@@ -328,7 +331,7 @@ TEST_F(StudioSessionTest, TheSavedCameraCountsOnlyWhileItIsThere)
     EXPECT_TRUE(eventually([&] { return liveTracks() == 2; }));
     EXPECT_TRUE(eventually([&] {
         return prefs::PreferenceStore::open(preferencePath())->getString(QStringLiteral("pref_camera_id")).value
-               == kSyntheticCamera;
+            == kSyntheticCamera;
     }));
 }
 

@@ -18,7 +18,7 @@ public:
 
     QCoro::Task<> initRenderers() override { co_return; }
     QCoro::Task<> onResumed() override { co_return; }
-    void dispose() override {}
+    void dispose() override { }
 
     bool offline() const override { return offlineFlag; }
     std::optional<QString> lastRecordingText() const override { return lastRecording; }

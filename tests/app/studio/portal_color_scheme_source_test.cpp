@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "app/studio/portal_color_scheme_source.h"
-#include "support/blocking_wait.h"
-#include "support/private_session_bus.h"
+#include "tests/support/blocking_wait.h"
+#include "tests/support/private_session_bus.h"
 
 namespace velmarine::studio {
 namespace {

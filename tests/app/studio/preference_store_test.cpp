@@ -8,8 +8,8 @@
 
 #include <limits>
 
-#include "prefs/preference_store.h"
-#include "support/blocking_wait.h"
+#include "platform/prefs/preference_store.h"
+#include "tests/support/blocking_wait.h"
 
 using velmarine::prefs::PreferenceError;
 using velmarine::prefs::PreferenceStore;

@@ -11,16 +11,16 @@
 
 #include "app/studio/auth_gate.h"
 #include "app/studio/cloud_start.h"
+#include "app/studio/room_code_chip.h"
 #include "app/studio/studio_app_start.h"
 #include "app/studio/studio_app_state.h"
-#include "app/studio/room_code_chip.h"
 #include "app/studio/studio_app_view.h"
 #include "app/studio/studio_model.h"
 #include "app/studio/studio_preference_keys.h"
-#include "prefs/preference_store.h"
-#include "fake_studio_session.h"
-#include "support/blocking_wait.h"
-#include "util/monotonic_clock.h"
+#include "platform/prefs/preference_store.h"
+#include "platform/util/monotonic_clock.h"
+#include "tests/app/studio/fake_studio_session.h"
+#include "tests/support/blocking_wait.h"
 
 namespace velmarine::studio {
 namespace {
@@ -217,7 +217,11 @@ TEST_F(CloudStartTest, NothingIsCalledOnceTheContextIsGone)
 class FakeSession : public FakeStudioSession
 {
 public:
-    FakeSession(StudioModel &model, std::vector<std::string> &log) : m_model(&model), m_log(log) {}
+    FakeSession(StudioModel &model, std::vector<std::string> &log)
+        : m_model(&model)
+        , m_log(log)
+    {
+    }
     QCoro::Task<> initRenderers() override
     {
         ++renderersStarted;
@@ -282,11 +286,16 @@ protected:
         return s;
     }
 
-    CloudAppPtr cloudApp() const { return std::make_shared<cloud::CloudApp>(cloud::kDefaultCloudAppName, validOptions()); }
+    CloudAppPtr cloudApp() const
+    {
+        return std::make_shared<cloud::CloudApp>(cloud::kDefaultCloudAppName, validOptions());
+    }
 
     static void waitForLoading(StudioAppView &view)
     {
-        ASSERT_TRUE(processEventsUntil([&] { return view.state().model().roomCode().size() == 6 && view.state().model().roomCode() != "VL3051"; }));
+        ASSERT_TRUE(processEventsUntil([&] {
+            return view.state().model().roomCode().size() == 6 && view.state().model().roomCode() != "VL3051";
+        }));
     }
 
     // Lets saves still under way finish before the folder goes: a write queued
@@ -438,7 +447,8 @@ TEST_F(StudioAppTest, StartUpShowsTheRootViewWhenTheCloudStartIsDecided)
     Trigger trigger;
     QWidget container;
     new QVBoxLayout(&container);
-    startStudioApp(&container, [&] { return startAfterTrigger(&trigger, cloudApp()); }, clock, services());
+    startStudioApp(
+        &container, [&] { return startAfterTrigger(&trigger, cloudApp()); }, clock, services());
     EXPECT_EQ(container.findChild<StudioAppView *>(), nullptr);  // still waiting for the cloud
 
     clock->advance(11s);
@@ -454,7 +464,8 @@ TEST_F(StudioAppTest, StartUpShowsTheRootViewWhenTheCloudStartIsDecided)
 
     QWidget ready;
     new QVBoxLayout(&ready);
-    startStudioApp(&ready, [this]() -> QCoro::Task<CloudAppPtr> { co_return cloudApp(); }, clock, services());
+    startStudioApp(
+        &ready, [this]() -> QCoro::Task<CloudAppPtr> { co_return cloudApp(); }, clock, services());
     auto *readyView = ready.findChild<StudioAppView *>();
     ASSERT_TRUE(readyView);
     EXPECT_TRUE(readyView->state().cloudReady());

@@ -1,6 +1,6 @@
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -14,9 +14,9 @@
 #include "app/studio/speaker_card.h"
 #include "app/studio/studio_model.h"
 #include "app/studio/studio_preference_keys.h"
-#include "prefs/preference_store.h"
-#include "util/monotonic_clock.h"
-#include "support/blocking_wait.h"
+#include "platform/prefs/preference_store.h"
+#include "platform/util/monotonic_clock.h"
+#include "tests/support/blocking_wait.h"
 
 namespace velmarine::studio {
 namespace {
@@ -287,7 +287,7 @@ TEST_F(StudioModelTest, AWrongTypedKeyKeepsItsDefaultAndTheOthersStillLoad)
     ASSERT_TRUE(fileReaches([](const QJsonObject &f) { return storedValue(f, prefkeys::kDark).isBool(); }));
     EXPECT_TRUE(fileReaches([](const QJsonObject &f) {
         return storedValue(f, prefkeys::kName) == QStringLiteral("Ana Lima")
-               && storedValue(f, prefkeys::kTitle) == QStringLiteral("Editor");
+            && storedValue(f, prefkeys::kTitle) == QStringLiteral("Editor");
     }));
     EXPECT_FALSE(store()->getBool(prefkeys::kDark).value);
 }
@@ -320,7 +320,7 @@ TEST_F(StudioModelTest, AStoreThatCannotBeOpenedGivesAFreshCodeForThisRun)
 
 TEST_F(StudioModelTest, AFailedRoomCodeWriteStillSetsTheCodeForThisRun)
 {
-    ASSERT_TRUE(store());  // opens while the file is missing ...
+    ASSERT_TRUE(store());        // opens while the file is missing ...
     QDir().mkpath(prefsPath());  // ... but its place is then taken, so writes fail
     auto model = loadedModel();
     EXPECT_EQ(model->roomCode().size(), 6);
@@ -337,8 +337,8 @@ TEST_F(StudioModelTest, SaveWritesTheEightKeysInOrderAndStopsAtTheFirstFailure)
     // Saves run one write at a time in start order, so one started last ends last.
     blockingWait(model->savePreferences());
     const QJsonObject file = fileContents();
-    const QStringList eight = {prefkeys::kDark,  prefkeys::kFollowSystem, prefkeys::kQuality, prefkeys::kVoice,
-                               prefkeys::kPerPerson, prefkeys::kName,     prefkeys::kTitle};
+    const QStringList eight = {prefkeys::kDark,      prefkeys::kFollowSystem, prefkeys::kQuality, prefkeys::kVoice,
+                               prefkeys::kPerPerson, prefkeys::kName,         prefkeys::kTitle};
     for (const QString &key : eight)
         EXPECT_TRUE(file.contains(key)) << key.toStdString();
     EXPECT_FALSE(file.contains(prefkeys::kBrand));
@@ -361,8 +361,8 @@ TEST_F(StudioModelTest, SaveWritesOneKeyAfterTheOtherInItsFixedOrder)
     auto model = loadedModel();
     model->setBrandColor(0xFF112233);
     blockingWait(model->savePreferences());
-    const QStringList order = {prefkeys::kDark,  prefkeys::kFollowSystem, prefkeys::kQuality, prefkeys::kVoice,
-                               prefkeys::kPerPerson, prefkeys::kBrand,    prefkeys::kName,    prefkeys::kTitle};
+    const QStringList order = {prefkeys::kDark,      prefkeys::kFollowSystem, prefkeys::kQuality, prefkeys::kVoice,
+                               prefkeys::kPerPerson, prefkeys::kBrand,        prefkeys::kName,    prefkeys::kTitle};
     const auto s = store();
     for (const QString &key : order)
         s->remove(key);
@@ -422,7 +422,8 @@ TEST_F(StudioModelTest, SettersNotifyAndSaveAsTheyShould)
     };
     const std::vector<Case> cases = {
         {"toggleTheme", [](StudioModel &m) { m.toggleTheme(); }, 1, true},
-        {"setFollowDeviceTheme", [](StudioModel &m) { m.setFollowDeviceTheme(false, PlatformBrightness::dark); }, 1, true},
+        {"setFollowDeviceTheme", [](StudioModel &m) { m.setFollowDeviceTheme(false, PlatformBrightness::dark); }, 1,
+         true},
         {"setVoiceCleanup", [](StudioModel &m) { m.setVoiceCleanup(false); }, 1, true},
         {"setRecordingQuality", [](StudioModel &m) { m.setRecordingQuality(9); }, 1, true},
         {"updateProfile blank", [](StudioModel &m) { m.updateProfile(QStringLiteral("  "), std::nullopt); }, 1, true},
@@ -487,7 +488,7 @@ TEST_F(StudioModelTest, UpdateProfileTrimsAndSkipsBlanks)
     EXPECT_EQ(model->speakers()[0].name(), QStringLiteral("You"));  // cards untouched
     EXPECT_TRUE(fileReaches([](const QJsonObject &f) {
         return storedValue(f, prefkeys::kName) == QStringLiteral("Ana Lima")
-               && storedValue(f, prefkeys::kTitle) == QStringLiteral("Editor");
+            && storedValue(f, prefkeys::kTitle) == QStringLiteral("Editor");
     }));
 }
 

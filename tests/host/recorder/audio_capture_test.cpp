@@ -8,16 +8,16 @@
 
 #include "host/recorder/audio/gst_audio_capture.h"
 #include "host/recorder/audio/gst_microphone.h"
-#include "media_file_reader.h"
-#include "recorder_harness.h"
-#include "support/blocking_wait.h"
-#include "tone_meter.h"
+#include "tests/host/recorder/media_file_reader.h"
+#include "tests/host/recorder/recorder_harness.h"
+#include "tests/host/recorder/tone_meter.h"
+#include "tests/support/blocking_wait.h"
 
 using namespace velmarine;
 using namespace velmarine::testing;
+using channels::ChannelValue;
 using host::GstAudioCapture;
 using host::GstMicrophone;
-using channels::ChannelValue;
 using namespace std::chrono_literals;
 
 namespace {
@@ -25,7 +25,9 @@ namespace {
 GstMicrophone::SourceFactory tone(int frequency, const QString &format)
 {
     return GstMicrophone::fromDescription(
-        QStringLiteral("audiotestsrc is-live=true volume=0.3 freq=%1 ! capsfilter caps=\"%2\"").arg(frequency).arg(format));
+        QStringLiteral("audiotestsrc is-live=true volume=0.3 freq=%1 ! capsfilter caps=\"%2\"")
+            .arg(frequency)
+            .arg(format));
 }
 
 struct Delivery
@@ -53,16 +55,16 @@ TEST(GstMicrophone, DeliversTheSourcesOwnRateAndChannelsAsFloatPlanes)
         SCOPED_TRACE(c.caps);
         auto delivery = std::make_shared<Delivery>();
         GstMicrophone microphone;
-        const auto failure = microphone.start(tone(440, QString::fromLatin1(c.caps)), GstMicrophone::Format::native,
-                                              [delivery](const float *const *planes, int channels, std::size_t frames,
-                                                         double rate) {
-                                                  std::lock_guard lock(delivery->mutex);
-                                                  delivery->channels = channels;
-                                                  delivery->rate = rate;
-                                                  delivery->frames += frames;
-                                                  for (int ch = 0; ch < channels; ++ch)
-                                                      (void)planes[ch][frames - 1];
-                                              });
+        const auto failure = microphone.start(
+            tone(440, QString::fromLatin1(c.caps)), GstMicrophone::Format::native,
+            [delivery](const float *const *planes, int channels, std::size_t frames, double rate) {
+                std::lock_guard lock(delivery->mutex);
+                delivery->channels = channels;
+                delivery->rate = rate;
+                delivery->frames += frames;
+                for (int ch = 0; ch < channels; ++ch)
+                    (void)planes[ch][frames - 1];
+            });
         ASSERT_FALSE(failure) << failure->toStdString();
         ASSERT_TRUE(processEventsUntil([&] {
             std::lock_guard lock(delivery->mutex);
@@ -86,11 +88,11 @@ TEST(GstMicrophone, WithoutAnInputDeviceStartFailsAtOnceWithAClearReason)
         GstMicrophone::SourceFactory source;
     };
     const std::vector<Case> cases = {
-        {"no sound server", GstMicrophone::fromDescription(
-                                QStringLiteral("pulsesrc server=unix:/nonexistent/velmarine-no-server"))},
+        {"no sound server",
+         GstMicrophone::fromDescription(QStringLiteral("pulsesrc server=unix:/nonexistent/velmarine-no-server"))},
         {"no such element", [] { return static_cast<GstElement *>(nullptr); }},
-        {"a source that never delivers", GstMicrophone::fromDescription(QStringLiteral(
-                                             "audiotestsrc is-live=true num-buffers=0"))},
+        {"a source that never delivers",
+         GstMicrophone::fromDescription(QStringLiteral("audiotestsrc is-live=true num-buffers=0"))},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,11 +120,10 @@ TEST(AudioRecording, EachMicrophoneModeRecordsTheVoiceAndMicCleanRemovesTheHum)
 {
     // A 660 Hz "voice" over 50 Hz mains hum.
     const auto voiceWithHum = [](const char *caps) {
-        return GstMicrophone::fromDescription(
-            QStringLiteral("audiomixer name=m ! capsfilter caps=\"%1\" "
-                           "audiotestsrc is-live=true freq=660 volume=0.3 ! m. "
-                           "audiotestsrc is-live=true freq=50 volume=0.2 ! m.")
-                .arg(QString::fromLatin1(caps)));
+        return GstMicrophone::fromDescription(QStringLiteral("audiomixer name=m ! capsfilter caps=\"%1\" "
+                                                             "audiotestsrc is-live=true freq=660 volume=0.3 ! m. "
+                                                             "audiotestsrc is-live=true freq=50 volume=0.2 ! m.")
+                                                  .arg(QString::fromLatin1(caps)));
     };
     struct Case
     {
@@ -132,11 +133,11 @@ TEST(AudioRecording, EachMicrophoneModeRecordsTheVoiceAndMicCleanRemovesTheHum)
         bool processorStarts;
         bool humKept;
     };
-    for (const Case &c : {Case{"mic", "mic", "audio/x-raw,rate=44100,channels=2", true, true},
-                          Case{"mic_clean", "mic_clean", "audio/x-raw,rate=44100,channels=2", true, false},
-                          Case{"mic_clean, processor refused", "mic_clean", "audio/x-raw,rate=32000,channels=1", false,
-                               true},
-                          Case{"any other mode", "anything else", "audio/x-raw,rate=32000,channels=1", true, true}}) {
+    for (const Case &c :
+         {Case{"mic", "mic", "audio/x-raw,rate=44100,channels=2", true, true},
+          Case{"mic_clean", "mic_clean", "audio/x-raw,rate=44100,channels=2", true, false},
+          Case{"mic_clean, processor refused", "mic_clean", "audio/x-raw,rate=32000,channels=1", false, true},
+          Case{"any other mode", "anything else", "audio/x-raw,rate=32000,channels=1", true, true}}) {
         SCOPED_TRACE(c.name);
         GstAudioCapture::ProcessorFactory processor = &host::VoiceProcessor::create;
         if (!c.processorStarts)

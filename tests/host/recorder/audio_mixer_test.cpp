@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "recorder_harness.h"
+#include "tests/host/recorder/recorder_harness.h"
 
 using namespace velmarine;
 using namespace velmarine::testing;
@@ -22,7 +22,8 @@ struct MixerFixture
     explicit MixerFixture(const QString &mode = QStringLiteral("mic"))
     {
         const ChannelMap frame{{"data", RecorderHarness::solidFrame(64, 48, 0, 0, 0)}, {"w", 64}, {"h", 48}};
-        if (!h.start(64, 48, 24, mode).isSuccess() || !(h.call(QStringLiteral("frame"), frame).value == ChannelValue(true)))
+        if (!h.start(64, 48, 24, mode).isSuccess()
+            || !(h.call(QStringLiteral("frame"), frame).value == ChannelValue(true)))
             throw std::runtime_error("recording did not start");
     }
     // Moves the clock to `at` after t0, one mixer tick at a time.
@@ -78,7 +79,7 @@ TEST(AudioMixer, ConvertsSumsToSixteenBitsWithNaNAsSilence)
         float remote;
         std::int16_t expected;
     };
-    const std::vector<Case> cases = {{0.5f, 0.0f, 16383},  {-1.5f, 0.0f, -32767}, {0.6f, 0.6f, 32767},
+    const std::vector<Case> cases = {{0.5f, 0.0f, 16383},   {-1.5f, 0.0f, -32767}, {0.6f, 0.6f, 32767},
                                      {-0.5f, 0.0f, -16383}, {kNaN, 0.0f, 0},       {kNaN, 0.5f, 0},
                                      {kInf, 0.0f, 32767},   {-kInf, 0.0f, -32767}, {kInf, -kInf, 0}};
     for (const Case &c : cases) {

@@ -10,14 +10,14 @@
 #include <thread>
 
 #include "host/recorder/audio/gst_audio_capture.h"
-#include "line_peer.h"
-#include "media_file_reader.h"
-#include "recorder_harness.h"
-#include "rtc/media_stream.h"
-#include "rtc/peer_connection.h"
-#include "rtc_test_support.h"
-#include "support/blocking_wait.h"
-#include "tone_meter.h"
+#include "platform/rtc/media_stream.h"
+#include "platform/rtc/peer_connection.h"
+#include "tests/host/recorder/media_file_reader.h"
+#include "tests/host/recorder/recorder_harness.h"
+#include "tests/host/recorder/tone_meter.h"
+#include "tests/platform/rtc/rtc_test_support.h"
+#include "tests/support/blocking_wait.h"
+#include "tools/rtc_peer/line_peer.h"
 
 using namespace velmarine;
 using namespace velmarine::testing;
@@ -45,9 +45,9 @@ TEST(AudioWebRtcRecording, MixesTheLocalVoiceAndTheRemoteVoiceAtOnce)
     });
     ASSERT_TRUE(processEventsUntil([&] { return ready; }));
     blockingWait(peer.offer());
-    ASSERT_TRUE(processEventsUntil(
-        [&] { return peer.connection()->connectionState() == rtc::PeerConnectionState::Connected; },
-        std::chrono::seconds(15)))
+    ASSERT_TRUE(
+        processEventsUntil([&] { return peer.connection()->connectionState() == rtc::PeerConnectionState::Connected; },
+                           std::chrono::seconds(15)))
         << childError.toStdString();
     ASSERT_TRUE(processEventsUntil([&] { return peer.toneLevel(kRemote) > 0.05; }, std::chrono::seconds(15)));
 

@@ -14,11 +14,11 @@
 
 #include <atomic>
 #include <memory>
-#include <thread>
 #include <mutex>
+#include <thread>
 
 #include "host/recorder/logind_sleep_monitor.h"
-#include "support/blocking_wait.h"
+#include "tests/support/blocking_wait.h"
 
 using velmarine::host::LogindSleepMonitor;
 using velmarine::testing::processEventsUntil;
@@ -94,11 +94,14 @@ TEST(LogindSleepMonitor, HoldsSleepAndReportsPrepareForSleep)
     });
     logind.moveToThread(&logindThread);
     std::atomic<bool> registered{false};
-    QMetaObject::invokeMethod(&logind, [&] {
-        QDBusConnection connection = QDBusConnection::connectToBus(QString::fromUtf8(address), "fake-logind");
-        registered = connection.registerService(kService)
-                     && connection.registerObject(kPath, &logind, QDBusConnection::ExportAllSlots);
-    }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        &logind,
+        [&] {
+            QDBusConnection connection = QDBusConnection::connectToBus(QString::fromUtf8(address), "fake-logind");
+            registered = connection.registerService(kService)
+                && connection.registerObject(kPath, &logind, QDBusConnection::ExportAllSlots);
+        },
+        Qt::BlockingQueuedConnection);
     ASSERT_TRUE(registered);
 
     {
@@ -110,18 +113,20 @@ TEST(LogindSleepMonitor, HoldsSleepAndReportsPrepareForSleep)
         std::thread([&monitor] { monitor.hold(); }).join();
         {
             std::lock_guard lock(logind.mutex);
-            EXPECT_EQ(logind.lastArguments,
-                      QStringList({"sleep", "Velmarine", "Finishing the recording", "delay"}));
+            EXPECT_EQ(logind.lastArguments, QStringList({"sleep", "Velmarine", "Finishing the recording", "delay"}));
         }
         EXPECT_FALSE(logind.inhibitorReleased());
 
         const auto announce = [&](bool starting) {
-            QMetaObject::invokeMethod(&logind, [starting] {
-                QDBusMessage signal = QDBusMessage::createSignal(kPath, "org.freedesktop.login1.Manager",
-                                                                 "PrepareForSleep");
-                signal << starting;
-                QDBusConnection(QStringLiteral("fake-logind")).send(signal);
-            }, Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(
+                &logind,
+                [starting] {
+                    QDBusMessage signal = QDBusMessage::createSignal(kPath, "org.freedesktop.login1.Manager",
+                                                                     "PrepareForSleep");
+                    signal << starting;
+                    QDBusConnection(QStringLiteral("fake-logind")).send(signal);
+                },
+                Qt::BlockingQueuedConnection);
         };
         announce(true);
         EXPECT_TRUE(processEventsUntil([&] { return sleeps == 1; }));
@@ -138,8 +143,8 @@ TEST(LogindSleepMonitor, HoldsSleepAndReportsPrepareForSleep)
         EXPECT_EQ(sleeps, 1);
     }
 
-    QMetaObject::invokeMethod(&logind, [] { QDBusConnection::disconnectFromBus("fake-logind"); },
-                              Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        &logind, [] { QDBusConnection::disconnectFromBus("fake-logind"); }, Qt::BlockingQueuedConnection);
     bus.kill();
     bus.waitForFinished();
 }

@@ -1,4 +1,4 @@
-#include "media_file_reader.h"
+#include "tests/host/recorder/media_file_reader.h"
 
 #include <QFile>
 
@@ -122,9 +122,9 @@ FileReport readMediaFile(const QString &path)
     for (unsigned i = 0; i < input.format->nb_streams; ++i) {
         const AVStream *stream = input.format->streams[i];
         const AVCodecParameters *p = stream->codecpar;
-        StreamReport *s = p->codec_type == AVMEDIA_TYPE_VIDEO   ? &report.video
-                          : p->codec_type == AVMEDIA_TYPE_AUDIO ? &report.audio
-                                                                : nullptr;
+        StreamReport *s = p->codec_type == AVMEDIA_TYPE_VIDEO ? &report.video
+            : p->codec_type == AVMEDIA_TYPE_AUDIO             ? &report.audio
+                                                              : nullptr;
         if (!s)
             continue;
         s->present = true;
@@ -141,7 +141,9 @@ FileReport readMediaFile(const QString &path)
     AVPacket *packet = av_packet_alloc();
     while (av_read_frame(input.format, packet) >= 0) {
         const AVMediaType type = input.format->streams[packet->stream_index]->codecpar->codec_type;
-        StreamReport *s = type == AVMEDIA_TYPE_VIDEO ? &report.video : type == AVMEDIA_TYPE_AUDIO ? &report.audio : nullptr;
+        StreamReport *s = type == AVMEDIA_TYPE_VIDEO ? &report.video
+            : type == AVMEDIA_TYPE_AUDIO             ? &report.audio
+                                                     : nullptr;
         if (s) {
             if (s->packets == 0)
                 s->firstPts = packet->pts;

@@ -8,9 +8,9 @@
 #include <cmath>
 #include <limits>
 
-#include "media_file_reader.h"
-#include "recorder_harness.h"
-#include "stdout_capture.h"
+#include "tests/host/recorder/media_file_reader.h"
+#include "tests/host/recorder/recorder_harness.h"
+#include "tests/host/recorder/stdout_capture.h"
 
 using namespace velmarine;
 using namespace velmarine::testing;
@@ -185,8 +185,8 @@ TEST(RecorderChannel, MuteSetsAndClearsTheMicrophoneRing)
     mic.push(std::vector<float>(100, 0.5f), 48000);
     EXPECT_EQ(mic.size(), 0u) << "sound captured while muted is not kept";
 
-    for (const ChannelValue &unmute : {ChannelValue(), ChannelValue(ChannelMap{{"muted", "yes"}}),
-                                       ChannelValue(ChannelMap{{"muted", false}})}) {
+    for (const ChannelValue &unmute :
+         {ChannelValue(), ChannelValue(ChannelMap{{"muted", "yes"}}), ChannelValue(ChannelMap{{"muted", false}})}) {
         h.call("mute", ChannelMap{{"muted", true}});
         r = h.call("mute", unmute);
         EXPECT_TRUE(r.value == ChannelValue(true));
@@ -289,8 +289,8 @@ TEST(RecorderChannel, WriterAndAudioFailuresAnswerOneErrorAndLeaveTheRecorderRea
     RecorderHarness h;
 
     // A folder that cannot be created: the file cannot be.
-    MethodResponse r = h.call("start", ChannelMap{{"path", "/proc/velmarine-none/x.mp4"}, {"width", 64},
-                                                  {"height", 48}, {"audio", "none"}});
+    MethodResponse r = h.call(
+        "start", ChannelMap{{"path", "/proc/velmarine-none/x.mp4"}, {"width", 64}, {"height", 48}, {"audio", "none"}});
     EXPECT_EQ(r.code, "writer");
     EXPECT_TRUE(r.message.startsWith("Could not create the video file: ")) << r.message.toStdString();
     EXPECT_GT(r.message.size(), QStringLiteral("Could not create the video file: ").size());

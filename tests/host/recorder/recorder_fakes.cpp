@@ -1,4 +1,4 @@
-#include "recorder_fakes.h"
+#include "tests/host/recorder/recorder_fakes.h"
 
 #include <chrono>
 

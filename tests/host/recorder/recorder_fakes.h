@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <utility>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "host/recorder/audio_capture.h"
@@ -108,7 +108,10 @@ struct WriterProbe
 class ProbedWriter final : public host::MediaWriter
 {
 public:
-    explicit ProbedWriter(std::shared_ptr<WriterProbe> probe) : m_probe(std::move(probe)) {}
+    explicit ProbedWriter(std::shared_ptr<WriterProbe> probe)
+        : m_probe(std::move(probe))
+    {
+    }
 
     std::optional<host::MediaWriterOpenFailure> open(const host::MediaWriterConfig &config) override;
     bool hasAudioInput() const override { return m_real.hasAudioInput(); }

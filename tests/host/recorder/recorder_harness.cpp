@@ -1,8 +1,8 @@
-#include "recorder_harness.h"
+#include "tests/host/recorder/recorder_harness.h"
 
 #include <QCoreApplication>
 
-#include "support/blocking_wait.h"
+#include "tests/support/blocking_wait.h"
 
 namespace velmarine::testing {
 
@@ -65,19 +65,19 @@ void RecorderHarness::settle()
 MethodResponse RecorderHarness::start(int width, int height, int rate, const QString &audioMode)
 {
     fps = rate;
-    return call(QStringLiteral("start"), ChannelMap{{"path", path},
-                                                    {"width", std::int64_t{width}},
-                                                    {"height", std::int64_t{height}},
-                                                    {"fps", std::int64_t{rate}},
-                                                    {"audio", audioMode}});
+    return call(QStringLiteral("start"),
+                ChannelMap{{"path", path},
+                           {"width", std::int64_t{width}},
+                           {"height", std::int64_t{height}},
+                           {"fps", std::int64_t{rate}},
+                           {"audio", audioMode}});
 }
 
 bool RecorderHarness::frame(int w, int h, std::optional<QByteArray> data)
 {
     const QByteArray bytes = data ? *data : solidFrame(w, h, 40, 120, 200);
-    const MethodResponse r = call(QStringLiteral("frame"), ChannelMap{{"data", bytes},
-                                                                      {"w", std::int64_t{w}},
-                                                                      {"h", std::int64_t{h}}});
+    const MethodResponse r = call(QStringLiteral("frame"),
+                                  ChannelMap{{"data", bytes}, {"w", std::int64_t{w}}, {"h", std::int64_t{h}}});
     clock->advance(std::chrono::nanoseconds(1'000'000'000LL / fps));
     const bool *appended = r.value.get<bool>();
     return appended && *appended;

@@ -10,7 +10,7 @@
 #include "platform/channels/binary_messenger.h"
 #include "platform/channels/method_channel.h"
 #include "platform/util/monotonic_clock.h"
-#include "recorder_fakes.h"
+#include "tests/host/recorder/recorder_fakes.h"
 
 namespace velmarine::testing {
 

@@ -67,16 +67,16 @@ int main(int argc, char **argv)
                                  }
                              });
     });
-    channel.invokeMethod(QStringLiteral("start"),
-                         ChannelMap{{"path", path}, {"width", width}, {"height", height}, {"fps", fps},
-                                    {"audio", "mic"}},
-                         [&timer, fps](MethodResponse r) {
-                             if (!r.isSuccess()) {
-                                 std::fprintf(stderr, "start failed: %s\n", qPrintable(r.message));
-                                 QCoreApplication::exit(1);
-                                 return;
-                             }
-                             timer.start(1000 / fps);
-                         });
+    channel.invokeMethod(
+        QStringLiteral("start"),
+        ChannelMap{{"path", path}, {"width", width}, {"height", height}, {"fps", fps}, {"audio", "mic"}},
+        [&timer, fps](MethodResponse r) {
+            if (!r.isSuccess()) {
+                std::fprintf(stderr, "start failed: %s\n", qPrintable(r.message));
+                QCoreApplication::exit(1);
+                return;
+            }
+            timer.start(1000 / fps);
+        });
     return app.exec();
 }

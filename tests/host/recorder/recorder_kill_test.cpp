@@ -5,7 +5,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "media_file_reader.h"
+#include "tests/host/recorder/media_file_reader.h"
 
 using namespace velmarine::testing;
 

@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "host/recorder/media_writer.h"
-#include "media_file_reader.h"
-#include "recorder_harness.h"
-#include "stdout_capture.h"
+#include "tests/host/recorder/media_file_reader.h"
+#include "tests/host/recorder/recorder_harness.h"
+#include "tests/host/recorder/stdout_capture.h"
 
 using namespace velmarine;
 using namespace velmarine::testing;
@@ -25,11 +25,12 @@ TEST(RecorderRecording, ShortRecordingIsARegularH264Mp4WithEveryFrame)
         ASSERT_TRUE(h.frame(320, 240, RecorderHarness::solidFrame(320, 240, i * 4, 100, 255 - i * 4)));
     const MethodResponse stopped = h.stop();
     ASSERT_TRUE(stopped.isSuccess());
-    EXPECT_TRUE(stopped.value == ChannelValue(ChannelMap{{"path", h.path},
-                                                         {"encoded", std::int64_t{kFrames}},
-                                                         {"dropped", std::int64_t{0}},
-                                                         {"error", ""},
-                                                         {"persons", channels::ChannelList{}}}));
+    EXPECT_TRUE(stopped.value
+                == ChannelValue(ChannelMap{{"path", h.path},
+                                           {"encoded", std::int64_t{kFrames}},
+                                           {"dropped", std::int64_t{0}},
+                                           {"error", ""},
+                                           {"persons", channels::ChannelList{}}}));
 
     const FileReport file = readMediaFile(h.path);
     ASSERT_TRUE(file.opened);
@@ -121,8 +122,8 @@ TEST(RecorderRecording, MixerAddsBothRingsAndClipsToTheSymmetricRange)
         float remote;
         std::int16_t expected;
     };
-    const std::vector<Case> cases = {{0.8f, 0.7f, 32767}, {-1.0f, -0.5f, -32767}, {0.25f, 0.25f, 16383},
-                                     {0.0f, 0.0f, 0}};
+    const std::vector<Case> cases = {
+        {0.8f, 0.7f, 32767}, {-1.0f, -0.5f, -32767}, {0.25f, 0.25f, 16383}, {0.0f, 0.0f, 0}};
     // Each case fills one 480-sample mixer piece.
     for (const Case &c : cases) {
         h.audio->micRing()->push(std::vector<float>(480, c.mic), 48000);
@@ -153,10 +154,10 @@ TEST(RecorderRecording, RefusedFramesAreNotCountedAndStalledClockFramesAreDroppe
         int h;
         qsizetype bytes;
     };
-    for (const Refusal &r : {Refusal{"another size", 320, 240, 320 * 240 * 4},
-                             Refusal{"two pixels wider", 642, 480, 642 * 480 * 4},
-                             Refusal{"one byte short", 640, 480, 640 * 480 * 4 - 1},
-                             Refusal{"odd size one byte short", 641, 481, 641 * 481 * 4 - 1}}) {
+    for (const Refusal &r :
+         {Refusal{"another size", 320, 240, 320 * 240 * 4}, Refusal{"two pixels wider", 642, 480, 642 * 480 * 4},
+          Refusal{"one byte short", 640, 480, 640 * 480 * 4 - 1},
+          Refusal{"odd size one byte short", 641, 481, 641 * 481 * 4 - 1}}) {
         SCOPED_TRACE(r.name);
         EXPECT_FALSE(h.frame(r.w, r.h, QByteArray(r.bytes, '\x7f')));
     }
@@ -223,14 +224,16 @@ TEST(RecorderRecording, NoFrameLeavesNoFileAndSaysSo)
     EXPECT_TRUE(QFile::exists(h.path)) << "the fragmented file is open while recording";
     StdoutCapture out;
     const MethodResponse stopped = h.stop();
-    EXPECT_TRUE(stopped.value == ChannelValue(ChannelMap{{"path", h.path},
-                                                         {"encoded", std::int64_t{0}},
-                                                         {"dropped", std::int64_t{0}},
-                                                         {"error", "no video frames were received"},
-                                                         {"persons", channels::ChannelList{}}}));
+    EXPECT_TRUE(stopped.value
+                == ChannelValue(ChannelMap{{"path", h.path},
+                                           {"encoded", std::int64_t{0}},
+                                           {"dropped", std::int64_t{0}},
+                                           {"error", "no video frames were received"},
+                                           {"persons", channels::ChannelList{}}}));
     EXPECT_FALSE(QFile::exists(h.path));
-    EXPECT_EQ(out.text(), "VLNATIVE stop encoded=0 dropped=0 size=320x240 targetFps=24 effectiveFps=0.0 "
-                          "secs=0.0 audioSecs=0.0 error='no video frames were received'\n");
+    EXPECT_EQ(out.text(),
+              "VLNATIVE stop encoded=0 dropped=0 size=320x240 targetFps=24 effectiveFps=0.0 "
+              "secs=0.0 audioSecs=0.0 error='no video frames were received'\n");
     EXPECT_EQ(h.sleep->held(), 0);
 }
 
@@ -263,8 +266,9 @@ TEST(RecorderRecording, StopLineReportsTheRecording)
     StdoutCapture out;
     h.stop();
     // 48 frames over 2 s of clock (the report comes 150 ms after the last frame's slot).
-    EXPECT_EQ(out.text(), "VLNATIVE stop encoded=48 dropped=0 size=160x120 targetFps=24 effectiveFps=22.3 "
-                          "secs=2.1 audioSecs=2.0 error=''\n");
+    EXPECT_EQ(out.text(),
+              "VLNATIVE stop encoded=48 dropped=0 size=160x120 targetFps=24 effectiveFps=22.3 "
+              "secs=2.1 audioSecs=2.0 error=''\n");
 }
 
 TEST(RecorderRecording, RefusedAppendsAreCountedAndReported)

@@ -7,9 +7,9 @@
 
 #include <thread>
 
-#include "media_file_reader.h"
-#include "recorder_harness.h"
-#include "support/blocking_wait.h"
+#include "tests/host/recorder/media_file_reader.h"
+#include "tests/host/recorder/recorder_harness.h"
+#include "tests/support/blocking_wait.h"
 
 using namespace velmarine;
 using namespace velmarine::testing;

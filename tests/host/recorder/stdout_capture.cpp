@@ -1,4 +1,4 @@
-#include "stdout_capture.h"
+#include "tests/host/recorder/stdout_capture.h"
 
 #include <QByteArray>
 

@@ -1,12 +1,11 @@
-#include "tone_meter.h"
+#include "tests/host/recorder/tone_meter.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace velmarine::testing {
 
-double toneAmplitude(const std::vector<float> &samples, double frequency, double rate, std::size_t from,
-                     std::size_t to)
+double toneAmplitude(const std::vector<float> &samples, double frequency, double rate, std::size_t from, std::size_t to)
 {
     to = std::min(to, samples.size());
     if (from >= to)

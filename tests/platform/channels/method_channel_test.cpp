@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "platform/channels/method_channel.h"
-#include "support/blocking_wait.h"
+#include "tests/support/blocking_wait.h"
 
 using namespace velmarine::channels;
 using velmarine::testing::blockingWait;

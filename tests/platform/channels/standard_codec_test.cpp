@@ -93,7 +93,10 @@ TEST(StandardCodec, RefusesMalformedInput)
         {"unknown tag", QByteArray("\x09", 1)},
         {"truncated int64", QByteArray("\x03\x01\x02", 3)},
         {"truncated double", QByteArray("\x04\x00", 2)},
-        {"string longer than the message", QByteArray("\x05\x10" "abc", 5)},
+        {"string longer than the message",
+         QByteArray("\x05\x10"
+                    "abc",
+                    5)},
         {"bytes with a 32-bit size past the end", QByteArray("\x06\xff\xff\xff\xff\x7f", 6)},
         {"list count far beyond the message", QByteArray("\x07\xff\x00\x00\x00\x10", 6)},
         {"map count beyond the message", QByteArray("\x08\x05\x01k\x00", 5)},

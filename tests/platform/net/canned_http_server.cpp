@@ -1,4 +1,4 @@
-#include "canned_http_server.h"
+#include "tests/platform/net/canned_http_server.h"
 
 #include <QTcpSocket>
 #include <QTimer>
@@ -28,7 +28,9 @@ void CannedHttpServer::serve(QTcpSocket *socket)
             return;
         const QByteArray head = m_lastRequest.left(headEnd).toLower();
         const qsizetype lengthAt = head.indexOf("content-length:");
-        const qsizetype length = lengthAt < 0 ? 0 : head.mid(lengthAt + 15, head.indexOf("\r\n", lengthAt) - lengthAt - 15).trimmed().toLongLong();
+        const qsizetype length = lengthAt < 0
+            ? 0
+            : head.mid(lengthAt + 15, head.indexOf("\r\n", lengthAt) - lengthAt - 15).trimmed().toLongLong();
         if (m_lastRequest.size() < headEnd + 4 + length)
             return;
         socket->setProperty("answered", true);

@@ -8,11 +8,11 @@
 #include <cmath>
 #include <limits>
 
-#include "canned_http_server.h"
-#include "net/json_numbers.h"
-#include "net/json_object_writer.h"
-#include "net/network_http_client.h"
-#include "support/blocking_wait.h"
+#include "platform/net/json_numbers.h"
+#include "platform/net/json_object_writer.h"
+#include "platform/net/network_http_client.h"
+#include "tests/platform/net/canned_http_server.h"
+#include "tests/support/blocking_wait.h"
 
 namespace velmarine::net {
 namespace {
@@ -37,8 +37,8 @@ HttpResponse sendNow(HttpRequest request)
 TEST(NetworkHttpClient, AnErrorStatusIsAReplyWithItsBody)
 {
     const QByteArray body = R"({"error":"Could not store the report."})";
-    for (const QByteArray &status : {QByteArray("500 Internal Server Error"), QByteArray("404 Not Found"),
-                                    QByteArray("429 Too Many Requests")}) {
+    for (const QByteArray &status :
+         {QByteArray("500 Internal Server Error"), QByteArray("404 Not Found"), QByteArray("429 Too Many Requests")}) {
         CannedHttpServer server("HTTP/1.1 " + status + "\r\nContent-Type: application/json\r\nContent-Length: "
                                 + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
         const HttpResponse response = sendNow(get(server.port()));
@@ -92,16 +92,18 @@ TEST(NetworkHttpClient, PostsItsBodyWithItsContentTypeAndReadsTheDate)
     EXPECT_TRUE(server.lastRequest().toLower().contains("content-type: application/json\r\n"));
     EXPECT_TRUE(server.lastRequest().endsWith(request.body));
     EXPECT_EQ(response.header("date"), "Thu, 17 Dec 2026 04:57:17 GMT");
-    EXPECT_EQ(response.serverDateMs(), QDateTime(QDate(2026, 12, 17), QTime(4, 57, 17), QTimeZone::utc()).toMSecsSinceEpoch());
+    EXPECT_EQ(response.serverDateMs(),
+              QDateTime(QDate(2026, 12, 17), QTime(4, 57, 17), QTimeZone::utc()).toMSecsSinceEpoch());
 }
 
 TEST(HttpDate, ReadsOnlyTheFixedForm)
 {
     EXPECT_EQ(parseHttpDateMs("Sun, 06 Nov 1994 08:49:37 GMT"), 784111777000);
     EXPECT_EQ(parseHttpDateMs(" Thu, 01 Jan 1970 00:00:00 GMT "), 0);
-    for (const char *bad : {"", "Sun, 06 Nov 1994 08:49:37 UTC", "Sunday, 06-Nov-94 08:49:37 GMT",
-                            "Sun Nov  6 08:49:37 1994", "Sun, 31 Feb 1994 08:49:37 GMT", "Sun, 06 Nov 1994 25:49:37 GMT",
-                            "Sun, 06 Xyz 1994 08:49:37 GMT", "Sun, 6a Nov 1994 08:49:37 GMT"})
+    for (const char *bad :
+         {"", "Sun, 06 Nov 1994 08:49:37 UTC", "Sunday, 06-Nov-94 08:49:37 GMT", "Sun Nov  6 08:49:37 1994",
+          "Sun, 31 Feb 1994 08:49:37 GMT", "Sun, 06 Nov 1994 25:49:37 GMT", "Sun, 06 Xyz 1994 08:49:37 GMT",
+          "Sun, 6a Nov 1994 08:49:37 GMT"})
         EXPECT_FALSE(parseHttpDateMs(bad)) << bad;
 }
 
@@ -131,8 +133,8 @@ TEST(JsonNumbers, OnlyFiniteWholeNumbersInRangeAreRead)
     for (const Case &c : cases)
         EXPECT_EQ(integralInRange(c.value, 0, 10), c.expected) << c.value.toVariant().toString().toStdString();
     EXPECT_EQ(integralInRange(QJsonValue(9007199254740992.0), 0, qint64(1) << 53), qint64(1) << 53);
-    EXPECT_FALSE(integralInRange(QJsonValue(9.3e18), std::numeric_limits<qint64>::min(),
-                                 std::numeric_limits<qint64>::max()));
+    EXPECT_FALSE(
+        integralInRange(QJsonValue(9.3e18), std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()));
 }
 
 TEST(JsonObjectWriter, KeepsTheKeyOrderAndEscapesValues)
@@ -140,7 +142,8 @@ TEST(JsonObjectWriter, KeepsTheKeyOrderAndEscapesValues)
     const QByteArray json = JsonObjectWriter()
                                 .add(QLatin1String("z"), QStringLiteral("a\"b\\c\n\x01"))
                                 .add(QLatin1String("a"), 12)
-                                .addWritten(QLatin1String("m"), JsonObjectWriter().add(QLatin1String("k"), true).finish())
+                                .addWritten(QLatin1String("m"),
+                                            JsonObjectWriter().add(QLatin1String("k"), true).finish())
                                 .add(QLatin1String("n"), QJsonValue(QJsonValue::Null))
                                 .add(QLatin1String("u"), QStringLiteral("é"))
                                 .finish();

@@ -1,13 +1,13 @@
-#include "call_fixture.h"
+#include "tests/platform/rtc/call_fixture.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
 
 #include <QCoroTimer>
 
-#include "rtc/media_stream.h"
-#include "rtc/media_stream_track.h"
-#include "rtc/rtc_engine.h"
+#include "platform/rtc/media_stream.h"
+#include "platform/rtc/media_stream_track.h"
+#include "platform/rtc/rtc_engine.h"
 
 namespace velmarine::rtc::testing {
 

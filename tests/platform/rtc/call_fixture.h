@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "channels/channel_value.h"
-#include "rtc/peer_connection.h"
-#include "rtc/video_renderer.h"
+#include "platform/channels/channel_value.h"
+#include "platform/rtc/peer_connection.h"
+#include "platform/rtc/video_renderer.h"
 
 namespace velmarine::rtc {
 class MediaStream;

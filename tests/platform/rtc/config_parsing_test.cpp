@@ -1,9 +1,9 @@
 // What the engine reads from the app's maps and from SDP.
 #include <gtest/gtest.h>
 
-#include "rtc/ice_server_config.h"
-#include "rtc/media_constraints.h"
-#include "rtc/sdp_media.h"
+#include "platform/rtc/ice_server_config.h"
+#include "platform/rtc/media_constraints.h"
+#include "platform/rtc/sdp_media.h"
 
 namespace velmarine::rtc {
 namespace {
@@ -22,11 +22,24 @@ TEST(MediaConstraints, ReadsTheAppsMapsAndClampsOutsideNumbers)
         QString camera;
     };
     const Case cases[] = {
-        {"camera call", ChannelMap{{"audio", true}, {"video", ChannelMap{{"facingMode", "user"}, {"width", 640}, {"height", 480}, {"frameRate", 24}, {"optional", ChannelList{ChannelMap{{"sourceId", "/dev/video2"}}}}}}}, true, true, 640, 480, 24, "/dev/video2"},
+        {"camera call",
+         ChannelMap{{"audio", true},
+                    {"video",
+                     ChannelMap{{"facingMode", "user"},
+                                {"width", 640},
+                                {"height", 480},
+                                {"frameRate", 24},
+                                {"optional", ChannelList{ChannelMap{{"sourceId", "/dev/video2"}}}}}}},
+         true, true, 640, 480, 24, "/dev/video2"},
         {"audio only", ChannelMap{{"audio", true}, {"video", false}}, true, false, 640, 480, 30, ""},
-        {"ideal sizes", ChannelMap{{"video", ChannelMap{{"width", ChannelMap{{"ideal", 1280.0}}}, {"height", ChannelMap{{"ideal", 721}}}}}}, false, true, 1280, 720, 30, ""},
-        {"not finite", ChannelMap{{"video", ChannelMap{{"width", std::nan("")}, {"frameRate", 1e300}}}}, false, true, 640, 480, 60, ""},
-        {"negative", ChannelMap{{"video", ChannelMap{{"width", -5}, {"height", 99999}}}}, false, true, 16, 2160, 30, ""},
+        {"ideal sizes",
+         ChannelMap{
+             {"video", ChannelMap{{"width", ChannelMap{{"ideal", 1280.0}}}, {"height", ChannelMap{{"ideal", 721}}}}}},
+         false, true, 1280, 720, 30, ""},
+        {"not finite", ChannelMap{{"video", ChannelMap{{"width", std::nan("")}, {"frameRate", 1e300}}}}, false, true,
+         640, 480, 60, ""},
+        {"negative", ChannelMap{{"video", ChannelMap{{"width", -5}, {"height", 99999}}}}, false, true, 16, 2160, 30,
+         ""},
         {"wrong types", ChannelMap{{"audio", "yes"}, {"video", 1}}, false, false, 640, 480, 30, ""},
     };
     for (const auto &c : cases) {
@@ -44,13 +57,17 @@ TEST(IceServerConfig, ConvertsStunAndTurnEntries)
 {
     const ChannelMap configuration{
         {"sdpSemantics", "unified-plan"},
-        {"iceServers", ChannelList{
-                           ChannelMap{{"urls", "stun:stun.example.org:3478"}},
-                           ChannelMap{{"urls", ChannelList{"stun:second.example.org", "turn:turn.example.org:3478?transport=udp", "turns:turn.example.org:443"}},
-                                      {"username", "u@x"}, {"credential", "p:ss/w"}},
-                           ChannelMap{{"urls", 5}},
-                           ChannelMap{{"urls", "ftp:nothing"}},
-                       }}};
+        {"iceServers",
+         ChannelList{
+             ChannelMap{{"urls", "stun:stun.example.org:3478"}},
+             ChannelMap{{"urls",
+                         ChannelList{"stun:second.example.org", "turn:turn.example.org:3478?transport=udp",
+                                     "turns:turn.example.org:443"}},
+                        {"username", "u@x"},
+                        {"credential", "p:ss/w"}},
+             ChannelMap{{"urls", 5}},
+             ChannelMap{{"urls", "ftp:nothing"}},
+         }}};
     const auto ice = IceServerConfig::fromConfiguration(configuration);
     EXPECT_EQ(ice.stunServer, "stun://stun.example.org:3478");
     ASSERT_EQ(ice.turnServers.size(), 2);
@@ -76,7 +93,7 @@ TEST(SdpMedia, ReadsKindsMidsAndDirections)
     EXPECT_EQ(media[1].mid, "video1");
     EXPECT_TRUE(media[2].rejected);
     EXPECT_EQ(media[2].direction, "sendrecv");  // absent means sendrecv
-    EXPECT_FALSE(media[3].rejected);  // bundled, not rejected
+    EXPECT_FALSE(media[3].rejected);            // bundled, not rejected
 }
 
 }  // namespace

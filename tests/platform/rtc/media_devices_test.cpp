@@ -5,13 +5,13 @@
 
 #include <atomic>
 
-#include "rtc/media_devices.h"
-#include "rtc/media_stream.h"
-#include "rtc/media_stream_track.h"
-#include "rtc/rtc_engine.h"
-#include "rtc/video_renderer.h"
-#include "rtc_test_support.h"
-#include "support/blocking_wait.h"
+#include "platform/rtc/media_devices.h"
+#include "platform/rtc/media_stream.h"
+#include "platform/rtc/media_stream_track.h"
+#include "platform/rtc/rtc_engine.h"
+#include "platform/rtc/video_renderer.h"
+#include "tests/platform/rtc/rtc_test_support.h"
+#include "tests/support/blocking_wait.h"
 
 namespace velmarine::rtc {
 namespace {
@@ -59,7 +59,8 @@ TEST(MediaDevices, NoHardwareAndNoSyntheticGivesNoDevicesAndAClearError)
             EXPECT_TRUE(message == "no camera found" || message == "no microphone found") << e.what();
         }
     }
-    EXPECT_THROW(blockingWait(devices.getUserMedia(ChannelMap{{"audio", false}, {"video", false}})), std::runtime_error);
+    EXPECT_THROW(blockingWait(devices.getUserMedia(ChannelMap{{"audio", false}, {"video", false}})),
+                 std::runtime_error);
 }
 
 TEST(MediaDevices, SyntheticDevicesAreListedLikeRealOnes)
@@ -80,7 +81,9 @@ TEST(MediaDevices, CaptureGivesTracksFramesAndTheMicrophoneTap)
     testing::useSyntheticDevices(440);
     ChannelMap constraints = testing::cameraAndMicrophone(640, 360, 24);
     // The app adds the chosen camera as an optional sourceId; an unknown id falls back.
-    constraints["video"] = ChannelMap{{"width", 640}, {"height", 360}, {"frameRate", 24},
+    constraints["video"] = ChannelMap{{"width", 640},
+                                      {"height", 360},
+                                      {"frameRate", 24},
                                       {"optional", channels::ChannelList{ChannelMap{{"sourceId", "gone"}}}}};
     auto stream = blockingWait(RtcEngine::shared().mediaDevices().getUserMedia(constraints));
     ASSERT_TRUE(stream);
@@ -104,7 +107,7 @@ TEST(MediaDevices, CaptureGivesTracksFramesAndTheMicrophoneTap)
     ASSERT_EQ(frame.size(), QSize(640, 360));
     EXPECT_EQ(frame.format(), QImage::Format_RGB32);
     EXPECT_EQ(qAlpha(frame.pixel(320, 180)), 255);  // the painter copies the padding byte as alpha
-    EXPECT_GT(meanLuma(frame), 40);  // the moving colour bars
+    EXPECT_GT(meanLuma(frame), 40);                 // the moving colour bars
 
     // The tap hears the tone as the call would send it: mono 48 kHz.
     ASSERT_TRUE(processEventsUntil([&] { return mic->sampleCount() >= 9600; }));

@@ -4,12 +4,12 @@
 #include <atomic>
 #include <cstring>
 
-#include "call_fixture.h"
-#include "rtc/media_stream.h"
-#include "rtc/media_stream_track.h"
-#include "rtc/rtc_engine.h"
-#include "rtc_test_support.h"
-#include "support/blocking_wait.h"
+#include "platform/rtc/media_stream.h"
+#include "platform/rtc/media_stream_track.h"
+#include "platform/rtc/rtc_engine.h"
+#include "tests/platform/rtc/call_fixture.h"
+#include "tests/platform/rtc/rtc_test_support.h"
+#include "tests/support/blocking_wait.h"
 
 namespace velmarine::rtc {
 namespace {
@@ -64,7 +64,8 @@ bool framesFlow(const std::shared_ptr<CallSide> &side, std::uint64_t count = 10)
     const auto start = side->remoteView.framesReceived();
     const bool ok = processEventsUntil([&] { return side->remoteView.framesReceived() >= start + count; });
     if (!ok)
-        ADD_FAILURE() << "frames: shown " << side->remoteView.framesReceived() << ", decoded " << side->connection->framesDecoded();
+        ADD_FAILURE() << "frames: shown " << side->remoteView.framesReceived() << ", decoded "
+                      << side->connection->framesDecoded();
     return ok;
 }
 
@@ -201,7 +202,8 @@ TEST(PeerConnectionErrors, BadInputFailsClearly)
     const auto offer = blockingWait(connection->createOffer(testing::receiveConstraints()));
     EXPECT_THROW(blockingWait(connection->setRemoteDescription({"answer", offer.sdp})), std::runtime_error);
     // A candidate before the remote description is kept; an empty one is ignored.
-    blockingWait(connection->addCandidate({"candidate:1 1 UDP 2015363327 10.77.0.1 40000 typ host", QString("video0"), std::nullopt}));
+    blockingWait(connection->addCandidate(
+        {"candidate:1 1 UDP 2015363327 10.77.0.1 40000 typ host", QString("video0"), std::nullopt}));
     blockingWait(connection->addCandidate({"", std::nullopt, std::nullopt}));
     blockingWait(connection->close());
     blockingWait(connection->close());  // twice is fine

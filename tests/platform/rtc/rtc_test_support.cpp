@@ -1,12 +1,12 @@
-#include "rtc_test_support.h"
+#include "tests/platform/rtc/rtc_test_support.h"
 
 #include <cmath>
 #include <numbers>
 
-#include "rtc/media_devices.h"
-#include "rtc/media_stream.h"
-#include "rtc/rtc_engine.h"
-#include "support/blocking_wait.h"
+#include "platform/rtc/media_devices.h"
+#include "platform/rtc/media_stream.h"
+#include "platform/rtc/rtc_engine.h"
+#include "tests/support/blocking_wait.h"
 
 namespace velmarine::rtc::testing {
 
@@ -24,9 +24,9 @@ void useSyntheticDevices(double toneHz)
 
 ChannelMap cameraAndMicrophone(int width, int height, int frameRate)
 {
-    return ChannelMap{{"audio", true},
-                      {"video", ChannelMap{{"facingMode", "user"}, {"width", width}, {"height", height},
-                                           {"frameRate", frameRate}}}};
+    return ChannelMap{
+        {"audio", true},
+        {"video", ChannelMap{{"facingMode", "user"}, {"width", width}, {"height", height}, {"frameRate", frameRate}}}};
 }
 
 std::shared_ptr<MediaStream> openSyntheticStream(double toneHz, int width, int height)

@@ -6,8 +6,8 @@
 #include <mutex>
 #include <vector>
 
-#include "channels/channel_value.h"
-#include "rtc/audio_renderer.h"
+#include "platform/channels/channel_value.h"
+#include "platform/rtc/audio_renderer.h"
 
 namespace velmarine::rtc {
 class MediaStream;

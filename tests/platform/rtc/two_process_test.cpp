@@ -5,11 +5,11 @@
 #include <QJsonObject>
 #include <QProcess>
 
-#include "line_peer.h"
-#include "rtc/media_stream.h"
-#include "rtc/rtc_engine.h"
-#include "rtc_test_support.h"
-#include "support/blocking_wait.h"
+#include "platform/rtc/media_stream.h"
+#include "platform/rtc/rtc_engine.h"
+#include "tests/platform/rtc/rtc_test_support.h"
+#include "tests/support/blocking_wait.h"
+#include "tools/rtc_peer/line_peer.h"
 
 namespace velmarine::rtc {
 namespace {
@@ -40,8 +40,9 @@ TEST(TwoProcessCall, MediaFlowsBothWaysBetweenProcesses)
     ASSERT_TRUE(processEventsUntil([&] { return ready; }));
 
     blockingWait(peer.offer());
-    ASSERT_TRUE(processEventsUntil([&] { return peer.connection()->connectionState() == PeerConnectionState::Connected; },
-                                   std::chrono::seconds(15)))
+    ASSERT_TRUE(
+        processEventsUntil([&] { return peer.connection()->connectionState() == PeerConnectionState::Connected; },
+                           std::chrono::seconds(15)))
         << childError.toStdString();
     ASSERT_TRUE(processEventsUntil([&] { return peer.remoteView().framesReceived() >= 20; }));
     EXPECT_GT(testing::meanLuma(peer.remoteView().currentFrame()), 40);

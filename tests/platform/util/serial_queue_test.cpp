@@ -76,10 +76,13 @@ TEST(SerialQueue, RepeatingTimerKeepsToItsScheduleAndStopsWhenCancelled)
     SerialQueue queue("test.repeat", clock);
     std::vector<std::chrono::nanoseconds> ticks;
     std::mutex mutex;
-    const auto id = queue.startRepeating(20ms, [&] {
-        std::lock_guard lock(mutex);
-        ticks.push_back(clock->now());
-    }, 20ms);
+    const auto id = queue.startRepeating(
+        20ms,
+        [&] {
+            std::lock_guard lock(mutex);
+            ticks.push_back(clock->now());
+        },
+        20ms);
 
     // Step in uneven amounts: ticks land on the 20 ms grid, not on the steps.
     for (auto step : {7ms, 15ms, 18ms, 20ms, 3ms}) {

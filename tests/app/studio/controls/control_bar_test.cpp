@@ -27,8 +27,8 @@
 #include "app/studio/studio_app_theme.h"
 #include "app/studio/studio_model.h"
 #include "app/studio/studio_screen_state.h"
-#include "../fake_studio_session.h"
-#include "support/blocking_wait.h"
+#include "tests/app/studio/fake_studio_session.h"
+#include "tests/support/blocking_wait.h"
 
 using namespace velmarine::studio;
 using namespace std::chrono_literals;
@@ -223,8 +223,9 @@ TEST_F(ControlBarFixture, EndCallAsksAndOnlyYesEndsTheCall)
 TEST(ControlBarRules, EndCallMessageAndCameraRows)
 {
     EXPECT_EQ(endCallMessage(false), QStringLiteral("The call ends and your camera turns off."));
-    EXPECT_EQ(endCallMessage(true), QStringLiteral("Your recording will be stopped and saved. Then the call ends "
-                                                   "and your camera turns off."));
+    EXPECT_EQ(endCallMessage(true),
+              QStringLiteral("Your recording will be stopped and saved. Then the call ends "
+                             "and your camera turns off."));
 
     const QList<CameraItem> cams{{QStringLiteral("a"), QStringLiteral("Front")}, {QStringLiteral("b"), QString()}};
     EXPECT_EQ(cameraRowLabel(cams[0], 0), QStringLiteral("Front"));
@@ -309,8 +310,9 @@ TEST_F(ControlBarFixture, MoreSheetWithoutCameras)
     settle();
     MoreSheet *sheet = openSheet();
     ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(sheet->headings(),
-              (QStringList{QStringLiteral("Camera"), QStringLiteral("Share & Look"), QStringLiteral("Recording format")}));
+    EXPECT_EQ(
+        sheet->headings(),
+        (QStringList{QStringLiteral("Camera"), QStringLiteral("Share & Look"), QStringLiteral("Recording format")}));
     ASSERT_EQ(sheet->cameraRows().size(), 1);
     SheetListRow *none = sheet->cameraRows()[0];
     EXPECT_EQ(none->title(), QStringLiteral("No camera found"));

@@ -92,8 +92,8 @@ TEST(ActionTileTest, SelectedAndPlainFillsInBothThemes)
     for (const bool dark : {false, true}) {
         const QColor accent = (dark ? AppPalette::dark() : AppPalette::light()).accent;
         const auto distance = [&](const QColor &c) {
-            return std::abs(c.red() - accent.red()) + std::abs(c.green() - accent.green()) +
-                   std::abs(c.blue() - accent.blue());
+            return std::abs(c.red() - accent.red()) + std::abs(c.green() - accent.green())
+                + std::abs(c.blue() - accent.blue());
         };
         EXPECT_LT(distance(edges[dark][true]) + 60, distance(edges[dark][false])) << "dark " << dark;
     }
@@ -255,9 +255,9 @@ TEST(AppFontsTest, AMissingFontIsWarnedAboutWithItsPackage)
         if (type == QtWarningMsg)
             warnings.append(text);
     });
-    const auto report = addFontFiles({{QStringLiteral("/nonexistent/Velmarine-Test.ttf"), QStringLiteral("fonts-test")},
-                                      {QStringLiteral("/usr/share/fonts/truetype/lato/Lato-Bold.ttf"),
-                                       QStringLiteral("fonts-lato")}});
+    const auto report = addFontFiles(
+        {{QStringLiteral("/nonexistent/Velmarine-Test.ttf"), QStringLiteral("fonts-test")},
+         {QStringLiteral("/usr/share/fonts/truetype/lato/Lato-Bold.ttf"), QStringLiteral("fonts-lato")}});
     qInstallMessageHandler(previous);
     EXPECT_EQ(report.missingFiles, QStringList{QStringLiteral("/nonexistent/Velmarine-Test.ttf")});
     EXPECT_EQ(report.loadedFiles.size(), 1);

@@ -64,7 +64,8 @@ TEST_F(GalleryProbeTest, SelectedTilesAndRowsCarryTheAccent)
 {
     for (const char *theme : {"light", "dark"}) {
         const QImage image = load(QStringLiteral("controls-%1.png").arg(QLatin1String(theme)));
-        const QColor accent = QLatin1String(theme) == QLatin1String("dark") ? QColor(0x7D, 0xE8, 0xFF) : QColor(0x43, 0x38, 0xCA);
+        const QColor accent = QLatin1String(theme) == QLatin1String("dark") ? QColor(0x7D, 0xE8, 0xFF)
+                                                                            : QColor(0x43, 0x38, 0xCA);
         const QRect selected = rect(theme, "tileSelected");
         const QRect plain = rect(theme, "tileUnselected");
         const QColor selectedFill = image.pixelColor(selected.left() + 8, selected.center().y());
@@ -100,9 +101,11 @@ TEST_F(GalleryProbeTest, SheetsAndBarriers)
     for (const char *theme : {"light", "dark"}) {
         const QImage image = load(QStringLiteral("overlays-%1.png").arg(QLatin1String(theme)));
         const QRect panel = rect(theme, "sheetPanel");
-        const QColor fill = QLatin1String(theme) == QLatin1String("dark") ? QColor(0x1B, 0x1E, 0x2B) : QColor(0xF1, 0xF3, 0xFF);
+        const QColor fill = QLatin1String(theme) == QLatin1String("dark") ? QColor(0x1B, 0x1E, 0x2B)
+                                                                          : QColor(0xF1, 0xF3, 0xFF);
         EXPECT_LE(distance(image.pixelColor(panel.left() + 6, panel.top() + 60), fill), 3) << theme;
-        EXPECT_LT(image.pixelColor(panel.topLeft() + QPoint(1, 1)).rgb(), image.pixelColor(panel.left() + 6, panel.top() + 60).rgb() + 1);
+        EXPECT_LT(image.pixelColor(panel.topLeft() + QPoint(1, 1)).rgb(),
+                  image.pixelColor(panel.left() + 6, panel.top() + 60).rgb() + 1);
         const QRect handle = rect(theme, "sheetHandle");
         EXPECT_EQ(handle.size(), QSize(44, 4));
         EXPECT_GT(distance(image.pixelColor(handle.center()), fill), 20) << theme << ": the handle shows";

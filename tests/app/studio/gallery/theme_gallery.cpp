@@ -104,10 +104,10 @@ Rendered renderControls(bool dark)
     tileMore->setFixedWidth(320);
     auto *tileBadge = new ActionTile(QStringLiteral("Lower thirds"), QStringLiteral("subtitles"));
     tileBadge->setBadge(QStringLiteral("NEW"));
-    auto *tileLongRow = tile(QStringLiteral("Picture blank or the wrong camera"), QStringLiteral("help"), false, false, 200);
-    auto *tileLongStacked =
-        tile(QStringLiteral("Picture blank or the wrong camera? Open More, then choose"), QStringLiteral("help"), true,
-             false, 150);
+    auto *tileLongRow = tile(QStringLiteral("Picture blank or the wrong camera"), QStringLiteral("help"), false, false,
+                             200);
+    auto *tileLongStacked = tile(QStringLiteral("Picture blank or the wrong camera? Open More, then choose"),
+                                 QStringLiteral("help"), true, false, 150);
     tileLongStacked->setTileHeight(90);
     tileLongStacked->setFixedHeight(tileLongStacked->sizeHint().height());
 
@@ -207,14 +207,17 @@ Rendered renderControls(bool dark)
     root.show();
     QApplication::processEvents();
     Rendered out{root.grab().toImage(), {}};
-    out.rects[QStringLiteral("tileSelected")] = rectJson(rectIn(tileSelected, &root).marginsRemoved(QMargins(10, 6, 10, 14)));
-    out.rects[QStringLiteral("tileUnselected")] = rectJson(rectIn(tileUnselected, &root).marginsRemoved(QMargins(10, 6, 10, 14)));
+    out.rects[QStringLiteral("tileSelected")] = rectJson(
+        rectIn(tileSelected, &root).marginsRemoved(QMargins(10, 6, 10, 14)));
+    out.rects[QStringLiteral("tileUnselected")] = rectJson(
+        rectIn(tileUnselected, &root).marginsRemoved(QMargins(10, 6, 10, 14)));
     out.rects[QStringLiteral("optionSelected")] = rectJson(rectIn(optionSelected, &root));
     out.rects[QStringLiteral("optionPlain")] = rectJson(rectIn(optionPlain, &root));
     out.rects[QStringLiteral("violet")] = rectJson(rectIn(violet, &root));
     const QRect badge = badgeBig->badgeRect().toRect().translated(badgeBig->mapTo(&root, QPoint(0, 0)));
     out.rects[QStringLiteral("iconBadge")] = rectJson(badge);
-    out.rects[QStringLiteral("themeButton")] = rectJson(themeButton->circleRect().toRect().translated(themeButton->mapTo(&root, QPoint(0, 0))));
+    out.rects[QStringLiteral("themeButton")] = rectJson(
+        themeButton->circleRect().toRect().translated(themeButton->mapTo(&root, QPoint(0, 0))));
     return out;
 }
 
@@ -248,8 +251,9 @@ Rendered renderOverlays(bool dark)
     dialog->addCloseAction(QStringLiteral("Cancel"), false);
     dialog->addCloseAction(QStringLiteral("End call"), true, AppButton::Kind::Filled);
     dialog->open();
-    PopupMenu::open(anchor, {{QStringLiteral("Rename"), 1, QStringLiteral("edit")},
-                             {QStringLiteral("Delete"), 2, QStringLiteral("delete")}});
+    PopupMenu::open(anchor,
+                    {{QStringLiteral("Rename"), 1, QStringLiteral("edit")},
+                     {QStringLiteral("Delete"), 2, QStringLiteral("delete")}});
     host->showSnackBar(SnackBar(QStringLiteral("Link copied")).withAction(QStringLiteral("Undo"), [] {}));
     QApplication::processEvents();
 
@@ -262,7 +266,8 @@ Rendered renderOverlays(bool dark)
         painter.drawImage(sheetAlone.width(), 0, everything);
     }
     out.rects[QStringLiteral("sheetPanel")] = rectJson(rectIn(sheet->panel(), &window));
-    out.rects[QStringLiteral("sheetHandle")] = rectJson(body->handleRect().toRect().translated(body->mapTo(&window, QPoint(0, 0))));
+    out.rects[QStringLiteral("sheetHandle")] = rectJson(
+        body->handleRect().toRect().translated(body->mapTo(&window, QPoint(0, 0))));
     return out;
 }
 
@@ -292,8 +297,8 @@ int main(int argc, char **argv)
         const QString name = dark ? QStringLiteral("dark") : QStringLiteral("light");
         const Rendered controls = renderControls(dark);
         const Rendered overlays = renderOverlays(dark);
-        if (!save(controls.image, dir.filePath(QStringLiteral("controls-%1.png").arg(name))) ||
-            !save(overlays.image, dir.filePath(QStringLiteral("overlays-%1.png").arg(name))))
+        if (!save(controls.image, dir.filePath(QStringLiteral("controls-%1.png").arg(name)))
+            || !save(overlays.image, dir.filePath(QStringLiteral("overlays-%1.png").arg(name))))
             return 1;
         QJsonObject entry = controls.rects;
         for (auto it = overlays.rects.begin(); it != overlays.rects.end(); ++it)

@@ -13,8 +13,8 @@
 #include "app/studio/popup_menu.h"
 #include "app/studio/snack_bar_queue.h"
 #include "app/studio/snack_bar_view.h"
-#include "overlay_fixture.h"
-#include "support/blocking_wait.h"
+#include "tests/app/studio/overlay/overlay_fixture.h"
+#include "tests/support/blocking_wait.h"
 
 using namespace std::chrono_literals;
 using namespace velmarine::studio;
@@ -101,7 +101,8 @@ TEST(OverlayTest, DoubleCloseLeavesTheSheetBeneathOpen)
     EXPECT_FALSE(over->isOpen());
     EXPECT_TRUE(settings->isOpen());
     EXPECT_EQ(f.host->routes(), QList<OverlayRoute *>{settings});
-    EXPECT_FALSE(blockingWait([](RouteFuture r) -> QCoro::Task<QVariant> { co_return co_await r; }(closedOver)).isValid());
+    EXPECT_FALSE(
+        blockingWait([](RouteFuture r) -> QCoro::Task<QVariant> { co_return co_await r; }(closedOver)).isValid());
 
     // A widget outside any overlay closes nothing.
     closeCurrentRoute(f.content);
@@ -134,7 +135,8 @@ TEST(OverlayTest, TapOutsideClosesOnlyWhatMayBeDismissed)
     EXPECT_TRUE(sheet->isOpen());
     QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(400, 20));
     EXPECT_FALSE(sheet->isOpen());
-    EXPECT_FALSE(blockingWait([](RouteFuture r) -> QCoro::Task<QVariant> { co_return co_await r; }(sheetResult)).isValid());
+    EXPECT_FALSE(
+        blockingWait([](RouteFuture r) -> QCoro::Task<QVariant> { co_return co_await r; }(sheetResult)).isValid());
 }
 
 TEST(OverlayTest, SheetHeightFollowsItsBodyWithinItsLimit)
@@ -213,7 +215,8 @@ TEST(OverlayTest, SnackBarsShowOneAtATimeForTheirDurations)
     int undone = 0;
     f.host->showSnackBar({QStringLiteral("Link copied")});
     f.host->showSnackBar({QStringLiteral("Saved to Videos/Velmarine"), SnackBar::kRecordingResultDuration});
-    f.host->showSnackBar(SnackBar(QStringLiteral("Script deleted")).withAction(QStringLiteral("Undo"), [&] { ++undone; }));
+    f.host->showSnackBar(
+        SnackBar(QStringLiteral("Script deleted")).withAction(QStringLiteral("Undo"), [&] { ++undone; }));
 
     const auto advanceTo = [&](std::chrono::milliseconds by, const QString &expected) {
         f.clock->advance(by);
@@ -269,7 +272,8 @@ TEST(OverlayTest, PopupMenuOpensByItsAnchorAndReturnsTheChosenValue)
     EXPECT_LE(upper.right(), 800 - 8) << "kept inside the window";
     auto dismissed = above->result();
     QTest::mouseClick(above, Qt::LeftButton, {}, QPoint(10, 10));
-    EXPECT_FALSE(blockingWait([](RouteFuture r) -> QCoro::Task<QVariant> { co_return co_await r; }(dismissed)).isValid());
+    EXPECT_FALSE(
+        blockingWait([](RouteFuture r) -> QCoro::Task<QVariant> { co_return co_await r; }(dismissed)).isValid());
 }
 
 TEST(OverlayTest, AwaitingResumesWithNoValueWhenTheHostGoesAway)

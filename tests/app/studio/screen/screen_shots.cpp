@@ -11,8 +11,8 @@
 #include "app/studio/studio_app_theme.h"
 #include "app/studio/studio_model.h"
 #include "app/studio/studio_screen_state.h"
-#include "../fake_studio_session.h"
-#include "../stage/synthetic_video_source.h"
+#include "tests/app/studio/fake_studio_session.h"
+#include "tests/app/studio/stage/synthetic_video_source.h"
 
 using namespace velmarine::studio;
 
@@ -63,13 +63,15 @@ int main(int argc, char **argv)
 
         // In a call with two cameras: the control bar's More sheet over the page.
         session.call = true;
-        session.cameraList = {{QStringLiteral("cam-a"), QStringLiteral("Integrated Camera")}, {QStringLiteral("cam-b"), {}}};
+        session.cameraList = {{QStringLiteral("cam-a"), QStringLiteral("Integrated Camera")},
+                              {QStringLiteral("cam-b"), {}}};
         model.setCameraOn(true);
         emit session.changed();
         page->findChild<ControlBar *>()->openMoreSheet();
         for (int i = 0; i < 5; ++i)
             QApplication::processEvents();
-        save(root, QStringLiteral("studio_more_sheet_%1.png").arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
+        save(root,
+             QStringLiteral("studio_more_sheet_%1.png").arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
     }
     return 0;
 }

@@ -30,8 +30,8 @@
 #include "app/studio/studio_screen_rules.h"
 #include "app/studio/studio_screen_state.h"
 #include "app/studio/studio_top_bar.h"
-#include "../fake_studio_session.h"
-#include "support/blocking_wait.h"
+#include "tests/app/studio/fake_studio_session.h"
+#include "tests/support/blocking_wait.h"
 
 using namespace velmarine::studio;
 using namespace std::chrono_literals;
@@ -212,7 +212,7 @@ TEST_F(StudioScreenFixture, JoinFieldTakesSixLettersOrDigitsAndJoinsFromFour)
     };
     const QList<Case> cases{
         {QStringLiteral(" ab12 "), QStringLiteral("ab12"), {QStringLiteral("ab12")}},  // lower case goes as typed
-        {QStringLiteral("AB1"), QStringLiteral("AB1"), {}},                           // too short
+        {QStringLiteral("AB1"), QStringLiteral("AB1"), {}},                            // too short
         {QStringLiteral("ABCDEFG"), QStringLiteral("ABCDEF"), {QStringLiteral("ABCDEF")}},
         {QStringLiteral("AB?X"), QStringLiteral("ABX"), {}},
         {QStringLiteral("../AB12"), QStringLiteral("AB12"), {QStringLiteral("AB12")}},

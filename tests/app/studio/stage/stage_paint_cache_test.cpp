@@ -173,8 +173,8 @@ protected:
         stage = new StagePreview(*model, looks, captureKey, {}, &window);
         stage->setGeometry(0, 0, 1040, stage->heightForWidth(1040));
         // Two panels with video, two with the background and initials.
-        stage->refresh({[](int) { return true; },
-                        [this](int i) -> VideoViewSource * { return i < 2 ? &sources[i] : nullptr; }});
+        stage->refresh(
+            {[](int) { return true; }, [this](int i) -> VideoViewSource * { return i < 2 ? &sources[i] : nullptr; }});
     }
 
     // The boundary rendered as it was before anything was kept, converted by Qt.

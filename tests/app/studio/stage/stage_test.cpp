@@ -18,7 +18,7 @@
 #include "app/studio/stage_preview.h"
 #include "app/studio/stage_style.h"
 #include "app/studio/studio_model.h"
-#include "synthetic_video_source.h"
+#include "tests/app/studio/stage/synthetic_video_source.h"
 
 using namespace velmarine::studio;
 
@@ -97,8 +97,8 @@ TEST(ColorMatrixTest, PerChannelAndGeneralMatricesWithClampingAndAlpha)
 
 bool near(QColor a, QColor b, int tolerance = 3)
 {
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance && std::abs(a.alpha() - b.alpha()) <= tolerance;
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance && std::abs(a.alpha() - b.alpha()) <= tolerance;
 }
 
 QColor pixelAt(const QImage &image, QPointF fraction)
@@ -200,7 +200,8 @@ TEST_F(StageFixture, CaptureHasTheShapeTheFrameColourAndNoOverlay)
         }
         const QImage image = captureStage(captureKey, 1280);
         // The 3 px frame in the dark theme's colour at the border, between panels too.
-        EXPECT_TRUE(near(pixelAt(image, {0.5, 0.0}), stage_style::kFrameDark)) << pixelAt(image, {0.5, 0}).name().toStdString();
+        EXPECT_TRUE(near(pixelAt(image, {0.5, 0.0}), stage_style::kFrameDark))
+            << pixelAt(image, {0.5, 0}).name().toStdString();
         EXPECT_TRUE(near(pixelAt(image, {0.0, 0.5}), stage_style::kFrameDark));
         // The rounded clip: the corner is empty, the glass border is not drawn.
         EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);
@@ -275,8 +276,8 @@ TEST_F(StageFixture, LowerThirdFollowsTheSwitchAndSpeakingChangesTheBorder)
     auto greenAtBottomLeft = [&] {
         const QImage image = captureStage(captureKey, size.width());  // one image pixel per logical pixel
         // The plate is scaled down to the width left between 12 and 16 px.
-        return near(image.pixelColor(20, image.height() - 3 - 12 - 2), Qt::green) &&
-               !near(image.pixelColor(image.width() - 3 - 8, image.height() - 3 - 12 - 2), Qt::green);
+        return near(image.pixelColor(20, image.height() - 3 - 12 - 2), Qt::green)
+            && !near(image.pixelColor(image.width() - 3 - 8, image.height() - 3 - 12 - 2), Qt::green);
     };
     EXPECT_TRUE(greenAtBottomLeft());
     model->setSpeaker(0, model->speakers()[0].copyWith({.showLowerThird = false}));

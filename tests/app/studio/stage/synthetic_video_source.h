@@ -9,7 +9,8 @@
 class SyntheticVideoSource : public velmarine::studio::VideoViewSource
 {
 public:
-    SyntheticVideoSource(QSize size, QColor left, QColor right, bool mirrored = false) : m_mirrored(mirrored)
+    SyntheticVideoSource(QSize size, QColor left, QColor right, bool mirrored = false)
+        : m_mirrored(mirrored)
     {
         m_frame = QImage(size, QImage::Format_ARGB32_Premultiplied);
         m_frame.fill(right);

@@ -6,7 +6,7 @@
 #include "app/studio/app_palette.h"
 #include "app/studio/app_theme.h"
 #include "platform/util/monotonic_clock.h"
-#include "support/blocking_wait.h"
+#include "tests/support/blocking_wait.h"
 
 using namespace std::chrono_literals;
 using velmarine::studio::AppPalette;
@@ -105,8 +105,10 @@ TEST(AppPaletteTest, InterpolationEndsAreTheThemesAndTheMiddleMixes)
     EXPECT_EQ(rgba(middle.text), rgba(lerpColor(light.text, dark.text, 0.5)));
     // 5 and 3 stops meet on the 5 shared positions; top and bottom mix the end stops.
     ASSERT_EQ(middle.backdropColors.size(), 5);
-    EXPECT_EQ(rgba(middle.backdropColors.front()), rgba(lerpColor(light.backdropColors.front(), dark.backdropColors.front(), 0.5)));
-    EXPECT_EQ(rgba(middle.backdropColors.back()), rgba(lerpColor(light.backdropColors.back(), dark.backdropColors.back(), 0.5)));
+    EXPECT_EQ(rgba(middle.backdropColors.front()),
+              rgba(lerpColor(light.backdropColors.front(), dark.backdropColors.front(), 0.5)));
+    EXPECT_EQ(rgba(middle.backdropColors.back()),
+              rgba(lerpColor(light.backdropColors.back(), dark.backdropColors.back(), 0.5)));
 }
 
 TEST(AppThemeTest, SwitchInterpolatesOver200msOnTheInjectedClock)
