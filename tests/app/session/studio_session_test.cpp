@@ -2,7 +2,7 @@
 // the real velmarine-edge on loopback: the camera starts and ends the call,
 // the picture turns off inside a call, device errors, the saved camera, the
 // microphone and the recorder's mute, the background chain, overlapping opens
-// and stops, and the own panel and offline banner on the studio screen.
+// and stops, and the own panel and offline banner on the studio page.
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -486,7 +486,7 @@ TEST_F(StudioSessionTest, OverlappingOpensAndStopsLeaveOneStreamOrNone)
     }
 }
 
-TEST_F(StudioSessionTest, TheStudioScreenShowsTheOwnCameraAndTheOfflineBanner)
+TEST_F(StudioSessionTest, TheStudioPageShowsTheOwnCameraAndTheOfflineBanner)
 {
     studio::StudioPage page(model, session.get());
     page.resize(1200, 800);
