@@ -80,15 +80,10 @@ QString newId()
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
-QString descriptionText(GstWebRTCSessionDescription *description)
+SessionDescription toDescription(const GstWebRTCSessionDescription *description)
 {
     GCharPtr text(gst_sdp_message_as_text(description->sdp));
-    return QString::fromUtf8(text.get());
-}
-
-SessionDescription toDescription(GstWebRTCSessionDescription *description)
-{
-    return {QString::fromUtf8(gst_webrtc_sdp_type_to_string(description->type)), descriptionText(description)};
+    return {QString::fromUtf8(gst_webrtc_sdp_type_to_string(description->type)), QString::fromUtf8(text.get())};
 }
 
 }  // namespace
@@ -104,6 +99,9 @@ struct PeerSignalContext
     static void onStateNotify(GObject *webrtc, GParamSpec *spec, gpointer data);
     static void onPadAdded(GstElement *webrtc, GstPad *pad, gpointer data);
     static void onPromiseReply(GstPromise *promise, gpointer data);
+    // A promise whose reply finishes the connection's operation `id`.
+    static GstPromise *newPromise(std::weak_ptr<PeerConnection> connection, std::uint64_t id,
+                                  PeerConnection::ReplyKind kind);
 };
 
 struct PeerConnection::Outcome
@@ -117,19 +115,43 @@ struct PeerConnection::Sender
 {
     std::shared_ptr<MediaStreamTrack> track;
     TrackSource::SinkId sinkId = 0;
-    GstElement *appsrc = nullptr;  // owned reference
+    ElementPtr appsrc;
 };
 
-namespace {
+// The connection's GStreamer side. Released off the UI thread: stopping a
+// pipeline can block while webrtcbin finishes an operation.
+struct PeerConnection::Native
+{
+    ElementPtr pipeline;
+    ElementPtr webrtc;
+    std::unique_ptr<GstBusWatch> watch;
+    std::unique_ptr<PeerSignalContext> context;  // freed only after the pipeline is gone
+    std::vector<ElementPtr> appsrcs;             // of the senders, released with the pipeline
 
-enum class ReplyKind { Description, Plain, Stats };
+    void release()
+    {
+        if (pipeline)
+            gst_element_set_state(pipeline.get(), GST_STATE_NULL);
+        if (watch)
+            watch->stop();
+        appsrcs.clear();
+        webrtc.reset();
+        pipeline.reset();
+        context.reset();
+    }
+};
 
+enum class PeerConnection::ReplyKind { Description, Plain, Stats };
+
+// What a promise's change function gets as user data.
 struct PromiseContext
 {
     std::weak_ptr<PeerConnection> connection;
     std::uint64_t operation;
-    ReplyKind kind;
+    PeerConnection::ReplyKind kind;
 };
+
+namespace {
 
 struct RemoteSinkContext
 {
@@ -189,11 +211,12 @@ void PeerSignalContext::onPadAdded(GstElement *webrtc, GstPad *pad, gpointer dat
     auto source = context->remote->claim(video ? TrackSource::Kind::Video : TrackSource::Kind::Audio);
     if (!source)
         return;
-    GError *error = nullptr;
-    GstElement *bin = gst_parse_bin_from_description(video ? kVideoReceiveBranch : kAudioReceiveBranch, TRUE, &error);
+    GError *rawError = nullptr;
+    GstElement *bin = gst_parse_bin_from_description(video ? kVideoReceiveBranch : kAudioReceiveBranch, TRUE,
+                                                     &rawError);
+    GErrorPtr error(rawError);
     if (!bin) {
         qCWarning(lcRtc) << "receive branch:" << (error ? error->message : "");
-        g_clear_error(&error);
         return;
     }
     ElementPtr sink(gst_bin_get_by_name(GST_BIN(bin), "sink"));
@@ -202,13 +225,12 @@ void PeerSignalContext::onPadAdded(GstElement *webrtc, GstPad *pad, gpointer dat
     gst_app_sink_set_callbacks(GST_APP_SINK(sink.get()), &callbacks,
                                new RemoteSinkContext{source, context->remote, video},
                                [](gpointer p) { delete static_cast<RemoteSinkContext *>(p); });
-    GstElement *pipeline = GST_ELEMENT(gst_element_get_parent(webrtc));
-    gst_bin_add(GST_BIN(pipeline), bin);
+    ElementPtr pipeline(GST_ELEMENT(gst_element_get_parent(webrtc)));
+    gst_bin_add(GST_BIN(pipeline.get()), bin);
     gst_element_sync_state_with_parent(bin);
     PadPtr sinkPad(gst_element_get_static_pad(bin, "sink"));
     if (gst_pad_link(pad, sinkPad.get()) != GST_PAD_LINK_OK)
         qCWarning(lcRtc) << "could not link the received" << (video ? "video" : "audio");
-    gst_object_unref(pipeline);
 }
 
 // A promise of create-offer/answer, set-local/remote-description or get-stats
@@ -222,22 +244,21 @@ void PeerSignalContext::onPromiseReply(GstPromise *promise, gpointer data)
     if (result != GST_PROMISE_RESULT_REPLIED) {
         outcome.error = QStringLiteral("the operation was interrupted");
     } else if (reply && gst_structure_has_field(reply, "error")) {
-        GError *error = nullptr;
-        gst_structure_get(reply, "error", G_TYPE_ERROR, &error, nullptr);
+        GError *rawError = nullptr;
+        gst_structure_get(reply, "error", G_TYPE_ERROR, &rawError, nullptr);
+        GErrorPtr error(rawError);
         outcome.error = error ? QString::fromUtf8(error->message) : QStringLiteral("unknown error");
-        g_clear_error(&error);
-    } else if (context->kind == ReplyKind::Description) {
-        GstWebRTCSessionDescription *description = nullptr;
+    } else if (context->kind == PeerConnection::ReplyKind::Description) {
+        GstWebRTCSessionDescription *rawDescription = nullptr;
         const char *field = reply && gst_structure_has_field(reply, "offer") ? "offer" : "answer";
         if (reply)
-            gst_structure_get(reply, field, GST_TYPE_WEBRTC_SESSION_DESCRIPTION, &description, nullptr);
-        if (description) {
-            outcome.description = toDescription(description);
-            gst_webrtc_session_description_free(description);
-        } else {
+            gst_structure_get(reply, field, GST_TYPE_WEBRTC_SESSION_DESCRIPTION, &rawDescription, nullptr);
+        SessionDescriptionPtr description(rawDescription);
+        if (description)
+            outcome.description = toDescription(description.get());
+        else
             outcome.error = QStringLiteral("no description was made");
-        }
-    } else if (context->kind == ReplyKind::Stats) {
+    } else if (context->kind == PeerConnection::ReplyKind::Stats) {
         outcome.stats = statsFromStructure(reply);
     }
     RtcEngine::postToUi([weak = context->connection, id = context->operation, outcome = std::move(outcome)]() mutable {
@@ -267,39 +288,41 @@ PeerConnection::~PeerConnection()
 
 bool PeerConnection::build(const ChannelMap &configuration, QString &error)
 {
-    m_pipeline = gst_pipeline_new("peer");
-    gst_object_ref_sink(m_pipeline);
-    m_webrtc = gst_element_factory_make("webrtcbin", "webrtc");
-    if (!m_webrtc) {
+    m_native = std::make_unique<Native>();
+    Native &native = *m_native;
+    native.pipeline.reset(GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new("peer"))));
+    GstElement *webrtcbin = gst_element_factory_make("webrtcbin", "webrtc");
+    if (!webrtcbin) {
         error = QStringLiteral("webrtcbin is not installed");
         return false;
     }
-    gst_object_ref_sink(m_webrtc);
-    gst_bin_add(GST_BIN(m_pipeline), m_webrtc);
+    native.webrtc.reset(GST_ELEMENT(gst_object_ref_sink(webrtcbin)));
+    gst_bin_add(GST_BIN(native.pipeline.get()), webrtcbin);
     // 100 ms of jitter buffer instead of 200: the first remote frame comes
     // sooner, and calls between our peers see little jitter.
-    g_object_set(m_webrtc, "bundle-policy", GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE, "latency", 100, nullptr);
+    g_object_set(webrtcbin, "bundle-policy", GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE, "latency", 100, nullptr);
     const IceServerConfig ice = IceServerConfig::fromConfiguration(configuration);
     if (!ice.stunServer.isEmpty())
-        g_object_set(m_webrtc, "stun-server", ice.stunServer.toUtf8().constData(), nullptr);
+        g_object_set(webrtcbin, "stun-server", ice.stunServer.toUtf8().constData(), nullptr);
     for (const QString &turn : ice.turnServers) {
         gboolean added = FALSE;
-        g_signal_emit_by_name(m_webrtc, "add-turn-server", turn.toUtf8().constData(), &added);
+        g_signal_emit_by_name(webrtcbin, "add-turn-server", turn.toUtf8().constData(), &added);
         if (!added)
             qCWarning(lcRtc) << "TURN server refused";  // the URI holds a secret: never logged
     }
 
     m_remote = std::make_shared<PeerRemoteMedia>(m_engine.remoteMixer());
     m_remoteStream = std::make_shared<MediaStream>(newId(), nullptr);
-    m_signalContext = new PeerSignalContext{weak_from_this(), m_remote};
-    g_signal_connect(m_webrtc, "on-ice-candidate", G_CALLBACK(PeerSignalContext::onIceCandidate), m_signalContext);
+    native.context = std::make_unique<PeerSignalContext>(PeerSignalContext{weak_from_this(), m_remote});
+    PeerSignalContext *context = native.context.get();
+    g_signal_connect(webrtcbin, "on-ice-candidate", G_CALLBACK(PeerSignalContext::onIceCandidate), context);
     for (const char *signal : {"notify::signaling-state", "notify::connection-state", "notify::ice-connection-state",
                                "notify::ice-gathering-state"})
-        g_signal_connect(m_webrtc, signal, G_CALLBACK(PeerSignalContext::onStateNotify), m_signalContext);
-    g_signal_connect(m_webrtc, "pad-added", G_CALLBACK(PeerSignalContext::onPadAdded), m_signalContext);
+        g_signal_connect(webrtcbin, signal, G_CALLBACK(PeerSignalContext::onStateNotify), context);
+    g_signal_connect(webrtcbin, "pad-added", G_CALLBACK(PeerSignalContext::onPadAdded), context);
 
     std::weak_ptr<PeerConnection> weak = weak_from_this();
-    m_watch = std::make_unique<GstBusWatch>(m_pipeline, [weak](const BusEvent &event) {
+    native.watch = std::make_unique<GstBusWatch>(native.pipeline.get(), [weak](const BusEvent &event) {
         auto self = weak.lock();
         if (!self)
             return;
@@ -308,11 +331,16 @@ bool PeerConnection::build(const ChannelMap &configuration, QString &error)
         else if (event.type == BusEvent::Type::Warning)
             qCInfo(lcRtc) << "peer connection warning:" << event.source << event.message;
     });
-    if (gst_element_set_state(m_pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+    if (gst_element_set_state(native.pipeline.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         error = QStringLiteral("the peer connection pipeline could not start");
         return false;
     }
     return true;
+}
+
+GstElement *PeerConnection::webrtc() const
+{
+    return m_native ? m_native->webrtc.get() : nullptr;
 }
 
 void PeerConnection::ensureOpen() const
@@ -339,34 +367,34 @@ QCoro::Task<> PeerConnection::addTrack(std::shared_ptr<MediaStreamTrack> track, 
             height = GST_VIDEO_INFO_HEIGHT(&info);
     }
     const QString description = video ? videoSendBranch(height) : audioSendBranch();
-    GError *error = nullptr;
-    GstElement *bin = gst_parse_bin_from_description(description.toUtf8().constData(), TRUE, &error);
+    GError *rawError = nullptr;
+    GstElement *bin = gst_parse_bin_from_description(description.toUtf8().constData(), TRUE, &rawError);
+    GErrorPtr error(rawError);
     if (!bin) {
         const QString message = QString::fromUtf8(error ? error->message : "");
-        g_clear_error(&error);
         throw std::runtime_error(("could not build the send branch: " + message).toStdString());
     }
     auto sender = std::make_unique<Sender>();
     sender->track = track;
-    sender->appsrc = gst_bin_get_by_name(GST_BIN(bin), "src");
+    sender->appsrc.reset(gst_bin_get_by_name(GST_BIN(bin), "src"));
     if (caps)
-        gst_app_src_set_caps(GST_APP_SRC(sender->appsrc), caps.get());
+        gst_app_src_set_caps(GST_APP_SRC(sender->appsrc.get()), caps.get());
 
-    gst_bin_add(GST_BIN(m_pipeline), bin);
+    GstElement *pipeline = m_native->pipeline.get();
+    gst_bin_add(GST_BIN(pipeline), bin);
     PadPtr src(gst_element_get_static_pad(bin, "src"));
-    PadPtr sink(gst_element_request_pad_simple(m_webrtc, "sink_%u"));
-    if (stream)
+    PadPtr sink(gst_element_request_pad_simple(webrtc(), "sink_%u"));
+    if (sink && stream)
         g_object_set(sink.get(), "msid", stream->id().toUtf8().constData(), nullptr);
     if (!sink || gst_pad_link(src.get(), sink.get()) != GST_PAD_LINK_OK) {
-        gst_bin_remove(GST_BIN(m_pipeline), bin);
-        gst_object_unref(sender->appsrc);
+        gst_bin_remove(GST_BIN(pipeline), bin);
         throw std::runtime_error("webrtcbin refused the track");
     }
     gst_element_sync_state_with_parent(bin);
 
     // The capture's buffers carry the capture pipeline's times; appsrc stamps
     // them again with this pipeline's running time.
-    GstElement *appsrc = sender->appsrc;
+    GstElement *appsrc = sender->appsrc.get();  // lives until the sink is removed
     sender->sinkId = track->source()->addSink([appsrc](GstBuffer *buffer, GstCaps *bufferCaps) {
         GstBuffer *copy = gst_buffer_copy(buffer);
         GST_BUFFER_PTS(copy) = GST_CLOCK_TIME_NONE;
@@ -390,11 +418,10 @@ void PeerConnection::addReceiveTransceivers(const ChannelMap &constraints)
     };
     auto add = [&](const char *capsText) {
         CapsPtr caps(gst_caps_from_string(capsText));
-        GstWebRTCRTPTransceiver *transceiver = nullptr;
-        g_signal_emit_by_name(m_webrtc, "add-transceiver", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_RECVONLY, caps.get(),
-                              &transceiver);
-        if (transceiver)
-            gst_object_unref(transceiver);
+        GstWebRTCRTPTransceiver *rawTransceiver = nullptr;
+        g_signal_emit_by_name(webrtc(), "add-transceiver", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_RECVONLY, caps.get(),
+                              &rawTransceiver);
+        std::unique_ptr<GstWebRTCRTPTransceiver, GstObjectUnref> transceiver(rawTransceiver);
     };
     if (wants("offerToReceiveAudio") && !m_sendsAudio && !m_receivesAudio) {
         add(kAudioReceiveCaps);
@@ -419,14 +446,12 @@ std::shared_ptr<PendingResult<PeerConnection::Outcome>> PeerConnection::startOpe
     return pending;
 }
 
-namespace {
-GstPromise *promiseFor(std::weak_ptr<PeerConnection> connection, std::uint64_t id, ReplyKind kind)
+GstPromise *PeerSignalContext::newPromise(std::weak_ptr<PeerConnection> connection, std::uint64_t id,
+                                          PeerConnection::ReplyKind kind)
 {
-    return gst_promise_new_with_change_func(PeerSignalContext::onPromiseReply,
-                                            new PromiseContext{std::move(connection), id, kind},
+    return gst_promise_new_with_change_func(onPromiseReply, new PromiseContext{std::move(connection), id, kind},
                                             [](gpointer p) { delete static_cast<PromiseContext *>(p); });
 }
-}  // namespace
 
 void PeerConnection::finishOperation(std::uint64_t id, Outcome outcome)
 {
@@ -444,19 +469,25 @@ void PeerConnection::failPending(const QString &message)
         pending->fail(message);
 }
 
-QCoro::Task<SessionDescription> PeerConnection::createDescription(const char *signal)
+QCoro::Task<PeerConnection::Outcome> PeerConnection::runPromised(const char *signal, void *argument, ReplyKind kind)
 {
     auto self = shared_from_this();  // alive until the reply, whatever the caller drops
     ensureOpen();
     std::uint64_t id = 0;
     auto pending = startOperation(id);
-    GstPromise *promise = promiseFor(weak_from_this(), id, ReplyKind::Description);
-    g_signal_emit_by_name(m_webrtc, signal, nullptr, promise);
-    gst_promise_unref(promise);  // webrtcbin holds its own reference until it replies
+    PromisePtr promise(PeerSignalContext::newPromise(weak_from_this(), id, kind));
+    g_signal_emit_by_name(webrtc(), signal, argument, promise.get());
+    promise.reset();  // webrtcbin holds its own reference until it replies
     auto waiter = untilDone(pending);
     Outcome outcome = co_await waiter;
     if (!outcome.error.isEmpty())
         throw std::runtime_error(outcome.error.toStdString());
+    co_return outcome;
+}
+
+QCoro::Task<SessionDescription> PeerConnection::createDescription(const char *signal)
+{
+    Outcome outcome = co_await runPromised(signal, nullptr, ReplyKind::Description);
     co_return *outcome.description;
 }
 
@@ -485,24 +516,14 @@ QCoro::Task<> PeerConnection::setDescription(const char *signal, SessionDescript
         type = GST_WEBRTC_SDP_TYPE_PRANSWER;
     else
         throw std::runtime_error(("unknown description type: " + description.type).toStdString());
-    GstSDPMessage *sdp = nullptr;
-    gst_sdp_message_new_from_text(description.sdp.toUtf8().constData(), &sdp);
-    if (!sdp || gst_sdp_message_medias_len(sdp) == 0) {
-        if (sdp)
-            gst_sdp_message_free(sdp);
+    GstSDPMessage *rawSdp = nullptr;
+    gst_sdp_message_new_from_text(description.sdp.toUtf8().constData(), &rawSdp);
+    SdpMessagePtr sdp(rawSdp);
+    if (!sdp || gst_sdp_message_medias_len(sdp.get()) == 0)
         throw std::runtime_error("the session description is not valid SDP");
-    }
-    GstWebRTCSessionDescription *native = gst_webrtc_session_description_new(type, sdp);
-    std::uint64_t id = 0;
-    auto pending = startOperation(id);
-    GstPromise *promise = promiseFor(weak_from_this(), id, ReplyKind::Plain);
-    g_signal_emit_by_name(m_webrtc, signal, native, promise);
-    gst_promise_unref(promise);  // webrtcbin holds its own reference until it replies
-    gst_webrtc_session_description_free(native);
-    auto waiter = untilDone(pending);
-    Outcome outcome = co_await waiter;
-    if (!outcome.error.isEmpty())
-        throw std::runtime_error(outcome.error.toStdString());
+    // The description takes the SDP message; webrtcbin copies what it keeps.
+    SessionDescriptionPtr native(gst_webrtc_session_description_new(type, sdp.release()));
+    co_await runPromised(signal, native.get(), ReplyKind::Plain);
 }
 
 QCoro::Task<> PeerConnection::setLocalDescription(SessionDescription description)
@@ -561,26 +582,24 @@ std::optional<SessionDescription> PeerConnection::localDescription() const
 {
     if (m_closed)
         return std::nullopt;
-    GstWebRTCSessionDescription *description = nullptr;
-    g_object_get(m_webrtc, "local-description", &description, nullptr);
+    GstWebRTCSessionDescription *raw = nullptr;
+    g_object_get(webrtc(), "local-description", &raw, nullptr);
+    SessionDescriptionPtr description(raw);
     if (!description)
         return std::nullopt;
-    SessionDescription out = toDescription(description);
-    gst_webrtc_session_description_free(description);
-    return out;
+    return toDescription(description.get());
 }
 
 std::optional<SessionDescription> PeerConnection::remoteDescription() const
 {
     if (m_closed)
         return std::nullopt;
-    GstWebRTCSessionDescription *description = nullptr;
-    g_object_get(m_webrtc, "remote-description", &description, nullptr);
+    GstWebRTCSessionDescription *raw = nullptr;
+    g_object_get(webrtc(), "remote-description", &raw, nullptr);
+    SessionDescriptionPtr description(raw);
     if (!description)
         return std::nullopt;
-    SessionDescription out = toDescription(description);
-    gst_webrtc_session_description_free(description);
-    return out;
+    return toDescription(description.get());
 }
 
 QCoro::Task<> PeerConnection::addCandidate(IceCandidate candidate)
@@ -612,22 +631,13 @@ void PeerConnection::addCandidateNow(const IceCandidate &candidate)
     QString text = candidate.candidate.trimmed();
     if (text.startsWith(QLatin1String("a=")))
         text = text.mid(2);
-    g_signal_emit_by_name(m_webrtc, "add-ice-candidate", guint(index), text.toUtf8().constData());
+    g_signal_emit_by_name(webrtc(), "add-ice-candidate", guint(index), text.toUtf8().constData());
 }
 
 QCoro::Task<std::vector<RtcStatsReport>> PeerConnection::getStats()
 {
     auto self = shared_from_this();
-    ensureOpen();
-    std::uint64_t id = 0;
-    auto pending = startOperation(id);
-    GstPromise *promise = promiseFor(weak_from_this(), id, ReplyKind::Stats);
-    g_signal_emit_by_name(m_webrtc, "get-stats", nullptr, promise);
-    gst_promise_unref(promise);  // webrtcbin holds its own reference until it replies
-    auto waiter = untilDone(pending);
-    Outcome outcome = co_await waiter;
-    if (!outcome.error.isEmpty())
-        throw std::runtime_error(outcome.error.toStdString());
+    Outcome outcome = co_await runPromised("get-stats", nullptr, ReplyKind::Stats);
     // webrtcbin counts no frames and mislabels kinds under bundle: the engine's
     // own decoded-frame count is the video report that matters.
     bool receivesVideo = false;
@@ -720,33 +730,21 @@ void PeerConnection::beginClose(std::function<void()> done)
     failPending(QStringLiteral("the peer connection was closed"));
     // Removing a sink waits for a buffer in flight, so nothing is pushed into
     // an appsrc that is going away.
-    std::vector<GstElement *> appsrcs;
+    std::shared_ptr<Native> native(std::move(m_native));
     for (const auto &sender : m_senders) {
         sender->track->source()->removeSink(sender->sinkId);
-        appsrcs.push_back(sender->appsrc);
+        if (native)
+            native->appsrcs.push_back(std::move(sender->appsrc));
     }
     m_senders.clear();
     if (m_remote)
         m_remote->close();
-    GstElement *pipeline = std::exchange(m_pipeline, nullptr);
-    GstElement *webrtc = std::exchange(m_webrtc, nullptr);
-    PeerSignalContext *context = std::exchange(m_signalContext, nullptr);
-    if (webrtc && context)
-        g_signal_handlers_disconnect_by_data(webrtc, context);
-    std::shared_ptr<GstBusWatch> watch(std::move(m_watch));
+    if (native && native->webrtc && native->context)
+        g_signal_handlers_disconnect_by_data(native->webrtc.get(), native->context.get());
     m_engine.tearDown(
-        [pipeline, webrtc, context, watch, appsrcs] {
-            if (pipeline)
-                gst_element_set_state(pipeline, GST_STATE_NULL);
-            if (watch)
-                watch->stop();
-            for (GstElement *appsrc : appsrcs)
-                gst_object_unref(appsrc);
-            if (webrtc)
-                gst_object_unref(webrtc);
-            if (pipeline)
-                gst_object_unref(pipeline);
-            delete context;
+        [native] {
+            if (native)
+                native->release();
         },
         done ? std::move(done) : std::function<void()>([] {}));
 }

@@ -20,11 +20,11 @@ typedef struct _GstElement GstElement;
 
 namespace velmarine::rtc {
 
-class GstBusWatch;
 class MediaStream;
 class MediaStreamTrack;
 class RtcEngine;
 struct PeerSignalContext;
+struct PromiseContext;
 struct PeerRemoteMedia;
 template<typename T>
 class PendingResult;
@@ -106,10 +106,16 @@ public:
     void handleBusError(const QString &message);
 
 private:
+    struct Native;
     struct Sender;
     struct Outcome;
+    enum class ReplyKind;
     explicit PeerConnection(RtcEngine &engine);
     bool build(const channels::ChannelMap &configuration, QString &error);
+    GstElement *webrtc() const;
+    // Starts a webrtcbin action that replies through a promise, awaits the reply
+    // on the UI thread and throws the engine's error.
+    QCoro::Task<Outcome> runPromised(const char *signal, void *argument, ReplyKind kind);
     QCoro::Task<SessionDescription> createDescription(const char *signal);
     QCoro::Task<> setDescription(const char *signal, SessionDescription description);
     std::shared_ptr<PendingResult<Outcome>> startOperation(std::uint64_t &id);
@@ -122,10 +128,7 @@ private:
     void setConnectionState(PeerConnectionState state);
 
     RtcEngine &m_engine;
-    GstElement *m_pipeline = nullptr;
-    GstElement *m_webrtc = nullptr;
-    std::unique_ptr<GstBusWatch> m_watch;
-    PeerSignalContext *m_signalContext = nullptr;  // freed after the pipeline is gone
+    std::unique_ptr<Native> m_native;  // the pipeline; gone once closed
     std::shared_ptr<PeerRemoteMedia> m_remote;
     std::shared_ptr<MediaStream> m_remoteStream;
     std::map<int, std::shared_ptr<MediaStreamTrack>> m_remoteTracks;  // by m-line
@@ -155,6 +158,7 @@ private:
     std::function<void(IceGatheringState)> m_onIceGatheringState;
 
     friend struct PeerSignalContext;
+    friend struct PromiseContext;
 };
 
 }  // namespace velmarine::rtc
