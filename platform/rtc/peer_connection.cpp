@@ -6,8 +6,11 @@
 #include <gst/video/video.h>
 #include <gst/webrtc/webrtc.h>
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QUuid>
+
+#include <QCoroTimer>
 
 #include <mutex>
 #include <stdexcept>
@@ -16,6 +19,7 @@
 #include "platform/rtc/gst_ptr.h"
 #include "platform/rtc/gst_state_mapping.h"
 #include "platform/rtc/ice_server_config.h"
+#include "platform/rtc/local_description.h"
 #include "platform/rtc/media_stream.h"
 #include "platform/rtc/media_stream_track.h"
 #include "platform/rtc/peer_remote_media.h"
@@ -25,7 +29,9 @@
 #include "platform/rtc/rtc_log.h"
 #include "platform/rtc/rtc_stats.h"
 #include "platform/rtc/sdp_media.h"
+#include "platform/rtc/send_format.h"
 #include "platform/rtc/track_source.h"
+#include "platform/rtc/unconnected_report.h"
 
 namespace velmarine::rtc {
 
@@ -35,35 +41,62 @@ namespace {
 
 // An engine operation that never replies fails instead of hanging its caller.
 constexpr int kOperationTimeoutMs = 20000;
-constexpr int kVideoPayload = 96;
-constexpr int kAudioPayload = 97;
+// A description made before every send pad has caps lacks the ssrc, the msid
+// and the full codec lines that standard peers need; the first encoded frame
+// usually comes within 100 ms.
+constexpr int kSendCapsWaitMs = 3000;
+constexpr int kSendCapsLookMs = 10;
+// A connection that has not connected this long after it was made logs why.
+constexpr int kUnconnectedReportMs = 10000;
 
 // The payloader sets the H.264 profile: a fixed profile-level-id here would
 // block negotiation without an error.
 const char *const kVideoReceiveCaps = "application/x-rtp,media=video,encoding-name=H264,clock-rate=90000,payload=96";
 const char *const kAudioReceiveCaps = "application/x-rtp,media=audio,encoding-name=OPUS,clock-rate=48000,payload=97";
 
-QString audioSendBranch()
+QString audioSendBranch(const SendFormat &format)
 {
     return QStringLiteral(
                "appsrc name=src is-live=true format=time do-timestamp=true max-buffers=20 leaky-type=downstream "
                "! queue ! audioconvert ! audioresample ! audio/x-raw,format=S16LE,rate=48000,channels=1 "
-               "! opusenc ! rtpopuspay ! capsfilter caps=application/x-rtp,media=audio,encoding-name=OPUS,payload=%1")
-        .arg(kAudioPayload);
+               "! opusenc ! rtpopuspay pt=%1 "
+               "! capsfilter caps=application/x-rtp,media=audio,encoding-name=OPUS,payload=%1")
+        .arg(format.payload);
 }
 
-QString videoSendBranch(int height)
+QString videoSendBranch(int height, const SendFormat &format)
 {
     const int kbps = height <= 480 ? 1000 : height <= 720 ? 2500 : 4000;
+    // In an answer the offer's profile-level-id replaces the one the payloader
+    // read from the stream, so that webrtcbin matches the track to the m-line.
+    const QString profile = format.profileLevelId.isEmpty()
+        ? QString()
+        : QStringLiteral("! capssetter caps=application/x-rtp,profile-level-id=(string)%1 ").arg(format.profileLevelId);
     return QStringLiteral(
                "appsrc name=src is-live=true format=time do-timestamp=true max-buffers=3 leaky-type=downstream "
                "! queue max-size-buffers=3 leaky=downstream "
                "! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=30 threads=2 bitrate=%1 "
                "! video/x-h264,profile=constrained-baseline "
-               "! rtph264pay config-interval=-1 aggregate-mode=zero-latency "
+               "! rtph264pay pt=%2 config-interval=-1 aggregate-mode=zero-latency %3"
                "! capsfilter caps=application/x-rtp,media=video,encoding-name=H264,payload=%2")
         .arg(kbps)
-        .arg(kVideoPayload);
+        .arg(format.payload)
+        .arg(profile);
+}
+
+using TransceiverPtr = std::unique_ptr<GstWebRTCRTPTransceiver, GstObjectUnref>;
+
+std::vector<TransceiverPtr> transceiversOf(GstElement *webrtc)
+{
+    std::vector<TransceiverPtr> out;
+    GArray *list = nullptr;
+    g_signal_emit_by_name(webrtc, "get-transceivers", &list);
+    if (!list)
+        return out;
+    for (guint i = 0; i < list->len; ++i)
+        out.emplace_back(GST_WEBRTC_RTP_TRANSCEIVER(gst_object_ref(g_array_index(list, GstWebRTCRTPTransceiver *, i))));
+    g_array_unref(list);
+    return out;
 }
 
 // The depayloader asks for a key frame (RTCP PLI) when the stream starts
@@ -116,6 +149,8 @@ struct PeerConnection::Sender
     std::shared_ptr<MediaStreamTrack> track;
     TrackSource::SinkId sinkId = 0;
     ElementPtr appsrc;
+    PadPtr sinkPad;  // webrtcbin's
+    int mline = -1;  // the remote offer's m-line it answers; -1 in our own offers
 };
 
 // The connection's GStreamer side. Released off the UI thread: stopping a
@@ -335,6 +370,10 @@ bool PeerConnection::build(const ChannelMap &configuration, QString &error)
         error = QStringLiteral("the peer connection pipeline could not start");
         return false;
     }
+    QTimer::singleShot(kUnconnectedReportMs, [weak] {
+        if (auto self = weak.lock())
+            self->reportIfUnconnected();
+    });
     return true;
 }
 
@@ -359,6 +398,19 @@ QCoro::Task<> PeerConnection::addTrack(std::shared_ptr<MediaStreamTrack> track, 
             throw std::runtime_error("the track is already sent on this connection");
     }
     const bool video = track->kind() == QLatin1String("video");
+    // After a remote offer the track goes out on the offer's first free m-line
+    // of its kind, in the offer's payload format.
+    SendFormat format = SendFormat::own(video);
+    int mline = -1;
+    if (m_remoteOffered) {
+        mline = claimOfferedMline(track->kind());
+        if (mline < 0)
+            throw std::runtime_error("the offer has no m-line to send this track on");
+        const auto offered = SendFormat::fromOffer(m_remoteMedia[std::size_t(mline)]);
+        if (!offered)
+            throw std::runtime_error("the offer has no codec this engine sends");
+        format = *offered;
+    }
     CapsPtr caps(track->source()->currentCaps());
     int height = 480;
     if (caps && video) {
@@ -366,7 +418,7 @@ QCoro::Task<> PeerConnection::addTrack(std::shared_ptr<MediaStreamTrack> track, 
         if (gst_video_info_from_caps(&info, caps.get()))
             height = GST_VIDEO_INFO_HEIGHT(&info);
     }
-    const QString description = video ? videoSendBranch(height) : audioSendBranch();
+    const QString description = video ? videoSendBranch(height, format) : audioSendBranch(format);
     GError *rawError = nullptr;
     GstElement *bin = gst_parse_bin_from_description(description.toUtf8().constData(), TRUE, &rawError);
     GErrorPtr error(rawError);
@@ -383,12 +435,36 @@ QCoro::Task<> PeerConnection::addTrack(std::shared_ptr<MediaStreamTrack> track, 
     GstElement *pipeline = m_native->pipeline.get();
     gst_bin_add(GST_BIN(pipeline), bin);
     PadPtr src(gst_element_get_static_pad(bin, "src"));
-    PadPtr sink(gst_element_request_pad_simple(webrtc(), "sink_%u"));
-    if (sink && stream)
-        g_object_set(sink.get(), "msid", stream->id().toUtf8().constData(), nullptr);
-    if (!sink || gst_pad_link(src.get(), sink.get()) != GST_PAD_LINK_OK) {
+    if (mline >= 0) {
+        // The pad named after the m-line takes the transceiver webrtcbin made
+        // for it from the offer; one the offer made receive-only sends too.
+        for (auto &transceiver : transceiversOf(webrtc())) {
+            guint index = G_MAXUINT;
+            GstWebRTCRTPTransceiverDirection direction{};
+            g_object_get(transceiver.get(), "mlineindex", &index, "direction", &direction, nullptr);
+            if (int(index) == mline
+                && (direction == GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_RECVONLY
+                    || direction == GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_INACTIVE))
+                g_object_set(transceiver.get(), "direction", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_SENDRECV, nullptr);
+        }
+    }
+    const QByteArray padName = mline >= 0 ? QByteArray("sink_") + QByteArray::number(mline) : QByteArray("sink_%u");
+    sender->sinkPad.reset(gst_element_request_pad_simple(webrtc(), padName.constData()));
+    if (sender->sinkPad && stream)
+        g_object_set(sender->sinkPad.get(), "msid", stream->id().toUtf8().constData(), nullptr);
+    if (!sender->sinkPad || gst_pad_link(src.get(), sender->sinkPad.get()) != GST_PAD_LINK_OK) {
+        if (sender->sinkPad)
+            gst_element_release_request_pad(webrtc(), sender->sinkPad.get());
         gst_bin_remove(GST_BIN(pipeline), bin);
         throw std::runtime_error("webrtcbin refused the track");
+    }
+    if (video) {
+        // Lost video packets are asked for again (NACK) and resent (RTX).
+        GstWebRTCRTPTransceiver *rawTransceiver = nullptr;
+        g_object_get(sender->sinkPad.get(), "transceiver", &rawTransceiver, nullptr);
+        TransceiverPtr transceiver(rawTransceiver);
+        if (transceiver)
+            g_object_set(transceiver.get(), "do-nack", TRUE, nullptr);
     }
     gst_element_sync_state_with_parent(bin);
 
@@ -404,9 +480,62 @@ QCoro::Task<> PeerConnection::addTrack(std::shared_ptr<MediaStreamTrack> track, 
         gst_sample_unref(sample);
         gst_buffer_unref(copy);
     });
+    sender->mline = mline;
     (video ? m_sendsVideo : m_sendsAudio) = true;
     m_senders.push_back(std::move(sender));
     co_return;
+}
+
+int PeerConnection::claimOfferedMline(const QString &kind) const
+{
+    for (std::size_t i = 0; i < m_remoteMedia.size(); ++i) {
+        const auto &m = m_remoteMedia[i];
+        if (m.kind != kind || m.rejected
+            || (m.direction != QLatin1String("sendrecv") && m.direction != QLatin1String("recvonly")))
+            continue;
+        bool taken = false;
+        for (const auto &sender : m_senders)
+            taken |= sender->mline == int(i);
+        if (!taken)
+            return int(i);
+    }
+    return -1;
+}
+
+void PeerConnection::enableVideoRetransmission()
+{
+    for (auto &transceiver : transceiversOf(webrtc())) {
+        GstWebRTCKind kind = GST_WEBRTC_KIND_UNKNOWN;
+        g_object_get(transceiver.get(), "kind", &kind, nullptr);
+        if (kind == GST_WEBRTC_KIND_VIDEO)
+            g_object_set(transceiver.get(), "do-nack", TRUE, nullptr);
+    }
+}
+
+QCoro::Task<> PeerConnection::waitForSendCaps()
+{
+    auto self = shared_from_this();
+    QElapsedTimer waited;
+    waited.start();
+    while (!m_closed) {
+        std::vector<QString> missing;
+        for (const auto &sender : m_senders) {
+            if (!gst_pad_has_current_caps(sender->sinkPad.get()))
+                missing.push_back(sender->track->kind());
+        }
+        if (missing.empty())
+            co_return;
+        if (waited.elapsed() >= kSendCapsWaitMs) {
+            QStringList kinds(missing.begin(), missing.end());
+            qCWarning(lcRtc) << "no encoded" << kinds.join(QLatin1String(" and ")) << "after" << waited.elapsed()
+                             << "ms: the description goes out without its full codec and ssrc lines";
+            co_return;
+        }
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.start(kSendCapsLookMs);
+        co_await timer;
+    }
 }
 
 void PeerConnection::addReceiveTransceivers(const ChannelMap &constraints)
@@ -421,7 +550,7 @@ void PeerConnection::addReceiveTransceivers(const ChannelMap &constraints)
         GstWebRTCRTPTransceiver *rawTransceiver = nullptr;
         g_signal_emit_by_name(webrtc(), "add-transceiver", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_RECVONLY, caps.get(),
                               &rawTransceiver);
-        std::unique_ptr<GstWebRTCRTPTransceiver, GstObjectUnref> transceiver(rawTransceiver);
+        TransceiverPtr transceiver(rawTransceiver);
     };
     if (wants("offerToReceiveAudio") && !m_sendsAudio && !m_receivesAudio) {
         add(kAudioReceiveCaps);
@@ -487,8 +616,14 @@ QCoro::Task<PeerConnection::Outcome> PeerConnection::runPromised(const char *sig
 
 QCoro::Task<SessionDescription> PeerConnection::createDescription(const char *signal)
 {
+    auto self = shared_from_this();
+    co_await waitForSendCaps();
+    ensureOpen();
+    enableVideoRetransmission();
     Outcome outcome = co_await runPromised(signal, nullptr, ReplyKind::Description);
-    co_return *outcome.description;
+    SessionDescription description = *outcome.description;
+    description.sdp = completeLocalDescription(description.sdp);
+    co_return description;
 }
 
 QCoro::Task<SessionDescription> PeerConnection::createOffer(ChannelMap constraints)
@@ -546,6 +681,8 @@ QCoro::Task<> PeerConnection::setRemoteDescription(SessionDescription descriptio
     m_remoteMids.clear();
     for (const auto &m : media)
         m_remoteMids.push_back(m.mid);
+    m_remoteMedia = media;
+    m_remoteOffered = description.type == QLatin1String("offer");
     m_hasRemoteDescription = true;
     // Remote tracks are announced when the description says media will come,
     // as browsers do; frames follow once the connection is up.
@@ -632,6 +769,7 @@ void PeerConnection::addCandidateNow(const IceCandidate &candidate)
     if (text.startsWith(QLatin1String("a=")))
         text = text.mid(2);
     g_signal_emit_by_name(webrtc(), "add-ice-candidate", guint(index), text.toUtf8().constData());
+    ++m_candidatesReceived;
 }
 
 QCoro::Task<std::vector<RtcStatsReport>> PeerConnection::getStats()
@@ -660,9 +798,29 @@ std::uint64_t PeerConnection::framesDecoded() const
     return m_remote->framesDecoded;
 }
 
+void PeerConnection::reportIfUnconnected() const
+{
+    if (m_closed || m_connectionState == PeerConnectionState::Connected)
+        return;
+    UnconnectedReport report;
+    report.afterSeconds = kUnconnectedReportMs / 1000;
+    report.local = localDescription();
+    report.remote = remoteDescription();
+    report.signaling = m_signalingState;
+    report.connection = m_connectionState;
+    report.ice = m_iceConnectionState;
+    report.gathering = m_iceGatheringState;
+    report.candidatesGathered = m_candidatesGathered;
+    report.candidatesReceived = m_candidatesReceived;
+    qCWarning(lcRtc).noquote() << "peer connection" << report.line();
+}
+
 void PeerConnection::handleIceCandidate(int mline, const QString &candidate)
 {
-    if (m_closed || !m_onIceCandidate)
+    if (m_closed)
+        return;
+    ++m_candidatesGathered;
+    if (!m_onIceCandidate)
         return;
     IceCandidate out{candidate, std::nullopt, mline};
     if (mline >= 0 && std::size_t(mline) < m_localMids.size())

@@ -14,6 +14,7 @@
 #include "platform/platform_export.h"
 #include "platform/rtc/rtc_states.h"
 #include "platform/rtc/rtc_stats_report.h"
+#include "platform/rtc/sdp_media.h"
 #include "platform/rtc/session_description.h"
 
 typedef struct _GstElement GstElement;
@@ -120,12 +121,20 @@ private:
     QCoro::Task<> setDescription(const char *signal, SessionDescription description);
     std::shared_ptr<PendingResult<Outcome>> startOperation(std::uint64_t &id);
     void addReceiveTransceivers(const channels::ChannelMap &constraints);
+    // The remote offer's first m-line of this kind that may carry our media and
+    // has no sender yet; -1 when none.
+    int claimOfferedMline(const QString &kind) const;
+    void enableVideoRetransmission();
+    // Until every send pad has caps, bounded by a few seconds.
+    QCoro::Task<> waitForSendCaps();
     void addCandidateNow(const IceCandidate &candidate);
     void failPending(const QString &message);
     void ensureOpen() const;
     void finishOperation(std::uint64_t id, Outcome outcome);
     void beginClose(std::function<void()> done);
     void setConnectionState(PeerConnectionState state);
+    // One log line on why a connection made a while ago is still not connected.
+    void reportIfUnconnected() const;
 
     RtcEngine &m_engine;
     std::unique_ptr<Native> m_native;  // the pipeline; gone once closed
@@ -135,13 +144,17 @@ private:
     std::vector<std::unique_ptr<Sender>> m_senders;
     std::vector<QString> m_localMids;
     std::vector<QString> m_remoteMids;
+    std::vector<SdpMedia> m_remoteMedia;
     std::vector<IceCandidate> m_queuedCandidates;
     bool m_hasRemoteDescription = false;
+    bool m_remoteOffered = false;  // the remote description is an offer: tracks answer its m-lines
     bool m_sendsAudio = false;
     bool m_sendsVideo = false;
     bool m_receivesAudio = false;
     bool m_receivesVideo = false;
     bool m_closed = false;
+    int m_candidatesGathered = 0;
+    int m_candidatesReceived = 0;
     std::uint64_t m_nextOperation = 1;
     std::map<std::uint64_t, std::shared_ptr<PendingResult<Outcome>>> m_pending;
 
