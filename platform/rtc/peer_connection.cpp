@@ -6,14 +6,19 @@
 #include <gst/video/video.h>
 #include <gst/webrtc/webrtc.h>
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QUuid>
 
 #include <QCoroTimer>
 
+#include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <mutex>
 #include <stdexcept>
+#include <tuple>
 
 #include "platform/rtc/gst_bus_watch.h"
 #include "platform/rtc/gst_ptr.h"
@@ -28,10 +33,14 @@
 #include "platform/rtc/rtc_engine.h"
 #include "platform/rtc/rtc_log.h"
 #include "platform/rtc/rtc_stats.h"
+#include "platform/rtc/rtcp_feedback.h"
 #include "platform/rtc/sdp_media.h"
 #include "platform/rtc/send_format.h"
+#include "platform/rtc/send_ladder.h"
+#include "platform/rtc/send_rate_controller.h"
 #include "platform/rtc/track_source.h"
 #include "platform/rtc/unconnected_report.h"
+#include "platform/util/detached_task.h"
 
 namespace velmarine::rtc {
 
@@ -48,25 +57,43 @@ constexpr int kSendCapsWaitMs = 3000;
 constexpr int kSendCapsLookMs = 10;
 // A connection that has not connected this long after it was made logs why.
 constexpr int kUnconnectedReportMs = 10000;
+// How often the send rate looks at the receiver reports, and how often they come.
+constexpr int kAdaptIntervalMs = 1000;
+constexpr int kReportIntervalMs = 500;
+// Looks without any receiver report, while sending, before the rate backs off.
+constexpr int kLooksWithoutReport = 3;
+// The receive jitter buffer, in ms: the default, its range, and the least change applied.
+constexpr int kDefaultReceiveLatencyMs = 100;
+constexpr int kMinReceiveLatencyMs = 100;
+constexpr int kMaxReceiveLatencyMs = 400;
+constexpr int kReceiveLatencyStepMs = 40;
 
 // The payloader sets the H.264 profile: a fixed profile-level-id here would
 // block negotiation without an error.
 const char *const kVideoReceiveCaps = "application/x-rtp,media=video,encoding-name=H264,clock-rate=90000,payload=96";
 const char *const kAudioReceiveCaps = "application/x-rtp,media=audio,encoding-name=OPUS,clock-rate=48000,payload=97";
 
+// Opus carries its own forward error correction, tuned to the measured loss.
 QString audioSendBranch(const SendFormat &format)
 {
     return QStringLiteral(
                "appsrc name=src is-live=true format=time do-timestamp=true max-buffers=20 leaky-type=downstream "
                "! queue ! audioconvert ! audioresample ! audio/x-raw,format=S16LE,rate=48000,channels=1 "
-               "! opusenc ! rtpopuspay pt=%1 "
+               "! opusenc name=encoder inband-fec=true ! rtpopuspay pt=%1 "
                "! capsfilter caps=application/x-rtp,media=audio,encoding-name=OPUS,payload=%1")
         .arg(format.payload);
 }
 
+// The quality's ceiling for a capture height, in kbit/s.
+int videoCeilingKbps(int height)
+{
+    return height <= 480 ? 1000 : height <= 720 ? 2500 : 4000;
+}
+
+// The "size" capsfilter lets the rate controller scale the picture down
+// mid-call; it passes every size until then.
 QString videoSendBranch(int height, const SendFormat &format)
 {
-    const int kbps = height <= 480 ? 1000 : height <= 720 ? 2500 : 4000;
     // In an answer the offer's profile-level-id replaces the one the payloader
     // read from the stream, so that webrtcbin matches the track to the m-line.
     const QString profile = format.profileLevelId.isEmpty()
@@ -74,12 +101,12 @@ QString videoSendBranch(int height, const SendFormat &format)
         : QStringLiteral("! capssetter caps=application/x-rtp,profile-level-id=(string)%1 ").arg(format.profileLevelId);
     return QStringLiteral(
                "appsrc name=src is-live=true format=time do-timestamp=true max-buffers=3 leaky-type=downstream "
-               "! queue max-size-buffers=3 leaky=downstream "
-               "! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=30 threads=2 bitrate=%1 "
+               "! queue max-size-buffers=3 leaky=downstream ! videoscale ! capsfilter name=size caps=video/x-raw "
+               "! x264enc name=encoder tune=zerolatency speed-preset=ultrafast key-int-max=30 threads=2 bitrate=%1 "
                "! video/x-h264,profile=constrained-baseline "
                "! rtph264pay pt=%2 config-interval=-1 aggregate-mode=zero-latency %3"
                "! capsfilter caps=application/x-rtp,media=video,encoding-name=H264,payload=%2")
-        .arg(kbps)
+        .arg(videoCeilingKbps(height))
         .arg(format.payload)
         .arg(profile);
 }
@@ -151,6 +178,22 @@ struct PeerConnection::Sender
     ElementPtr appsrc;
     PadPtr sinkPad;  // webrtcbin's
     int mline = -1;  // the remote offer's m-line it answers; -1 in our own offers
+    ElementPtr encoder;
+    // Video only: the picture size the encoder gets, one frame in how many is
+    // sent, and the rate it follows.
+    ElementPtr sizeFilter;
+    std::shared_ptr<std::atomic<int>> frameDivisor = std::make_shared<std::atomic<int>>(1);
+    int captureWidth = 0;
+    int captureHeight = 0;
+    int frameRate = 30;
+    std::optional<SendRateController> rate;
+    SendLayer layer;
+    // The serial of the last receiver report taken, the sent-byte count read
+    // with it, and how many looks since one came.
+    std::uint64_t lastSerial = 0;
+    std::int64_t lastBytesSent = -1;
+    qint64 lastBytesMs = 0;
+    int looksWithoutReport = 0;
 };
 
 // The connection's GStreamer side. Released off the UI thread: stopping a
@@ -162,6 +205,7 @@ struct PeerConnection::Native
     std::unique_ptr<GstBusWatch> watch;
     std::unique_ptr<PeerSignalContext> context;  // freed only after the pipeline is gone
     std::vector<ElementPtr> appsrcs;             // of the senders, released with the pipeline
+    std::shared_ptr<RtcpFeedback> feedback;      // fed by the RTCP threads until the pipeline is gone
 
     void release()
     {
@@ -170,6 +214,7 @@ struct PeerConnection::Native
         if (watch)
             watch->stop();
         appsrcs.clear();
+        feedback.reset();
         webrtc.reset();
         pipeline.reset();
         context.reset();
@@ -335,7 +380,8 @@ bool PeerConnection::build(const ChannelMap &configuration, QString &error)
     gst_bin_add(GST_BIN(native.pipeline.get()), webrtcbin);
     // 100 ms of jitter buffer instead of 200: the first remote frame comes
     // sooner, and calls between our peers see little jitter.
-    g_object_set(webrtcbin, "bundle-policy", GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE, "latency", 100, nullptr);
+    g_object_set(webrtcbin, "bundle-policy", GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE, "latency",
+                 guint(kDefaultReceiveLatencyMs), nullptr);
     const IceServerConfig ice = IceServerConfig::fromConfiguration(configuration);
     if (!ice.stunServer.isEmpty())
         g_object_set(webrtcbin, "stun-server", ice.stunServer.toUtf8().constData(), nullptr);
@@ -347,6 +393,7 @@ bool PeerConnection::build(const ChannelMap &configuration, QString &error)
     }
 
     m_remote = std::make_shared<PeerRemoteMedia>(m_engine.remoteMixer());
+    m_feedback = std::make_shared<RtcpFeedback>();
     m_remoteStream = std::make_shared<MediaStream>(newId(), nullptr);
     native.context = std::make_unique<PeerSignalContext>(PeerSignalContext{weak_from_this(), m_remote});
     PeerSignalContext *context = native.context.get();
@@ -412,11 +459,17 @@ QCoro::Task<> PeerConnection::addTrack(std::shared_ptr<MediaStreamTrack> track, 
         format = *offered;
     }
     CapsPtr caps(track->source()->currentCaps());
+    int width = 640;
     int height = 480;
+    int frameRate = 30;
     if (caps && video) {
         GstVideoInfo info;
-        if (gst_video_info_from_caps(&info, caps.get()))
+        if (gst_video_info_from_caps(&info, caps.get())) {
+            width = GST_VIDEO_INFO_WIDTH(&info);
             height = GST_VIDEO_INFO_HEIGHT(&info);
+            if (GST_VIDEO_INFO_FPS_D(&info) > 0 && GST_VIDEO_INFO_FPS_N(&info) > 0)
+                frameRate = std::max(1, GST_VIDEO_INFO_FPS_N(&info) / GST_VIDEO_INFO_FPS_D(&info));
+        }
     }
     const QString description = video ? videoSendBranch(height, format) : audioSendBranch(format);
     GError *rawError = nullptr;
@@ -429,6 +482,15 @@ QCoro::Task<> PeerConnection::addTrack(std::shared_ptr<MediaStreamTrack> track, 
     auto sender = std::make_unique<Sender>();
     sender->track = track;
     sender->appsrc.reset(gst_bin_get_by_name(GST_BIN(bin), "src"));
+    sender->encoder.reset(gst_bin_get_by_name(GST_BIN(bin), "encoder"));
+    if (video) {
+        sender->sizeFilter.reset(gst_bin_get_by_name(GST_BIN(bin), "size"));
+        sender->captureWidth = width;
+        sender->captureHeight = height;
+        sender->frameRate = frameRate;
+        sender->rate.emplace(videoCeilingKbps(height));
+        sender->layer = SendLayer::at(0, width, height);
+    }
     if (caps)
         gst_app_src_set_caps(GST_APP_SRC(sender->appsrc.get()), caps.get());
 
@@ -471,7 +533,11 @@ QCoro::Task<> PeerConnection::addTrack(std::shared_ptr<MediaStreamTrack> track, 
     // The capture's buffers carry the capture pipeline's times; appsrc stamps
     // them again with this pipeline's running time.
     GstElement *appsrc = sender->appsrc.get();  // lives until the sink is removed
-    sender->sinkId = track->source()->addSink([appsrc](GstBuffer *buffer, GstCaps *bufferCaps) {
+    auto divisor = sender->frameDivisor;
+    auto counter = std::make_shared<std::uint64_t>(0);  // touched by the one streaming thread only
+    sender->sinkId = track->source()->addSink([appsrc, divisor, counter](GstBuffer *buffer, GstCaps *bufferCaps) {
+        if ((*counter)++ % std::uint64_t(std::max(1, divisor->load())) != 0)
+            return;
         GstBuffer *copy = gst_buffer_copy(buffer);
         GST_BUFFER_PTS(copy) = GST_CLOCK_TIME_NONE;
         GST_BUFFER_DTS(copy) = GST_CLOCK_TIME_NONE;
@@ -833,8 +899,198 @@ void PeerConnection::setConnectionState(PeerConnectionState state)
     if (state == m_connectionState)
         return;
     m_connectionState = state;
+    if (state == PeerConnectionState::Connected && !m_adapting) {
+        m_adapting = true;
+        watchReports();
+        scheduleAdaptation();
+    }
     if (m_onConnectionState)
         m_onConnectionState(state);
+}
+
+namespace {
+
+// RTCP of the session, on its threads: into the connection's feedback record.
+void onReceivingRtcp(GObject *, GstBuffer *buffer, gpointer data)
+{
+    static_cast<RtcpFeedback *>(data)->onReceived(buffer);
+}
+gboolean onSendingRtcp(GObject *, GstBuffer *buffer, gboolean, gpointer data)
+{
+    static_cast<RtcpFeedback *>(data)->onSending(buffer);
+    return FALSE;
+}
+
+}  // namespace
+
+void PeerConnection::watchReports()
+{
+    ElementPtr rtpbin(gst_bin_get_by_name(GST_BIN(webrtc()), "rtpbin"));
+    if (!rtpbin)
+        return;
+    // Receiver reports twice a second instead of every five: the rate follows
+    // the path only as fast as they come. With bundle every stream is in session 0.
+    GstElement *rawSession = nullptr;
+    g_signal_emit_by_name(rtpbin.get(), "get-session", guint(0), &rawSession);
+    ElementPtr session(rawSession);
+    if (session && g_object_class_find_property(G_OBJECT_GET_CLASS(session.get()), "rtcp-min-interval"))
+        g_object_set(session.get(), "rtcp-min-interval", guint64(kReportIntervalMs) * GST_MSECOND, nullptr);
+    GObject *rawInternal = nullptr;
+    g_signal_emit_by_name(rtpbin.get(), "get-internal-session", guint(0), &rawInternal);
+    std::unique_ptr<GObject, void (*)(gpointer)> internal(rawInternal, g_object_unref);
+    if (!internal)
+        return;
+    m_native->feedback = m_feedback;
+    g_signal_connect(internal.get(), "on-receiving-rtcp", G_CALLBACK(onReceivingRtcp), m_feedback.get());
+    g_signal_connect(internal.get(), "on-sending-rtcp", G_CALLBACK(onSendingRtcp), m_feedback.get());
+}
+
+void PeerConnection::scheduleAdaptation()
+{
+    std::weak_ptr<PeerConnection> weak = weak_from_this();
+    QTimer::singleShot(kAdaptIntervalMs, [weak] {
+        if (auto self = weak.lock(); self && !self->m_closed)
+            util::startDetached(adaptOnce(self), QStringLiteral("adapting the send rate"));
+    });
+}
+
+QCoro::Task<> PeerConnection::adaptOnce(std::shared_ptr<PeerConnection> self)
+{
+    std::vector<RtcStatsReport> stats;
+    try {
+        stats = co_await self->getStats();
+    } catch (const std::exception &) {
+        // Closed meanwhile, or the engine did not answer: try again next time.
+    }
+    if (self->m_closed)
+        co_return;
+    self->adapt(stats);
+    self->scheduleAdaptation();
+}
+
+namespace {
+
+const RtcStatsReport *reportFor(const std::vector<RtcStatsReport> &stats, const char *type, std::int64_t ssrc)
+{
+    for (const auto &report : stats) {
+        if (report.type != QLatin1String(type))
+            continue;
+        const auto it = report.values.find(QStringLiteral("ssrc"));
+        const std::int64_t *value = it == report.values.end() ? nullptr : it->second.get<std::int64_t>();
+        if (value && *value == ssrc)
+            return &report;
+    }
+    return nullptr;
+}
+
+double number(const RtcStatsReport *report, const char *key, double fallback)
+{
+    if (!report)
+        return fallback;
+    const auto it = report->values.find(QLatin1String(key));
+    if (it == report->values.end())
+        return fallback;
+    if (const double *d = it->second.get<double>())
+        return *d;
+    if (const std::int64_t *i = it->second.get<std::int64_t>())
+        return double(*i);
+    return fallback;
+}
+
+std::optional<std::int64_t> ssrcOf(GstPad *pad)
+{
+    CapsPtr caps(pad ? gst_pad_get_current_caps(pad) : nullptr);
+    guint ssrc = 0;
+    if (!caps || !gst_structure_get_uint(gst_caps_get_structure(caps.get(), 0), "ssrc", &ssrc))
+        return std::nullopt;
+    return std::int64_t(ssrc);
+}
+
+}  // namespace
+
+void PeerConnection::adapt(const std::vector<RtcStatsReport> &stats)
+{
+    const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
+    // Loss and round trip are the path's: any of our streams' reports tells them.
+    std::optional<RtcpFeedback::Block> newest;
+    for (const auto &sender : m_senders) {
+        const auto ssrc = ssrcOf(sender->sinkPad.get());
+        const auto block = ssrc ? m_feedback->latest(std::uint32_t(*ssrc)) : std::nullopt;
+        if (block && (!newest || block->serial > newest->serial))
+            newest = block;
+    }
+    for (const auto &sender : m_senders) {
+        if (!sender->rate)
+            continue;
+        const auto ssrc = ssrcOf(sender->sinkPad.get());
+        if (!ssrc)
+            continue;
+        const auto bytes = std::int64_t(number(reportFor(stats, "outbound-rtp", *ssrc), "bytes-sent", -1));
+        const auto own = m_feedback->latest(std::uint32_t(*ssrc));
+        const auto report = own && own->serial > sender->lastSerial ? own : newest;
+        if (!report || report->serial <= sender->lastSerial) {
+            // Nothing new: on a path that swallows our reports, back off.
+            if (++sender->looksWithoutReport >= kLooksWithoutReport && sender->lastSerial > 0) {
+                sender->looksWithoutReport = 0;
+                applyRate(*sender, sender->rate->withoutReports());
+            }
+            continue;
+        }
+        sender->looksWithoutReport = 0;
+        double sentKbps = -1;
+        if (bytes >= 0 && sender->lastBytesSent >= 0 && nowMs > sender->lastBytesMs)
+            sentKbps = double(bytes - sender->lastBytesSent) * 8.0 / double(nowMs - sender->lastBytesMs);
+        sender->lastSerial = report->serial;
+        if (bytes >= 0) {
+            sender->lastBytesSent = bytes;
+            sender->lastBytesMs = nowMs;
+        }
+        applyRate(*sender, sender->rate->update({report->lossFraction, report->roundTripMs, sentKbps}));
+    }
+    if (!newest)
+        return;
+    for (const auto &sender : m_senders) {
+        if (!sender->rate && sender->encoder)
+            g_object_set(sender->encoder.get(), "packet-loss-percentage", gint(std::lround(newest->lossFraction * 100)),
+                         nullptr);
+    }
+    if (newest->roundTripMs >= 0) {
+        // Retransmissions arrive a round trip after the loss: the jitter buffer
+        // waits that long (and then some for jitter) before it gives a packet up.
+        const int latency = std::clamp(int(newest->roundTripMs * 1.2) + 40, kMinReceiveLatencyMs, kMaxReceiveLatencyMs);
+        if (std::abs(latency - m_receiveLatencyMs) >= kReceiveLatencyStepMs) {
+            m_receiveLatencyMs = latency;
+            g_object_set(webrtc(), "latency", guint(latency), nullptr);
+        }
+    }
+}
+
+void PeerConnection::applyRate(Sender &sender, int targetKbps)
+{
+    if (sender.encoder)
+        g_object_set(sender.encoder.get(), "bitrate", guint(targetKbps), nullptr);
+    const SendLayer layer = SendLayer::forBitrate(targetKbps, sender.captureWidth, sender.captureHeight,
+                                                  sender.frameRate, sender.layer.step);
+    if (layer.step == sender.layer.step)
+        return;
+    qCInfo(lcRtc) << "video sent at" << layer.width << "x" << layer.height << "every" << layer.frameDivisor
+                  << "frame(s) for" << targetKbps << "kbit/s";
+    sender.layer = layer;
+    sender.frameDivisor->store(layer.frameDivisor);
+    CapsPtr size(gst_caps_new_simple("video/x-raw", "width", G_TYPE_INT, layer.width, "height", G_TYPE_INT,
+                                     layer.height, nullptr));
+    if (sender.sizeFilter)
+        g_object_set(sender.sizeFilter.get(), "caps", size.get(), nullptr);
+}
+
+std::optional<PeerConnection::VideoSendState> PeerConnection::videoSendState() const
+{
+    for (const auto &sender : m_senders) {
+        if (sender->rate)
+            return VideoSendState{sender->rate->targetKbps(), sender->layer.width, sender->layer.height,
+                                  sender->layer.frameDivisor, m_receiveLatencyMs};
+    }
+    return std::nullopt;
 }
 
 void PeerConnection::handleStateChange(const char *property, int value)

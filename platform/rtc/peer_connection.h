@@ -23,6 +23,7 @@ namespace velmarine::rtc {
 
 class MediaStream;
 class MediaStreamTrack;
+class RtcpFeedback;
 class RtcEngine;
 struct PeerSignalContext;
 struct PromiseContext;
@@ -80,6 +81,18 @@ public:
 
     // Remote video frames decoded so far.
     std::uint64_t framesDecoded() const;
+
+    // What the connection sends of its video as the path allows, and how long
+    // it buffers what it receives; none without a video track.
+    struct VideoSendState
+    {
+        int targetKbps = 0;
+        int width = 0;
+        int height = 0;
+        int frameDivisor = 1;  // one frame sent in this many
+        int receiveLatencyMs = 0;
+    };
+    std::optional<VideoSendState> videoSendState() const;
     std::shared_ptr<MediaStream> remoteStream() const { return m_remoteStream; }
 
     void setOnIceCandidate(std::function<void(const IceCandidate &)> handler) { m_onIceCandidate = std::move(handler); }
@@ -133,12 +146,20 @@ private:
     void finishOperation(std::uint64_t id, Outcome outcome);
     void beginClose(std::function<void()> done);
     void setConnectionState(PeerConnectionState state);
+    // Every second while connected: receiver reports in, bitrate, picture size,
+    // audio error correction and receive buffer out.
+    void watchReports();
+    void scheduleAdaptation();
+    static QCoro::Task<> adaptOnce(std::shared_ptr<PeerConnection> self);
+    void adapt(const std::vector<RtcStatsReport> &stats);
+    void applyRate(Sender &sender, int targetKbps);
     // One log line on why a connection made a while ago is still not connected.
     void reportIfUnconnected() const;
 
     RtcEngine &m_engine;
     std::unique_ptr<Native> m_native;  // the pipeline; gone once closed
     std::shared_ptr<PeerRemoteMedia> m_remote;
+    std::shared_ptr<RtcpFeedback> m_feedback;
     std::shared_ptr<MediaStream> m_remoteStream;
     std::map<int, std::shared_ptr<MediaStreamTrack>> m_remoteTracks;  // by m-line
     std::vector<std::unique_ptr<Sender>> m_senders;
@@ -153,6 +174,8 @@ private:
     bool m_receivesAudio = false;
     bool m_receivesVideo = false;
     bool m_closed = false;
+    bool m_adapting = false;
+    int m_receiveLatencyMs = 100;
     int m_candidatesGathered = 0;
     int m_candidatesReceived = 0;
     std::uint64_t m_nextOperation = 1;
