@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/session/peer_id.h"
-#include "app/session/peer_link_set.h"
-#include "app/session/room_call.h"
+#include "app/session/call/peer_id.h"
+#include "app/session/call/room_call.h"
+#include "app/session/links/peer_link_set.h"
 #include "platform/net/network_http_client.h"
 #include "platform/rtc/media_stream.h"
 #include "platform/rtc/rtc_engine.h"
