@@ -239,5 +239,20 @@ TEST_F(BrowserInteropTest, TwoAppsAndABrowserMakeAFullMesh)
     EXPECT_TRUE(processEventsUntil([&] { return hears(appTone(0)) && hears(appTone(2)); }, 15s));
 }
 
+TEST_F(BrowserInteropTest, ANewcomerMeetsABrowserThatStoppedAnnouncing)
+{
+    // The browser sorts above every app id, so each app must offer to it; once
+    // it has a picture it stops announcing, as standard peers do.
+    App *a = app(0);
+    Browser *b = browser(kHighestPeer, 1);
+    expectMediaBothWays(*a, *b);
+    // Long enough that the browser's last join is older than a newcomer reads
+    // through its polls (8 s before its start).
+    processEventsUntil([] { return false; }, 10s);
+    App *c = app(2);
+    expectMediaBothWays(*c, *b);
+    EXPECT_NE(c->links().link(b->id)->offerMs, 0) << "the newcomer offered, from the browser's old join";
+}
+
 }  // namespace
 }  // namespace velmarine::interop
