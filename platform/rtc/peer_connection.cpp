@@ -6,7 +6,6 @@
 #include <gst/video/video.h>
 #include <gst/webrtc/webrtc.h>
 
-#include <QDateTime>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QUuid>
@@ -15,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <mutex>
 #include <stdexcept>
@@ -40,7 +40,6 @@
 #include "platform/rtc/send_rate_controller.h"
 #include "platform/rtc/track_source.h"
 #include "platform/rtc/unconnected_report.h"
-#include "platform/util/detached_task.h"
 
 namespace velmarine::rtc {
 
@@ -61,7 +60,8 @@ constexpr int kUnconnectedReportMs = 10000;
 constexpr int kAdaptIntervalMs = 1000;
 constexpr int kReportIntervalMs = 500;
 // Looks without any receiver report, while sending, before the rate backs off.
-constexpr int kLooksWithoutReport = 3;
+constexpr int kLooksWithoutReport = 2;
+constexpr gint kRetransmissionRequests = 2;
 // The receive jitter buffer, in ms: the default, its range, and the least change applied.
 constexpr int kDefaultReceiveLatencyMs = 100;
 constexpr int kMinReceiveLatencyMs = 100;
@@ -158,6 +158,8 @@ struct PeerSignalContext
     static void onIceCandidate(GstElement *, guint mline, gchar *candidate, gpointer data);
     static void onStateNotify(GObject *webrtc, GParamSpec *spec, gpointer data);
     static void onPadAdded(GstElement *webrtc, GstPad *pad, gpointer data);
+    static void onNewJitterBuffer(GstElement *rtpbin, GstElement *jitterBuffer, guint session, guint ssrc,
+                                  gpointer data);
     static void onPromiseReply(GstPromise *promise, gpointer data);
     // A promise whose reply finishes the connection's operation `id`.
     static GstPromise *newPromise(std::weak_ptr<PeerConnection> connection, std::uint64_t id,
@@ -183,6 +185,8 @@ struct PeerConnection::Sender
     // sent, and the rate it follows.
     ElementPtr sizeFilter;
     std::shared_ptr<std::atomic<int>> frameDivisor = std::make_shared<std::atomic<int>>(1);
+    // RTP bytes handed to webrtcbin, counted on the streaming thread.
+    std::shared_ptr<std::atomic<std::uint64_t>> bytesSent = std::make_shared<std::atomic<std::uint64_t>>(0);
     int captureWidth = 0;
     int captureHeight = 0;
     int frameRate = 30;
@@ -313,6 +317,15 @@ void PeerSignalContext::onPadAdded(GstElement *webrtc, GstPad *pad, gpointer dat
         qCWarning(lcRtc) << "could not link the received" << (video ? "video" : "audio");
 }
 
+// new-jitterbuffer, on a streaming thread, after webrtcbin's own handler set
+// retransmission on or off. A lost packet is asked for at most twice: on a
+// congested path unbounded requests and their answers make the congestion
+// worse.
+void PeerSignalContext::onNewJitterBuffer(GstElement *, GstElement *jitterBuffer, guint, guint, gpointer)
+{
+    g_object_set(jitterBuffer, "rtx-max-retries", kRetransmissionRequests, nullptr);
+}
+
 // A promise of create-offer/answer, set-local/remote-description or get-stats
 // replied, on wb:pc. Its result goes to the operation waiting on the UI thread.
 void PeerSignalContext::onPromiseReply(GstPromise *promise, gpointer data)
@@ -402,6 +415,8 @@ bool PeerConnection::build(const ChannelMap &configuration, QString &error)
                                "notify::ice-gathering-state"})
         g_signal_connect(webrtcbin, signal, G_CALLBACK(PeerSignalContext::onStateNotify), context);
     g_signal_connect(webrtcbin, "pad-added", G_CALLBACK(PeerSignalContext::onPadAdded), context);
+    if (ElementPtr rtpbin{gst_bin_get_by_name(GST_BIN(webrtcbin), "rtpbin")})
+        g_signal_connect(rtpbin.get(), "new-jitterbuffer", G_CALLBACK(PeerSignalContext::onNewJitterBuffer), context);
 
     std::weak_ptr<PeerConnection> weak = weak_from_this();
     native.watch = std::make_unique<GstBusWatch>(native.pipeline.get(), [weak](const BusEvent &event) {
@@ -521,6 +536,20 @@ QCoro::Task<> PeerConnection::addTrack(std::shared_ptr<MediaStreamTrack> track, 
         throw std::runtime_error("webrtcbin refused the track");
     }
     if (video) {
+        // What the encoder really sends, for the rate controller; read without
+        // webrtcbin's statistics, whose source walk races the RTP threads.
+        auto *counter = new std::shared_ptr<std::atomic<std::uint64_t>>(sender->bytesSent);
+        gst_pad_add_probe(
+            sender->sinkPad.get(), GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+            [](GstPad *, GstPadProbeInfo *info, gpointer data) {
+                auto &bytes = **static_cast<std::shared_ptr<std::atomic<std::uint64_t>> *>(data);
+                if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER)
+                    bytes += gst_buffer_get_size(GST_PAD_PROBE_INFO_BUFFER(info));
+                else
+                    bytes += gst_buffer_list_calculate_size(GST_PAD_PROBE_INFO_BUFFER_LIST(info));
+                return GST_PAD_PROBE_OK;
+            },
+            counter, [](gpointer data) { delete static_cast<std::shared_ptr<std::atomic<std::uint64_t>> *>(data); });
         // Lost video packets are asked for again (NACK) and resent (RTX).
         GstWebRTCRTPTransceiver *rawTransceiver = nullptr;
         g_object_get(sender->sinkPad.get(), "transceiver", &rawTransceiver, nullptr);
@@ -949,53 +978,15 @@ void PeerConnection::scheduleAdaptation()
 {
     std::weak_ptr<PeerConnection> weak = weak_from_this();
     QTimer::singleShot(kAdaptIntervalMs, [weak] {
-        if (auto self = weak.lock(); self && !self->m_closed)
-            util::startDetached(adaptOnce(self), QStringLiteral("adapting the send rate"));
+        auto self = weak.lock();
+        if (!self || self->m_closed)
+            return;
+        self->adapt();
+        self->scheduleAdaptation();
     });
 }
 
-QCoro::Task<> PeerConnection::adaptOnce(std::shared_ptr<PeerConnection> self)
-{
-    std::vector<RtcStatsReport> stats;
-    try {
-        stats = co_await self->getStats();
-    } catch (const std::exception &) {
-        // Closed meanwhile, or the engine did not answer: try again next time.
-    }
-    if (self->m_closed)
-        co_return;
-    self->adapt(stats);
-    self->scheduleAdaptation();
-}
-
 namespace {
-
-const RtcStatsReport *reportFor(const std::vector<RtcStatsReport> &stats, const char *type, std::int64_t ssrc)
-{
-    for (const auto &report : stats) {
-        if (report.type != QLatin1String(type))
-            continue;
-        const auto it = report.values.find(QStringLiteral("ssrc"));
-        const std::int64_t *value = it == report.values.end() ? nullptr : it->second.get<std::int64_t>();
-        if (value && *value == ssrc)
-            return &report;
-    }
-    return nullptr;
-}
-
-double number(const RtcStatsReport *report, const char *key, double fallback)
-{
-    if (!report)
-        return fallback;
-    const auto it = report->values.find(QLatin1String(key));
-    if (it == report->values.end())
-        return fallback;
-    if (const double *d = it->second.get<double>())
-        return *d;
-    if (const std::int64_t *i = it->second.get<std::int64_t>())
-        return double(*i);
-    return fallback;
-}
 
 std::optional<std::int64_t> ssrcOf(GstPad *pad)
 {
@@ -1008,9 +999,11 @@ std::optional<std::int64_t> ssrcOf(GstPad *pad)
 
 }  // namespace
 
-void PeerConnection::adapt(const std::vector<RtcStatsReport> &stats)
+void PeerConnection::adapt()
 {
-    const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
+    const qint64 nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now().time_since_epoch())
+                             .count();
     // Loss and round trip are the path's: any of our streams' reports tells them.
     std::optional<RtcpFeedback::Block> newest;
     for (const auto &sender : m_senders) {
@@ -1025,26 +1018,23 @@ void PeerConnection::adapt(const std::vector<RtcStatsReport> &stats)
         const auto ssrc = ssrcOf(sender->sinkPad.get());
         if (!ssrc)
             continue;
-        const auto bytes = std::int64_t(number(reportFor(stats, "outbound-rtp", *ssrc), "bytes-sent", -1));
+        const auto bytes = std::int64_t(sender->bytesSent->load());
         const auto own = m_feedback->latest(std::uint32_t(*ssrc));
         const auto report = own && own->serial > sender->lastSerial ? own : newest;
         if (!report || report->serial <= sender->lastSerial) {
             // Nothing new: on a path that swallows our reports, back off.
-            if (++sender->looksWithoutReport >= kLooksWithoutReport && sender->lastSerial > 0) {
-                sender->looksWithoutReport = 0;
+            if (++sender->looksWithoutReport >= kLooksWithoutReport) {
                 applyRate(*sender, sender->rate->withoutReports());
             }
             continue;
         }
         sender->looksWithoutReport = 0;
         double sentKbps = -1;
-        if (bytes >= 0 && sender->lastBytesSent >= 0 && nowMs > sender->lastBytesMs)
+        if (sender->lastBytesSent >= 0 && nowMs > sender->lastBytesMs)
             sentKbps = double(bytes - sender->lastBytesSent) * 8.0 / double(nowMs - sender->lastBytesMs);
         sender->lastSerial = report->serial;
-        if (bytes >= 0) {
-            sender->lastBytesSent = bytes;
-            sender->lastBytesMs = nowMs;
-        }
+        sender->lastBytesSent = bytes;
+        sender->lastBytesMs = nowMs;
         applyRate(*sender, sender->rate->update({report->lossFraction, report->roundTripMs, sentKbps}));
     }
     if (!newest)

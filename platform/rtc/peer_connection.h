@@ -150,8 +150,7 @@ private:
     // audio error correction and receive buffer out.
     void watchReports();
     void scheduleAdaptation();
-    static QCoro::Task<> adaptOnce(std::shared_ptr<PeerConnection> self);
-    void adapt(const std::vector<RtcStatsReport> &stats);
+    void adapt();
     void applyRate(Sender &sender, int targetKbps);
     // One log line on why a connection made a while ago is still not connected.
     void reportIfUnconnected() const;

@@ -7,6 +7,7 @@ namespace velmarine::rtc {
 namespace {
 // Sender reports go out about once a second: this covers the longest round trip.
 constexpr std::size_t kSentReportsKept = 32;
+constexpr auto kRoundTripKept = std::chrono::seconds(10);
 }  // namespace
 
 void RtcpFeedback::onSending(GstBuffer *rtcp, Clock::time_point now)
@@ -59,10 +60,16 @@ void RtcpFeedback::onReceived(GstBuffer *rtcp, Clock::time_point now)
                     // DLSR is in 1/65536 s: how long the far end held the report.
                     const double held = dlsr / 65.536;
                     const double elapsed = std::chrono::duration<double, std::milli>(now - sentAt).count();
-                    if (elapsed >= held)
-                        block.roundTripMs = elapsed - held;
+                    if (elapsed >= held) {
+                        m_roundTripMs = elapsed - held;
+                        m_roundTripAt = now;
+                    }
                 }
             }
+            // The round trip is the path's: a block about a stream that sent
+            // no sender report yet carries the last one measured.
+            if (m_roundTripMs >= 0 && now - m_roundTripAt < kRoundTripKept)
+                block.roundTripMs = m_roundTripMs;
             m_blocks[ssrc] = block;
         }
     }

@@ -43,6 +43,8 @@ private:
     // Middle 32 bits of the NTP time of each sender report we sent, and when.
     std::deque<std::pair<std::uint32_t, Clock::time_point>> m_sentReports;
     std::map<std::uint32_t, Block> m_blocks;
+    double m_roundTripMs = -1;
+    Clock::time_point m_roundTripAt;
     std::uint64_t m_serial = 0;
 };
 

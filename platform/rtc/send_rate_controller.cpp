@@ -7,7 +7,7 @@ namespace velmarine::rtc {
 
 SendRateController::SendRateController(int ceilingKbps)
     : m_ceilingKbps(std::max(ceilingKbps, kFloorKbps))
-    , m_targetKbps(m_ceilingKbps)
+    , m_targetKbps(std::min(m_ceilingKbps, kStartKbps))
 {
 }
 
@@ -46,7 +46,7 @@ namespace velmarine::rtc {
 
 int SendRateController::withoutReports()
 {
-    m_targetKbps = clamp(m_targetKbps * kQueueDecrease);
+    m_targetKbps = clamp(m_targetKbps * kSilenceDecrease);
     return m_targetKbps;
 }
 

@@ -17,6 +17,9 @@ class VELMARINE_PLATFORM_EXPORT SendRateController
 {
 public:
     static constexpr int kFloorKbps = 150;
+    // Where a call starts, like a browser: a slow link is not flooded before
+    // the first report; a clean one reaches 2.5 Mbit/s in about five seconds.
+    static constexpr int kStartKbps = 1000;
     // Loss above this is congestion; below kCleanLoss the path is clean.
     static constexpr double kCongestedLoss = 0.10;
     static constexpr double kCleanLoss = 0.02;
@@ -24,6 +27,8 @@ public:
     static constexpr double kQueueingMs = 120;
     static constexpr double kIncrease = 1.2;  // per clean report (about one a second)
     static constexpr double kQueueDecrease = 0.85;
+    // Reports lost on the way: the path is likely congested in both directions.
+    static constexpr double kSilenceDecrease = 0.7;
 
     // One receiver report about our video: loss over its interval (0..1), the
     // round trip in ms (negative when unknown) and what we sent meanwhile, in

@@ -22,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -140,8 +141,9 @@ int receiveFd(int socket)
 class Direction
 {
 public:
-    Direction(int in, int out, unsigned seed)
-        : m_in(in)
+    Direction(const char *name, int in, int out, unsigned seed)
+        : m_name(name)
+        , m_in(in)
         , m_out(out)
         , m_random(seed)
     {
@@ -160,6 +162,15 @@ public:
         pthread_setschedparam(writer.native_handle(), SCHED_FIFO, &priority);
         reader.detach();
         writer.detach();
+    }
+
+    // One line for the log: what this direction carried.
+    void report() const
+    {
+        std::fprintf(stderr,
+                     "velmarine-link-shaper: %s: %llu frames in, %llu out, %llu dropped by the shape, %llu failed\n",
+                     m_name, (unsigned long long)m_read.load(), (unsigned long long)m_written.load(),
+                     (unsigned long long)m_dropped.load(), (unsigned long long)m_failed.load());
     }
 
 private:
@@ -193,8 +204,11 @@ private:
                 }
                 at = m_shape.admit(now, int(n), settings, uniform(m_random), uniform(m_random));
             }
-            if (!at)
+            ++m_read;
+            if (!at) {
+                ++m_dropped;
                 continue;
+            }
             std::lock_guard lock(m_mutex);
             m_queue.push(Pending{*at, m_order++, std::vector<char>(buffer.begin(), buffer.begin() + n)});
             m_wake.notify_one();
@@ -217,14 +231,24 @@ private:
             Pending next = m_queue.top();
             m_queue.pop();
             lock.unlock();
-            if (::write(m_out, next.frame.data(), next.frame.size()) < 0 && errno == EBADF)
-                return;
+            if (::write(m_out, next.frame.data(), next.frame.size()) < 0) {
+                ++m_failed;
+                if (errno == EBADF)
+                    return;
+            } else {
+                ++m_written;
+            }
             lock.lock();
         }
     }
 
+    const char *m_name;
     int m_in;
     int m_out;
+    std::atomic<std::uint64_t> m_read{0};
+    std::atomic<std::uint64_t> m_written{0};
+    std::atomic<std::uint64_t> m_dropped{0};
+    std::atomic<std::uint64_t> m_failed{0};
     LinkShape m_shape;
     std::mt19937 m_random;
     std::mutex m_mutex;
@@ -335,8 +359,8 @@ int main(int argc, char **argv)
     ::close(pair[1]);
     const int there = receiveFd(pair[0]);
 
-    Direction outgoing(here, there, 1);
-    Direction incoming(there, here, 2);
+    Direction outgoing("out", here, there, 1);
+    Direction incoming("in", there, here, 2);
     outgoing.start();
     incoming.start();
     if (!controlPath.empty()) {
@@ -360,6 +384,8 @@ int main(int argc, char **argv)
     while (::waitpid(g_child, &status, 0) < 0 && errno == EINTR) { }
     if (!controlPath.empty())
         ::unlink(controlPath.c_str());
+    outgoing.report();
+    incoming.report();
     std::fflush(stderr);
     ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
 }

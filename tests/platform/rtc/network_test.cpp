@@ -126,15 +126,15 @@ TEST(ShapedLink, SlowLossyDelayedLinkKeepsTheCallGoing)
     // other), 2 % random loss.
     ShapedCall call({"--rate", "1000", "--delay", "100", "--jitter", "20", "--loss", "0.02"});
     ASSERT_TRUE(call.connect());
-    EXPECT_TRUE(call.picturesKeepMoving());
-    EXPECT_TRUE(call.farEndReceives());
-    EXPECT_TRUE(processEventsUntil([&] { return call.peer->toneLevel(880) > 0.03; }));
     // The bitrate settles below the cap, and the receive buffer waits long
-    // enough for a retransmission across the round trip.
+    // enough for a retransmission across the round trip; then pictures and
+    // sound keep coming both ways.
     EXPECT_TRUE(processEventsUntil([&] { return call.sending().targetKbps < 1000; }, 30s)) << call.sending().targetKbps;
     EXPECT_TRUE(processEventsUntil([&] { return call.sending().receiveLatencyMs >= 250; }, 30s))
         << call.sending().receiveLatencyMs;
     EXPECT_TRUE(call.picturesKeepMoving());
+    EXPECT_TRUE(call.farEndReceives());
+    EXPECT_TRUE(processEventsUntil([&] { return call.peer->toneLevel(880) > 0.03; }));
 }
 
 TEST(ShapedLink, RateFollowsACapThatDropsAndLifts)

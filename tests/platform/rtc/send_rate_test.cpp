@@ -31,7 +31,11 @@ TEST(SendRateController, FollowsLossAndQueueingWithinFloorAndCeiling)
         {"numbers that are not numbers count as a clean report", {std::nan(""), std::nan(""), std::nan("")}, 190},
     };
     SendRateController rate(2500);
-    EXPECT_EQ(rate.targetKbps(), 2500);
+    EXPECT_EQ(rate.targetKbps(), 1000) << "a call starts below a fast ceiling";
+    EXPECT_EQ(SendRateController(600).targetKbps(), 600);
+    for (int i = 0; i < 6; ++i)
+        rate.update({0, 40, -1});
+    EXPECT_EQ(rate.targetKbps(), 2500) << "a clean path reaches the ceiling in six reports";
     for (const auto &step : steps)
         EXPECT_EQ(rate.update(step.report), step.expectKbps) << step.what;
     // Climbs back to the ceiling and stays there.
