@@ -40,19 +40,23 @@ TEST(ShapedLink, RateFollowsACapThatDropsAndLifts)
 {
     ShapedCall call(kWidth, kHeight, {"--rate", "4000", "--delay", "20"});
     ASSERT_TRUE(call.connect());
-    const int ceiling = call.sending().targetKbps;
-    EXPECT_GE(ceiling, 1000);
+    // A call starts below the quality's ceiling and climbs on a clean path.
+    constexpr int kCeiling = 2500;
+    ASSERT_TRUE(processEventsUntil([&] { return call.sending().targetKbps >= kCeiling; }, 30s))
+        << call.sending().targetKbps;
     EXPECT_EQ(call.sending().width, kWidth);
 
     call.shape("rate 500");
     ASSERT_TRUE(processEventsUntil([&] { return call.sending().targetKbps < 500; }, 30s)) << call.sending().targetKbps;
-    // At this rate the full picture would starve: a smaller one is sent.
+    // At this rate the full picture would starve: a smaller one is sent, and
+    // pictures and sound get through both ways.
     EXPECT_LT(call.sending().width, kWidth);
     EXPECT_TRUE(call.farEndReceives());
-    EXPECT_TRUE(call.picturesKeepMoving(3));
+    const auto before = call.framesDecoded();
+    EXPECT_TRUE(processEventsUntil([&] { return call.framesDecoded() > before + 30; }, 40s));
 
     call.shape("rate 4000");
-    EXPECT_TRUE(processEventsUntil([&] { return call.sending().targetKbps >= ceiling; }, 40s))
+    EXPECT_TRUE(processEventsUntil([&] { return call.sending().targetKbps >= kCeiling; }, 40s))
         << call.sending().targetKbps;
     EXPECT_TRUE(processEventsUntil([&] { return call.sending().width == kWidth; }, 20s));
     EXPECT_TRUE(call.picturesKeepMoving(3));
