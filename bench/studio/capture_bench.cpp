@@ -71,15 +71,15 @@ struct Figures
 
 // Per-capture wall times; the machine is shared, so the median and the fastest
 // run say more than the mean.
-Figures msPerCapture(const WidgetKey &key, int longSide, int rounds, const std::function<void()> &beforeCapture)
+Figures msPerCapture(const QWidget *boundary, int longSide, int rounds, const std::function<void()> &beforeCapture)
 {
-    captureStage(key, longSide);  // warm-up: buffers and glyph caches
+    captureStage(boundary, longSide);  // warm-up: buffers and glyph caches
     std::vector<double> times;
     for (int i = 0; i < rounds; ++i) {
         beforeCapture();
         QElapsedTimer timer;
         timer.start();
-        const QImage image = captureStage(key, longSide);
+        const QImage image = captureStage(boundary, longSide);
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
         if (image.isNull())
             return {-1, -1};
@@ -139,13 +139,13 @@ int main(int argc, char **argv)
                     {0.97f, 0, 0, 0, 16.6f, 0, 0.948f, 0, 0, 16.6f, 0, 0, 0.948f, 0, 16.6f, 0, 0, 0, 1, 0});
             };
         }
-        WidgetKey key;
-        auto *stage = new StagePreview(model, looks, key, {}, &window);
+        auto *stage = new StagePreview(model, looks, &window);
+        const QWidget *boundary = stage->captureBoundary();
         stage->setGeometry(0, 0, 1040, stage->heightForWidth(1040));
         stage->refresh(*row.panels);
         std::printf("%-34s", row.name);
         for (const int longSide : {640, 960, 1280, 1920}) {
-            const Figures f = msPerCapture(key, longSide, rounds, [&sources, &row] {
+            const Figures f = msPerCapture(boundary, longSide, rounds, [&sources, &row] {
                 if (row.newFrames) {
                     for (auto &source : sources)
                         source->nextFrame();
@@ -153,7 +153,7 @@ int main(int argc, char **argv)
             });
             std::printf(" %6.2f (%5.2f)", f.median, f.fastest);
         }
-        std::printf("   stage %dx%d\n", key.widget()->width(), key.widget()->height());
+        std::printf("   stage %dx%d\n", boundary->width(), boundary->height());
     }
     return 0;
 }

@@ -7,14 +7,11 @@
 
 #include "app/core/studio_model.h"
 #include "app/session/recording/recorder_answer_text.h"
-#include "app/session/recording/recording_problem_dialog.h"
+#include "app/session/recording/recording_frame.h"
 #include "app/session/recording/recording_quality.h"
 #include "app/session/saving/recording_sweep.h"
 #include "app/session/saving/recording_temp_folder.h"
 #include "app/session/session_log.h"
-#include "app/studio/stage/stage_capture.h"
-#include "app/ui/overlay/app_dialog.h"
-#include "app/ui/overlay/overlay_host.h"
 #include "platform/desktop/file_manager_share.h"
 #include "platform/util/clock_timer.h"
 #include "platform/util/detached_task.h"
@@ -52,15 +49,13 @@ QByteArray pixelBytes(const QImage &image)
 
 RecordingControl::Services RecordingControl::Services::desktop()
 {
-    return Services{util::MonotonicClock::system(),
-                    [](const studio::WidgetKey &key, int longSide) { return studio::captureStage(key, longSide); },
-                    [](QString *error) { return recordingTempFolder(error); }, MoviesFolder::standard(),
-                    desktop::FileManagerShare::desktop()};
+    return Services{util::MonotonicClock::system(), [](QString *error) { return recordingTempFolder(error); },
+                    MoviesFolder::standard(), desktop::FileManagerShare::desktop()};
 }
 
 RecordingControl::RecordingControl(std::shared_ptr<Host> host, channels::MethodChannel &recorderChannel,
                                    Services services, QObject *parent)
-    : QObject(parent)
+    : SessionRecording(parent)
     , m_host(std::move(host))
     , m_services(std::move(services))
     , m_channel(recorderChannel)
@@ -74,21 +69,31 @@ std::chrono::milliseconds RecordingControl::sinceStart() const
     return std::chrono::duration_cast<std::chrono::milliseconds>(m_services.clock->now() - m_recordingStartedAt);
 }
 
-QCoro::Task<> RecordingControl::toggleRecording(studio::WidgetKey stageKey, QPointer<QWidget> context)
+void RecordingControl::notify()
+{
+    m_host->notifyChanged();
+    emit changed();
+}
+
+QImage RecordingControl::captureStage(int longSide) const
+{
+    return m_frames ? m_frames->render(longSide) : QImage();
+}
+
+QCoro::Task<> RecordingControl::toggleRecording()
 {
     if (m_starting || m_stopping)
         co_return;
     if (m_recording) {
         if (sinceStart() >= kMinimumLength)
-            co_await stopRecording(context);
+            co_await stopRecording(true);
         co_return;
     }
-    m_recordContext = context;
     m_starting = true;
     QPointer<RecordingControl> self(this);
     std::exception_ptr failure;
     try {
-        co_await startRecording(stageKey);
+        co_await startRecording();
     } catch (...) {
         failure = std::current_exception();
     }
@@ -98,7 +103,7 @@ QCoro::Task<> RecordingControl::toggleRecording(studio::WidgetKey stageKey, QPoi
         std::rethrow_exception(failure);
 }
 
-QCoro::Task<> RecordingControl::startRecording(studio::WidgetKey stageKey)
+QCoro::Task<> RecordingControl::startRecording()
 {
     QPointer<RecordingControl> self(this);
     core::StudioModel &model = m_host->model();
@@ -109,10 +114,10 @@ QCoro::Task<> RecordingControl::startRecording(studio::WidgetKey stageKey)
             co_return;
     }
 
-    chooseQuality(stageKey);
+    chooseQuality();
     logRecording(QStringLiteral("quality chosen: ") + m_qualityLabel);
 
-    QImage probe = m_services.capture(stageKey, m_captureLongSide);
+    QImage probe = captureStage(m_captureLongSide);
     if (probe.isNull()) {
         logRecording(QStringLiteral("probe snapshot: NULL"));
         co_return;
@@ -126,7 +131,7 @@ QCoro::Task<> RecordingControl::startRecording(studio::WidgetKey stageKey)
     if (folder.isEmpty()) {
         logRecording(QStringLiteral("temporary folder failed: ") + folderError);
         m_host->setStatusText(QStringLiteral("Could not start recording: ") + folderError);
-        m_host->notifyChanged();
+        notify();
         co_return;
     }
     const QString path = QStringLiteral("%1/%2%3.mp4")
@@ -150,7 +155,7 @@ QCoro::Task<> RecordingControl::startRecording(studio::WidgetKey stageKey)
             const QString error = responseErrorText(started);
             logRecording(QStringLiteral("native start retry failed: ") + error);
             m_host->setStatusText(QStringLiteral("Could not start recording: ") + error);
-            m_host->notifyChanged();
+            notify();
             co_return;
         }
     }
@@ -175,12 +180,12 @@ QCoro::Task<> RecordingControl::startRecording(studio::WidgetKey stageKey)
 
     m_captureTimer = std::make_unique<util::ClockTimer>(m_services.clock);
     connect(m_captureTimer.get(), &util::ClockTimer::timeout, this,
-            [this, stageKey] { util::startDetached(captureFrame(stageKey), QStringLiteral("VLREC frame capture")); });
+            [this] { util::startDetached(captureFrame(), QStringLiteral("VLREC frame capture")); });
     m_captureTimer->start(std::chrono::milliseconds(1000 / m_captureFps), true);
-    m_host->notifyChanged();
+    notify();
 }
 
-void RecordingControl::chooseQuality(const studio::WidgetKey &stageKey)
+void RecordingControl::chooseQuality()
 {
     if (const auto preset = presetQuality(m_host->model().recordingQuality())) {
         m_captureLongSide = preset->longSide;
@@ -194,7 +199,7 @@ void RecordingControl::chooseQuality(const studio::WidgetKey &stageKey)
     std::int64_t sumMs = 0;
     for (int round = 0; round < kAutoRounds; ++round) {
         const auto began = m_services.clock->now();
-        const QImage image = m_services.capture(stageKey, m_captureLongSide);
+        const QImage image = captureStage(m_captureLongSide);
         if (image.isNull())
             break;
         const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(m_services.clock->now() - began);
@@ -219,7 +224,7 @@ QCoro::Task<MethodResponse> RecordingControl::startNativeRecorder(QString audio)
     co_return co_await m_channel.call(QStringLiteral("start"), std::move(arguments));
 }
 
-QCoro::Task<> RecordingControl::captureFrame(studio::WidgetKey stageKey)
+QCoro::Task<> RecordingControl::captureFrame()
 {
     ++m_grabCount;
     const std::int64_t grab = m_grabCount;
@@ -233,7 +238,7 @@ QCoro::Task<> RecordingControl::captureFrame(studio::WidgetKey stageKey)
     ++m_capturesInFlight;
     QPointer<RecordingControl> self(this);
     try {
-        const QImage image = captureRecordingFrame(stageKey, m_frameSize, m_services.capture);
+        const QImage image = captureRecordingFrame(m_frames, m_frameSize);
         if (grab <= 3)
             logRecording(QStringLiteral("grab snapshot ok=") + boolText(!image.isNull()));
         if (image.isNull()) {
@@ -263,7 +268,7 @@ QCoro::Task<> RecordingControl::captureFrame(studio::WidgetKey stageKey)
     --m_capturesInFlight;
 }
 
-QCoro::Task<> RecordingControl::stopRecording(QPointer<QWidget> context)
+QCoro::Task<> RecordingControl::stopRecording(bool report)
 {
     QPointer<RecordingControl> self(this);
     logRecording(QStringLiteral("stop requested sent=%1 inFlight=%2").arg(m_framesSent).arg(m_capturesInFlight));
@@ -272,7 +277,7 @@ QCoro::Task<> RecordingControl::stopRecording(QPointer<QWidget> context)
     m_stopping = true;
     m_host->updateKeepAwake();
     m_host->model().stopRecordingClock();
-    m_host->notifyChanged();
+    notify();
 
     // Let the frames already handed over finish before the file is closed.
     const auto waitBegan = m_services.clock->now();
@@ -285,17 +290,17 @@ QCoro::Task<> RecordingControl::stopRecording(QPointer<QWidget> context)
     const std::int64_t lengthMs = sinceStart().count();
 
     logRecording(QStringLiteral("calling native stop"));
-    const MethodResponse stopped = co_await m_channel.call(QStringLiteral("stop"));
+    const MethodResponse answered = co_await m_channel.call(QStringLiteral("stop"));
     if (!self)
         co_return;
 
     bool failed = true;
     QString message;
-    if (!stopped.isSuccess()) {
-        message = stopFailedMessage(responseErrorText(stopped));
+    if (!answered.isSuccess()) {
+        message = stopFailedMessage(responseErrorText(answered));
     } else {
-        logRecording(QStringLiteral("native stop returned ") + channelValueText(stopped.value));
-        const StopAnswer answer = StopAnswer::read(stopped.value);
+        logRecording(QStringLiteral("native stop returned ") + channelValueText(answered.value));
+        const StopAnswer answer = StopAnswer::read(answered.value);
         if (const auto reason = unsavableReason(answer, counters())) {
             message = *reason;
         } else {
@@ -317,35 +322,23 @@ QCoro::Task<> RecordingControl::stopRecording(QPointer<QWidget> context)
     if (!self)
         co_return;
     m_stopping = false;
-    logRecording(QStringLiteral("result: failed=%1 mounted=%2 msg=%3")
-                     .arg(boolText(failed), boolText(!context.isNull()), message));
-    m_host->notifyChanged();
-    co_await showOutcome(context, failed, message);
-}
-
-QCoro::Task<> RecordingControl::showOutcome(QPointer<QWidget> context, bool failed, QString message)
-{
-    ui::OverlayHost *overlays = context ? ui::OverlayHost::of(context) : nullptr;
-    if (!overlays)
-        co_return;
-    if (failed) {
-        ui::AppDialog *dialog = buildRecordingProblemDialog(overlays, message);
-        ui::RouteFuture closed = dialog->open();
-        co_await closed;
-        co_return;
-    }
-    QPointer<RecordingControl> self(this);
-    overlays->showSnackBar(
-        ui::SnackBar(message, ui::SnackBar::kRecordingResultDuration).withAction(QStringLiteral("Share"), [self] {
-            if (self)
-                util::startDetached(self->shareLastRecording(), QStringLiteral("VLREC share"));
-        }));
+    logRecording(
+        QStringLiteral("result: failed=%1 reported=%2 msg=%3").arg(boolText(failed), boolText(report), message));
+    notify();
+    if (report)
+        emit stopped(core::RecordingStopOutcome{!failed, message});
 }
 
 QCoro::Task<> RecordingControl::stopBeforeEndCall()
 {
     if (m_recording)
-        co_await stopRecording(m_recordContext);
+        co_await stopRecording(true);
+}
+
+QCoro::Task<> RecordingControl::stopBeforeQuit()
+{
+    if (m_recording)
+        co_await stopRecording(false);
 }
 
 QCoro::Task<> RecordingControl::shareLastRecording()
@@ -372,11 +365,6 @@ QCoro::Task<> RecordingControl::sweepOldRecordings()
     co_return;
 }
 
-void RecordingControl::dispose()
-{
-    m_captureTimer.reset();
-}
-
 void RecordingControl::handleRecorderCall(const channels::MethodCall &call,
                                           std::shared_ptr<channels::MethodResult> result)
 {
@@ -384,10 +372,10 @@ void RecordingControl::handleRecorderCall(const channels::MethodCall &call,
     if (call.method != QLatin1String("interrupted"))
         return;
     logRecording(QStringLiteral("native interrupted recording"));
-    // The host has closed the file already: save it whether or not the record
-    // button is still on screen.
+    // The host has closed the file already: save it whether or not the studio
+    // page is still there to show the outcome.
     if (m_recording)
-        util::startDetached(stopRecording(m_recordContext), QStringLiteral("VLREC stop after interruption"));
+        util::startDetached(stopRecording(true), QStringLiteral("VLREC stop after interruption"));
 }
 
 }  // namespace velmarine::session

@@ -26,8 +26,7 @@ const int kInset = int(kGlassInset);
 
 }  // namespace
 
-StagePreview::StagePreview(const core::StudioModel &model, core::StageLooks looks, WidgetKey captureKey,
-                           std::array<WidgetKey, 4> panelKeys, QWidget *parent)
+StagePreview::StagePreview(const core::StudioModel &model, core::StageLooks looks, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
     , m_looks(std::move(looks))
@@ -37,8 +36,6 @@ StagePreview::StagePreview(const core::StudioModel &model, core::StageLooks look
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    captureKey.attach(m_boundary);
-    m_boundary->attachPanelKeys(panelKeys);
     connect(m_boundary, &StageCaptureBoundary::panelTapped, this, &StagePreview::panelTapped);
 }
 

@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-#include <array>
-
 #include "app/studio/stage/stage_capture_boundary.h"
 #include "app/ui/controls/glass_box.h"
 
@@ -18,8 +16,7 @@ class StagePreview final : public QWidget
     Q_OBJECT
 
 public:
-    StagePreview(const core::StudioModel &model, core::StageLooks looks, WidgetKey captureKey,
-                 std::array<WidgetKey, 4> panelKeys, QWidget *parent = nullptr);
+    StagePreview(const core::StudioModel &model, core::StageLooks looks, QWidget *parent = nullptr);
 
     // Reads the model and the latest session values.
     void refresh(const StageSlots &stageSlots);

@@ -171,7 +171,7 @@ protected:
             return velmarine::core::ColorMatrix(
                 {0.97f, 0, 0, 0, 16.6f, 0, 0.948f, 0, 0, 16.6f, 0, 0, 0.948f, 0, 16.6f, 0, 0, 0, 1, 0});
         };
-        stage = new StagePreview(*model, looks, captureKey, {}, &window);
+        stage = new StagePreview(*model, looks, &window);
         stage->setGeometry(0, 0, 1040, stage->heightForWidth(1040));
         // Two panels with video, two with the background and initials.
         stage->refresh({[](int) { return true; },
@@ -181,7 +181,7 @@ protected:
     // The boundary rendered as it was before anything was kept, converted by Qt.
     QImage plainCapture(int longSide)
     {
-        const QWidget *boundary = captureKey.widget();
+        const QWidget *boundary = stage->captureBoundary();
         const double ratio = double(longSide) / std::max(boundary->width(), boundary->height());
         QImage image(QSize(int(std::lround(boundary->width() * ratio)), int(std::lround(boundary->height() * ratio))),
                      QImage::Format_ARGB32_Premultiplied);
@@ -199,14 +199,13 @@ protected:
     QWidget window;
     velmarine::ui::AppTheme *theme = nullptr;
     std::array<SwitchableSource, 2> sources;
-    WidgetKey captureKey;
     StagePreview *stage = nullptr;
 };
 
 TEST_F(StageCaptureFixture, CaptureIsThePlainRenderingConvertedAtEverySize)
 {
     for (const int longSide : {640, 960, 1280, 1920}) {
-        const QImage first = captureStage(captureKey, longSide);
+        const QImage first = captureStage(stage->captureBoundary(), longSide);
         EXPECT_EQ(first.format(), QImage::Format_RGBA8888);
         EXPECT_LE(maxDifference(first, plainCapture(longSide)), 1) << longSide;
     }
@@ -214,7 +213,7 @@ TEST_F(StageCaptureFixture, CaptureIsThePlainRenderingConvertedAtEverySize)
 
 TEST_F(StageCaptureFixture, ANewFrameReachesTheNextCaptureAndHeldCapturesStayIntact)
 {
-    const QImage held = captureStage(captureKey, 1280);
+    const QImage held = captureStage(stage->captureBoundary(), 1280);
     const QImage heldCopy = held.copy();
     // The second panel turns blue: the next capture, made while the first is
     // still held, shows it and leaves the held one as it was.
@@ -223,7 +222,7 @@ TEST_F(StageCaptureFixture, ANewFrameReachesTheNextCaptureAndHeldCapturesStayInt
         blue.fill(QColor(0, 0, 255));
         return blue;
     }());
-    const QImage next = captureStage(captureKey, 1280);
+    const QImage next = captureStage(stage->captureBoundary(), 1280);
     EXPECT_EQ(held, heldCopy);
     const QPoint inPanel1(next.width() * 3 / 4, next.height() / 4);
     const QColor shown = next.pixelColor(inPanel1);  // blue under the look's lift of the darks
@@ -233,9 +232,9 @@ TEST_F(StageCaptureFixture, ANewFrameReachesTheNextCaptureAndHeldCapturesStayInt
 
 TEST_F(StageCaptureFixture, ALetGoCaptureIsReusedWithFreshPixels)
 {
-    const qint64 firstKey = captureStage(captureKey, 960).cacheKey();
+    const qint64 firstKey = captureStage(stage->captureBoundary(), 960).cacheKey();
     sources[0].show(detailedFrame({1280, 720}, QImage::Format_RGB32).mirrored(true, false));
-    const QImage again = captureStage(captureKey, 960);
+    const QImage again = captureStage(stage->captureBoundary(), 960);
     EXPECT_NE(again.cacheKey(), firstKey);
     EXPECT_LE(maxDifference(again, plainCapture(960)), 1);
 }

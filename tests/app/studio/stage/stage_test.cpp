@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -123,7 +124,8 @@ protected:
 
     StagePreview *makeStage(velmarine::core::StageLooks stageLooks)
     {
-        auto *stage = new StagePreview(*model, std::move(stageLooks), captureKey, panelKeys, &window);
+        auto *stage = new StagePreview(*model, std::move(stageLooks), &window);
+        captured = stage->captureBoundary();
         window.layout()->addWidget(stage);
         QObject::connect(model.get(), &velmarine::core::StudioModel::changed, stage,
                          [this, stage] { stage->refresh(stageSlots); });
@@ -139,8 +141,8 @@ protected:
     QWidget window;
     velmarine::ui::AppTheme *theme = nullptr;
     velmarine::core::StageLooks looks;
-    WidgetKey captureKey;
-    std::array<WidgetKey, 4> panelKeys;
+    // The capture boundary of the stage made last.
+    QPointer<QWidget> captured;
     StageSlots stageSlots{[](int i) { return i == 0; }, [](int) { return nullptr; }};
 };
 
@@ -155,9 +157,6 @@ TEST_F(StageFixture, ShowsTheVisibleCardsWithTheirFormsAndReportsTaps)
     StagePreview *stage = makeStage(looks);
     StageCaptureBoundary *boundary = stage->captureBoundary();
 
-    EXPECT_EQ(captureKey.widget(), boundary);
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(panelKeys[i].widget(), boundary->panel(i));
     EXPECT_TRUE(boundary->panel(2)->isVisible());
     EXPECT_FALSE(boundary->panel(3)->isVisible());
     EXPECT_EQ(boundary->panel(2)->speaker()->id(), model->speakers()[2].id());
@@ -193,7 +192,7 @@ TEST_F(StageFixture, CaptureHasTheShapeTheFrameColourAndNoOverlay)
         QCoreApplication::processEvents();
         const QSize boundary = stage->captureBoundary()->size();
         for (const int longSide : {640, 960, 1280, 1920}) {
-            const QImage image = captureStage(captureKey, longSide);
+            const QImage image = captureStage(captured, longSide);
             ASSERT_FALSE(image.isNull());
             EXPECT_EQ(image.format(), QImage::Format_RGBA8888);
             EXPECT_EQ(std::max(image.width(), image.height()), longSide);
@@ -202,7 +201,7 @@ TEST_F(StageFixture, CaptureHasTheShapeTheFrameColourAndNoOverlay)
             EXPECT_EQ(image.width() * (ratio == Ratio::landscape16x9 ? 9 : 16),
                       image.height() * (ratio == Ratio::landscape16x9 ? 16 : 9));
         }
-        const QImage image = captureStage(captureKey, 1280);
+        const QImage image = captureStage(captured, 1280);
         // The 3 px frame in the dark theme's colour at the border, between panels too.
         EXPECT_TRUE(near(pixelAt(image, {0.5, 0.0}), stage_style::kFrameDark))
             << pixelAt(image, {0.5, 0}).name().toStdString();
@@ -223,21 +222,21 @@ TEST_F(StageFixture, CaptureWorksHiddenAndFollowsTheTheme)
     const QImage image = captureStage(stage->captureBoundary(), 960);
     EXPECT_EQ(image.size(), QSize(960, 540));
     EXPECT_TRUE(near(pixelAt(image, {0.5, 0.0}), stage_style::kFrameLight));
-    EXPECT_TRUE(captureStage(WidgetKey(), 960).isNull());
+    EXPECT_TRUE(captureStage(nullptr, 960).isNull());
 }
 
 TEST_F(StageFixture, KeptPicturesFollowTheModelOnScreenAndInCaptures)
 {
     model->setPanelCount(1);
     StagePreview *stage = makeStage(looks);
-    const QImage before = captureStage(captureKey, 1280);
+    const QImage before = captureStage(captured, 1280);
     stage->grab();  // the screen's own size in between
-    EXPECT_EQ(captureStage(captureKey, 1280), before);
+    EXPECT_EQ(captureStage(captured, 1280), before);
 
     model->setSpeaker(0, model->speakers()[0].copyWith({.name = QStringLiteral("Zed Quist")}));
     model->notify();
     stage->grab();
-    const QImage after = captureStage(captureKey, 1280);
+    const QImage after = captureStage(captured, 1280);
     EXPECT_NE(after, before);  // new initials on the avatar
     EXPECT_EQ(after.size(), before.size());
 }
@@ -254,7 +253,7 @@ TEST_F(StageFixture, VideoIsCoverFittedMirroredAndFilteredUnderTheBadge)
         return velmarine::core::ColorMatrix({0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0});
     };
     makeStage(filtered);
-    const QImage image = captureStage(captureKey, 1280);
+    const QImage image = captureStage(captured, 1280);
     // Mirrored: the blue right half of the frame shows on the left.
     EXPECT_TRUE(near(pixelAt(image, {0.25, 0.6}), Qt::blue));
     // The red half, filtered to black.
@@ -279,7 +278,7 @@ TEST_F(StageFixture, LowerThirdFollowsTheSwitchAndSpeakingChangesTheBorder)
     StagePreview *stage = makeStage(withPlate);
     const QSize size = stage->captureBoundary()->size();
     auto greenAtBottomLeft = [&] {
-        const QImage image = captureStage(captureKey, size.width());  // one image pixel per logical pixel
+        const QImage image = captureStage(captured, size.width());  // one image pixel per logical pixel
         // The plate is scaled down to the width left between 12 and 16 px.
         return near(image.pixelColor(20, image.height() - 3 - 12 - 2), Qt::green)
             && !near(image.pixelColor(image.width() - 3 - 8, image.height() - 3 - 12 - 2), Qt::green);
@@ -291,7 +290,7 @@ TEST_F(StageFixture, LowerThirdFollowsTheSwitchAndSpeakingChangesTheBorder)
 
     model->setSpeaker(0, model->speakers()[0].copyWith({.speaking = true}));
     model->notify();
-    const QImage image = captureStage(captureKey, size.width());
+    const QImage image = captureStage(captured, size.width());
     const QColor edge = image.pixelColor(image.width() / 2, 3);  // first pixel inside the frame
     EXPECT_TRUE(near(edge, QColor::fromRgba(model->speakers()[0].color()), 10)) << edge.name().toStdString();
 }

@@ -1,5 +1,5 @@
-// The studio screen: layout rules, top bar, join field, and how the page binds
-// to the session's values and actions.
+// The studio page: layout rules, top bar, join field, and how the page binds
+// to the session's parts.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -13,6 +13,8 @@
 #include "app/core/studio_model.h"
 #include "app/start/studio_app_theme.h"
 #include "app/studio/code_row.h"
+#include "app/studio/control_bar/control_bar.h"
+#include "app/studio/control_bar/record_button.h"
 #include "app/studio/join_button.h"
 #include "app/studio/join_field.h"
 #include "app/studio/offline_banner.h"
@@ -21,9 +23,10 @@
 #include "app/studio/stage/stage_panel.h"
 #include "app/studio/stage/stage_preview.h"
 #include "app/studio/studio_body.h"
+#include "app/studio/studio_page.h"
 #include "app/studio/studio_screen_rules.h"
-#include "app/studio/studio_screen_state.h"
 #include "app/studio/studio_top_bar.h"
+#include "app/ui/controls/action_tile.h"
 #include "app/ui/controls/app_button.h"
 #include "app/ui/controls/dropdown_button.h"
 #include "app/ui/controls/glass_panel.h"
@@ -73,26 +76,14 @@ TEST(StudioScreenRules, JoinCodeInput)
         EXPECT_FALSE(velmarine::core::isJoinCodeInput(QString::fromUtf8(bad))) << bad;
 }
 
-class StudioScreenFixture : public ::testing::Test
+class StudioPageFixture : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         model = std::make_unique<velmarine::core::StudioModel>(dir.filePath(QStringLiteral("prefs.json")));
         velmarine::start::applyStudioTheme(&root, model->darkMode());
-        StudioScreenSeams seams;
-        seams.makeCarousel = [](StudioScreenState &) {
-            auto *carousel = new QWidget;
-            carousel->setObjectName(QStringLiteral("carousel"));
-            carousel->setFixedHeight(100);
-            return carousel;
-        };
-        seams.openPanelSheet = [this](QWidget *, velmarine::core::StudioModel &, int panel,
-                                      const SlotMoveActions &actions) {
-            tappedPanels.append(panel);
-            lastOtherSlots = actions.otherSlots;
-        };
-        page = new StudioScreenState(*model, &session, nullptr, seams, &root);
+        page = new StudioPage(*model, &session, &root);
         resize({1280, 800});
         root.show();
     }
@@ -108,28 +99,24 @@ protected:
     std::unique_ptr<velmarine::core::StudioModel> model;
     FakeStudioSession session;
     QWidget root;
-    StudioScreenState *page = nullptr;
-    QList<int> tappedPanels;
-    QList<int> lastOtherSlots;
+    StudioPage *page = nullptr;
 };
 
-TEST_F(StudioScreenFixture, WideAndNarrowLayouts)
+TEST_F(StudioPageFixture, WideAndNarrowLayouts)
 {
     resize({980, 800});
     EXPECT_TRUE(page->isWide());
     EXPECT_TRUE(page->sidePanel()->isVisible());
     EXPECT_EQ(page->sidePanel()->width(), 380);
-    EXPECT_FALSE(page->body()->carousel()->isVisible());
 
     resize({979, 800});
     EXPECT_FALSE(page->isWide());
     EXPECT_FALSE(page->sidePanel()->isVisible());
-    EXPECT_TRUE(page->body()->carousel()->isVisible());
     // Narrow: the stage takes the column's whole width.
     EXPECT_GT(page->body()->stage()->width(), 900);
 }
 
-TEST_F(StudioScreenFixture, WideStageIsBoundByTheBodyHeight)
+TEST_F(StudioPageFixture, WideStageIsBoundByTheBodyHeight)
 {
     resize({1400, 600});
     StudioBody *body = page->body();
@@ -143,7 +130,7 @@ TEST_F(StudioScreenFixture, WideStageIsBoundByTheBodyHeight)
     EXPECT_GT(body->stage()->height(), body->stage()->width());
 }
 
-TEST_F(StudioScreenFixture, CodeRowFollowsTheTopBarWidth)
+TEST_F(StudioPageFixture, CodeRowFollowsTheTopBarWidth)
 {
     StudioTopBar *bar = page->topBar();
     CodeRow *row = bar->codeRow();
@@ -163,7 +150,7 @@ TEST_F(StudioScreenFixture, CodeRowFollowsTheTopBarWidth)
     EXPECT_NEAR(double(bar->roomCodeChip()->width()) / bar->joinField()->width(), 5.0 / 6.0, 0.02);
 }
 
-TEST_F(StudioScreenFixture, TopBarFollowsTheModel)
+TEST_F(StudioPageFixture, TopBarFollowsTheModel)
 {
     StudioTopBar *bar = page->topBar();
     EXPECT_EQ(bar->roomCodeChip()->text(), QStringLiteral("Code: ") + model->roomCode());
@@ -182,7 +169,7 @@ TEST_F(StudioScreenFixture, TopBarFollowsTheModel)
     EXPECT_EQ(bar->themeButton()->iconName(), dark ? QStringLiteral("dark_mode") : QStringLiteral("light_mode"));
 }
 
-TEST_F(StudioScreenFixture, DropdownMenusCallTheModel)
+TEST_F(StudioPageFixture, DropdownMenusCallTheModel)
 {
     velmarine::ui::DropdownButton *count = page->topBar()->panelCountDropdown();
     count->click();
@@ -201,7 +188,7 @@ TEST_F(StudioScreenFixture, DropdownMenusCallTheModel)
     EXPECT_EQ(page->topBar()->shapeDropdown()->label(), QStringLiteral("9:16 vertical"));
 }
 
-TEST_F(StudioScreenFixture, JoinFieldTakesSixLettersOrDigitsAndJoinsFromFour)
+TEST_F(StudioPageFixture, JoinFieldTakesSixLettersOrDigitsAndJoinsFromFour)
 {
     JoinField *field = page->topBar()->joinField();
     QLineEdit *editor = field->editor();
@@ -220,7 +207,7 @@ TEST_F(StudioScreenFixture, JoinFieldTakesSixLettersOrDigitsAndJoinsFromFour)
         {QStringLiteral("../AB12"), QStringLiteral("AB12"), {QStringLiteral("AB12")}},
     };
     for (const auto &c : cases) {
-        session.joins.clear();
+        session.call.joins.clear();
         editor->clear();
         editor->setFocus();
         QTest::keyClicks(editor, c.typed);
@@ -228,64 +215,71 @@ TEST_F(StudioScreenFixture, JoinFieldTakesSixLettersOrDigitsAndJoinsFromFour)
         QTest::keyClick(editor, Qt::Key_Return);  // Enter does nothing
         field->joinButton()->click();
         QCoreApplication::processEvents();
-        EXPECT_EQ(session.joins, c.joins) << c.typed.toStdString();
+        EXPECT_EQ(session.call.joins, c.joins) << c.typed.toStdString();
         EXPECT_EQ(editor->text(), c.shown);  // a join never clears the field
     }
 }
 
-TEST_F(StudioScreenFixture, SessionNotificationsMakeANewScreen)
+// Each part's notification refreshes what shows it, in place.
+TEST_F(StudioPageFixture, SessionNotificationsRefreshThePageInPlace)
 {
     StudioBody *body = page->body();
     EXPECT_FALSE(body->offlineBanner()->isVisible());
     EXPECT_FALSE(body->lastRecordingPanel()->isVisible());
     EXPECT_FALSE(body->timerLabel()->isVisible());
 
-    session.offlineFlag = true;
-    session.lastRecording = QStringLiteral("Saved a.mp4");
-    session.own = 1;
-    session.peers = {2};
-    emit session.changed();
+    session.call.offlineFlag = true;
+    emit session.call.changed();
     EXPECT_TRUE(body->offlineBanner()->isVisible());
     EXPECT_EQ(body->offlineBanner()->text(),
               QStringLiteral("No internet. Check your Wi-Fi. Velmarine keeps trying to reconnect."));
+
+    session.recording.lastRecording = QStringLiteral("Saved a.mp4");
+    emit session.recording.changed();
     EXPECT_TRUE(body->lastRecordingPanel()->isVisible());
     EXPECT_EQ(body->lastRecordingLabel()->text(), QStringLiteral("Saved a.mp4"));
-    EXPECT_EQ(page->screen().slotActions.otherSlots, (QList<int>{0, 2, 3}));
-    EXPECT_TRUE(page->screen().slotActions.isSlotHeldByPeer(2));
 
     body->shareButton()->click();
     QCoreApplication::processEvents();
-    EXPECT_EQ(session.shares, 1);
+    EXPECT_EQ(session.recording.shares, 1);
 
-    // Panel 1 is the own one now: occupied, so never the waiting form.
+    // Panel 1 becomes the own one: occupied, so never the waiting form.
     StageCaptureBoundary *boundary = body->stage()->captureBoundary();
+    EXPECT_FALSE(boundary->panel(0)->showsWaiting());
+    session.pictures.own = 1;
+    session.pictures.peers = {2};
+    emit session.pictures.changed();
     EXPECT_FALSE(boundary->panel(1)->showsWaiting());
     EXPECT_TRUE(boundary->panel(0)->showsWaiting());
-    QTest::mouseClick(boundary->panel(0), Qt::LeftButton, {}, QPoint(10, 10));
-    EXPECT_EQ(tappedPanels, QList<int>{0});
-    EXPECT_EQ(lastOtherSlots, (QList<int>{0, 2, 3}));
 }
 
-TEST_F(StudioScreenFixture, RecordingGetsTheCaptureKeyAndThePage)
+// The page hands the stage's capture boundary to the recordings when it is
+// built, and it goes with the page.
+TEST_F(StudioPageFixture, RecordingsGetTheStageFromThePage)
 {
-    blockingWait(page->toggleRecording());
-    ASSERT_EQ(session.recordKeys.size(), 1u);
-    EXPECT_EQ(session.recordKeys[0], page->captureKey());
-    EXPECT_EQ(session.recordKeys[0].widget(), page->body()->stage()->captureBoundary());
-    EXPECT_EQ(session.recordContexts[0].data(), page);
-    EXPECT_EQ(page->panelKeys()[3].widget(), page->body()->stage()->captureBoundary()->panel(3));
-    EXPECT_EQ(page->teleprompterKey().widget(), page->body()->teleprompterWrapper());
+    StageCaptureBoundary *boundary = page->body()->stage()->captureBoundary();
+    ASSERT_NE(session.recording.frames, nullptr);
+    EXPECT_EQ(session.recording.frames.data(), page->stageFrames());
+    EXPECT_EQ(page->stageFrames()->logicalSize(), boundary->size());
+    EXPECT_EQ(page->stageFrames()->frameColor(), boundary->frameColor());
+    const QImage frame = page->stageFrames()->render(640);
+    EXPECT_EQ(frame.format(), QImage::Format_RGBA8888);
+    EXPECT_EQ(std::max(frame.width(), frame.height()), 640);
+
+    delete page;
+    EXPECT_EQ(session.recording.frames, nullptr);
 }
 
-TEST(StudioScreenWithoutSession, ShowsTheStageAndDoesNothingOnActions)
+TEST(StudioPageWithoutSession, ShowsTheStageAndDoesNothingOnActions)
 {
     QTemporaryDir dir;
     velmarine::core::StudioModel model(dir.filePath(QStringLiteral("prefs.json")));
-    StudioScreenState page(model, nullptr, nullptr);
+    StudioPage page(model, nullptr);
     page.resize(900, 700);
     page.show();
     QCoreApplication::processEvents();
-    blockingWait(page.toggleRecording());
+    page.controlBar()->recordButton()->click();
+    page.controlBar()->cameraTile()->click();
     page.topBar()->joinField()->editor()->setText(QStringLiteral("ABCD"));
     page.topBar()->joinField()->joinWithCode();
     // Without a session nobody holds a panel, the own one included.

@@ -1,11 +1,11 @@
-#include "app/session/recording/recording_problem_dialog.h"
+#include "app/studio/control_bar/recording_problem_dialog.h"
 
 #include <QLabel>
 
 #include "app/ui/overlay/app_dialog.h"
 #include "app/ui/overlay/overlay_host.h"
 
-namespace velmarine::session {
+namespace velmarine::studio {
 
 ui::AppDialog *buildRecordingProblemDialog(ui::OverlayHost *host, const QString &message)
 {
@@ -19,4 +19,4 @@ ui::AppDialog *buildRecordingProblemDialog(ui::OverlayHost *host, const QString 
     return dialog;
 }
 
-}  // namespace velmarine::session
+}  // namespace velmarine::studio

@@ -7,9 +7,9 @@
 
 #include <chrono>
 
-namespace velmarine::session {
+#include "app/core/recording_actions.h"
 
-class RecordingControl;
+namespace velmarine::start {
 
 // Keeps the window open while a recording is saved: a close of the window
 // during a start, a recording or a stop is held back, a running recording is
@@ -22,7 +22,8 @@ class RecordingQuitGuard final : public QObject
 public:
     static constexpr std::chrono::seconds kDefaultBound{30};
 
-    RecordingQuitGuard(QWidget *window, RecordingControl *control, std::chrono::milliseconds bound = kDefaultBound);
+    RecordingQuitGuard(QWidget *window, core::RecordingActions *recording,
+                       std::chrono::milliseconds bound = kDefaultBound);
 
     // A close is being held back.
     bool holding() const { return m_poll.isActive(); }
@@ -34,11 +35,11 @@ private:
     void check();
 
     QPointer<QWidget> m_window;
-    QPointer<RecordingControl> m_control;
+    QPointer<core::RecordingActions> m_recording;
     std::chrono::milliseconds m_bound;
     QTimer m_poll;
     QTimer m_deadline;
     bool m_releasing = false;
 };
 
-}  // namespace velmarine::session
+}  // namespace velmarine::start
