@@ -1,8 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
-#include "app/core/stage_looks.h"
+#include "app/core/plain_stage_looks.h"
 #include "app/studio/studio_screen.h"
 
 class QWidget;
@@ -31,7 +32,7 @@ struct StudioScreenSeams
     std::function<void(StudioScreenState &)> openTeleprompter;
 
     // The looks as the stage draws them.
-    core::StageLooks stageLooks = core::StageLooks::defaults();
+    std::shared_ptr<const core::StageLooks> stageLooks = std::make_shared<core::PlainStageLooks>();
 };
 
 }  // namespace velmarine::studio
