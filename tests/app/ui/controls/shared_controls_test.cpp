@@ -8,13 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "app/ui/controls/action_tile.h"
-#include "app/ui/controls/app_backdrop.h"
 #include "app/ui/controls/app_icon_badge.h"
+#include "app/ui/controls/backdrop.h"
 #include "app/ui/controls/backdrop_glow.h"
 #include "app/ui/controls/glass_panel.h"
 #include "app/ui/controls/option_row.h"
 #include "app/ui/controls/round_icon_button.h"
-#include "app/ui/controls/violet_backdrop.h"
 #include "app/ui/overlay/sheet_body.h"
 #include "app/ui/theme/app_fonts.h"
 #include "app/ui/theme/app_theme.h"
@@ -182,8 +181,8 @@ TEST(SharedControlsTest, ThemeSwitchRecoloursTheAppBackdropButNotTheVioletOne)
 {
     velmarine::ui::AppTheme theme(false);
     QWidget root;
-    auto *app = new velmarine::ui::AppBackdrop(nullptr, &root);
-    auto *violet = new velmarine::ui::VioletBackdrop(nullptr, &root);
+    auto *app = new velmarine::ui::Backdrop(velmarine::ui::backdrop_style::kApp, nullptr, &root);
+    auto *violet = new velmarine::ui::Backdrop(velmarine::ui::backdrop_style::kViolet, nullptr, &root);
     app->setGeometry(0, 0, 100, 100);
     violet->setGeometry(100, 0, 100, 100);
     theme.install(&root);
