@@ -10,12 +10,11 @@
 
 namespace velmarine::ui {
 class ActionTile;
+class CircleActionButton;
 }  // namespace velmarine::ui
 
 namespace velmarine::studio {
 
-class EndCallButton;
-class NextSpeakerButton;
 class RecordButton;
 class StudioScreenState;
 
@@ -40,8 +39,8 @@ public:
     void openMoreSheet();
 
     RecordButton *recordButton() const { return m_record; }
-    EndCallButton *endCallButton() const { return m_endCall; }
-    NextSpeakerButton *nextSpeakerButton() const { return m_nextSpeaker; }
+    ui::CircleActionButton *endCallButton() const { return m_endCall; }
+    ui::CircleActionButton *nextSpeakerButton() const { return m_nextSpeaker; }
     ui::ActionTile *cameraTile() const { return m_camera; }
     ui::ActionTile *micTile() const { return m_mic; }
     ui::ActionTile *moreTile() const { return m_more; }
@@ -53,8 +52,8 @@ private:
     StudioScreenState &m_screen;
     const ControlBarSeams m_seams;
     RecordButton *m_record;
-    EndCallButton *m_endCall;
-    NextSpeakerButton *m_nextSpeaker;
+    ui::CircleActionButton *m_endCall;
+    ui::CircleActionButton *m_nextSpeaker;
     ui::ActionTile *m_camera;
     ui::ActionTile *m_mic;
     ui::ActionTile *m_more;
