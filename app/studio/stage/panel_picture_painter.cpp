@@ -47,8 +47,13 @@ void PanelPicturePainter::paint(QPainter &painter, const QRectF &box, const Stat
     const QSize pixels(std::max(1, int(std::lround(shown.right())) - origin.x()),
                        std::max(1, int(std::lround(shown.bottom())) - origin.y()));
     Kept &kept = keptFor(pixels);
-    const Key key{state.frame.cacheKey(), state.mirrored, state.background, state.initials,
-                  state.compact,          state.filter,   box.size()};
+    const Key key{.frame = state.frame.cacheKey(),
+                  .mirrored = state.mirrored,
+                  .background = state.background,
+                  .initials = state.initials,
+                  .compact = state.compact,
+                  .filter = state.filter,
+                  .area = box.size()};
     if (kept.key != key) {
         {
             QPainter content(&kept.image);

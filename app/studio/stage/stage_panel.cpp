@@ -59,19 +59,29 @@ StagePanelPainter::State StagePanel::paintState() const
     StagePanelPainter::State state;
     state.waiting = showsWaiting();
     if (state.waiting) {
-        state.waitingForm = {background.gradientColors(), compact};
+        state.waitingForm = {.gradient = background.gradientColors(), .compact = compact};
         return state;
     }
     const QImage frame = m_view ? m_view->currentFrame() : QImage();
-    state.picture = {frame,   !frame.isNull() && m_view->mirrored(), &background, speaker.initials(),
-                     compact, m_looks.colorFilter(m_model)};
+    state.picture = {.frame = frame,
+                     .mirrored = !frame.isNull() && m_view->mirrored(),
+                     .background = &background,
+                     .initials = speaker.initials(),
+                     .compact = compact,
+                     .filter = m_looks.colorFilter(m_model)};
     // The palette's border and the frame colour follow the theme as it animates.
-    state.edges = {m_cornerColour, ui::AppPalette::of(this).border, speaker.speaking(),
-                   QColor::fromRgba(speaker.color())};
-    state.badge = {m_slot, speaker.speaking(), compact};
+    state.edges = {.corner = m_cornerColour,
+                   .border = ui::AppPalette::of(this).border,
+                   .speaking = speaker.speaking(),
+                   .speakerColor = QColor::fromRgba(speaker.color())};
+    state.badge = {.slot = m_slot, .speaking = speaker.speaking(), .compact = compact};
     if (m_model.showLowerThirds() && speaker.showLowerThird()) {
         state.lowerThird = m_looks.lowerThird(m_model);
-        state.plate = {speaker.name(), speaker.title(), speaker.initials(), m_model.brandColor(), compact};
+        state.plate = {.name = speaker.name(),
+                       .title = speaker.title(),
+                       .initials = speaker.initials(),
+                       .brandColor = m_model.brandColor(),
+                       .compact = compact};
     }
     return state;
 }
