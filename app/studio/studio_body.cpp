@@ -56,7 +56,7 @@ private:
 
 }  // namespace
 
-StudioBody::StudioBody(core::StudioModel &model, const core::StageLooks &looks, core::CallActions *call,
+StudioBody::StudioBody(core::StudioModel &model, std::shared_ptr<const core::StageLooks> looks, core::CallActions *call,
                        core::PanelPictures *pictures, core::RecordingActions *recording, QWidget *parent)
     : QScrollArea(parent)
     , m_model(model)
@@ -64,7 +64,7 @@ StudioBody::StudioBody(core::StudioModel &model, const core::StageLooks &looks, 
     , m_pictures(pictures)
     , m_recording(recording)
     , m_offline(new OfflineBanner)
-    , m_stage(new StagePreview(model, looks))
+    , m_stage(new StagePreview(model, std::move(looks)))
     , m_teleprompterTile(new ui::ActionTile(QStringLiteral("Teleprompter"), QStringLiteral("article")))
     , m_lastRecordingText(new QLabel)
     , m_share(new ui::AppButton(QStringLiteral("Share")))

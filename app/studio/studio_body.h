@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QScrollArea>
 
+#include <memory>
+
 #include "app/core/call_actions.h"
 #include "app/core/panel_pictures.h"
 #include "app/core/recording_actions.h"
@@ -11,7 +13,7 @@ class QLabel;
 
 namespace velmarine::core {
 class StudioModel;
-struct StageLooks;
+class StageLooks;
 }  // namespace velmarine::core
 
 namespace velmarine::ui {
@@ -35,7 +37,7 @@ class StudioBody final : public QScrollArea
     Q_OBJECT
 
 public:
-    StudioBody(core::StudioModel &model, const core::StageLooks &looks, core::CallActions *call,
+    StudioBody(core::StudioModel &model, std::shared_ptr<const core::StageLooks> looks, core::CallActions *call,
                core::PanelPictures *pictures, core::RecordingActions *recording, QWidget *parent = nullptr);
 
     // Reads the model and the session's parts.

@@ -5,8 +5,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "app/core/plain_stage_looks.h"
 #include "app/core/recording_actions.h"
-#include "app/core/stage_looks.h"
 #include "app/core/studio_model.h"
 #include "app/core/studio_session_interface.h"
 #include "app/studio/control_bar/control_bar.h"
@@ -43,7 +43,7 @@ StudioPage::StudioPage(core::StudioModel &model, core::StudioSessionInterface *s
     auto *bodyArea = new QHBoxLayout;
     bodyArea->setContentsMargins(0, 0, 0, 0);
     bodyArea->setSpacing(0);
-    m_body = new StudioBody(model, core::StageLooks::defaults(), call, pictures, recording);
+    m_body = new StudioBody(model, std::make_shared<core::PlainStageLooks>(), call, pictures, recording);
     bodyArea->addWidget(m_body, 1);
 
     // The side column beside a wide body: an empty glass panel so far.

@@ -18,6 +18,7 @@
 #include "app/studio/stage/stage_capture.h"
 #include "app/studio/stage/stage_preview.h"
 #include "app/ui/theme/app_theme.h"
+#include "tests/app/studio/stage/test_stage_looks.h"
 
 using namespace velmarine::studio;
 
@@ -131,14 +132,9 @@ int main(int argc, char **argv)
         QWidget window;
         velmarine::ui::AppTheme theme(true, {}, &window);
         theme.install(&window);
-        velmarine::core::StageLooks looks = velmarine::core::StageLooks::defaults();
-        if (filtered) {
-            // The beauty look's matrix: every pixel goes through the filter.
-            looks.colorFilter = [](const velmarine::core::StudioModel &) {
-                return velmarine::core::ColorMatrix(
-                    {0.97f, 0, 0, 0, 16.6f, 0, 0.948f, 0, 0, 16.6f, 0, 0, 0.948f, 0, 16.6f, 0, 0, 0, 1, 0});
-            };
-        }
+        auto looks = std::make_shared<TestStageLooks>();
+        if (filtered)
+            looks->filter = beautyMatrix();
         auto *stage = new StagePreview(model, looks, &window);
         const QWidget *boundary = stage->captureBoundary();
         stage->setGeometry(0, 0, 1040, stage->heightForWidth(1040));

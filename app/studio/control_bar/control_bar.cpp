@@ -8,12 +8,11 @@
 #include "app/core/studio_model.h"
 #include "app/studio/control_bar/control_bar_rules.h"
 #include "app/studio/control_bar/control_bar_style.h"
-#include "app/studio/control_bar/end_call_button.h"
 #include "app/studio/control_bar/more_sheet.h"
-#include "app/studio/control_bar/next_speaker_button.h"
 #include "app/studio/control_bar/record_button.h"
 #include "app/studio/control_bar/recording_problem_dialog.h"
 #include "app/ui/controls/action_tile.h"
+#include "app/ui/controls/circle_action_button.h"
 #include "app/ui/overlay/app_dialog.h"
 #include "app/ui/overlay/overlay_host.h"
 #include "app/ui/theme/app_palette.h"
@@ -36,6 +35,15 @@ ui::ActionTile *makeStackedTile(const QString &label, const QString &icon, const
     return tile;
 }
 
+ui::CircleActionButton *makeCircleButton(const ui::circle_action_button_style::Style &buttonStyle, const QString &icon,
+                                         const QString &label, const QString &name, const QString &accessibleName)
+{
+    auto *button = new ui::CircleActionButton(buttonStyle, icon, label);
+    button->setObjectName(name);
+    button->setAccessibleName(accessibleName);
+    return button;
+}
+
 }  // namespace
 
 ControlBar::ControlBar(core::StudioModel &model, core::CallActions *call, core::RecordingActions *recording,
@@ -45,8 +53,11 @@ ControlBar::ControlBar(core::StudioModel &model, core::CallActions *call, core::
     , m_call(call)
     , m_recording(recording)
     , m_record(new RecordButton)
-    , m_endCall(new EndCallButton)
-    , m_nextSpeaker(new NextSpeakerButton)
+    , m_endCall(makeCircleButton(style::kEndCallButton, QStringLiteral("call_end"), QStringLiteral("End\ncall"),
+                                 QStringLiteral("endCallButton"), QStringLiteral("End call")))
+    , m_nextSpeaker(makeCircleButton(style::kNextSpeakerButton, QStringLiteral("skip_next"),
+                                     QStringLiteral("Next\nspeaker"), QStringLiteral("nextSpeakerButton"),
+                                     QStringLiteral("Next speaker")))
     , m_camera(
           makeStackedTile(QStringLiteral("Start Camera"), QStringLiteral("videocam"), QStringLiteral("cameraTile")))
     , m_mic(makeStackedTile(QStringLiteral("Mic: ON"), QStringLiteral("mic"), QStringLiteral("micTile")))
@@ -106,7 +117,7 @@ void ControlBar::refresh()
 {
     const core::StudioModel &model = m_model;
     m_record->setRecording(model.recording());
-    m_endCall->setInCall(m_call && m_call->inCall());
+    m_endCall->setEnabled(m_call && m_call->inCall());
     m_nextSpeaker->setVisible(model.teleprompterShown());
 
     const bool cameraOn = model.cameraOn();

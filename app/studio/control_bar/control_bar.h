@@ -13,12 +13,11 @@ class StudioModel;
 }  // namespace velmarine::core
 namespace velmarine::ui {
 class ActionTile;
+class CircleActionButton;
 }  // namespace velmarine::ui
 
 namespace velmarine::studio {
 
-class EndCallButton;
-class NextSpeakerButton;
 class RecordButton;
 
 // The strip along the bottom of the studio page: record, end call, next
@@ -47,8 +46,8 @@ public:
     void showRecordingOutcome(const core::RecordingStopOutcome &outcome);
 
     RecordButton *recordButton() const { return m_record; }
-    EndCallButton *endCallButton() const { return m_endCall; }
-    NextSpeakerButton *nextSpeakerButton() const { return m_nextSpeaker; }
+    ui::CircleActionButton *endCallButton() const { return m_endCall; }
+    ui::CircleActionButton *nextSpeakerButton() const { return m_nextSpeaker; }
     ui::ActionTile *cameraTile() const { return m_camera; }
     ui::ActionTile *micTile() const { return m_mic; }
     ui::ActionTile *moreTile() const { return m_more; }
@@ -61,8 +60,8 @@ private:
     const QPointer<core::CallActions> m_call;
     const QPointer<core::RecordingActions> m_recording;
     RecordButton *m_record;
-    EndCallButton *m_endCall;
-    NextSpeakerButton *m_nextSpeaker;
+    ui::CircleActionButton *m_endCall;
+    ui::CircleActionButton *m_nextSpeaker;
     ui::ActionTile *m_camera;
     ui::ActionTile *m_mic;
     ui::ActionTile *m_more;

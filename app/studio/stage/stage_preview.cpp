@@ -26,11 +26,12 @@ const int kInset = int(kGlassInset);
 
 }  // namespace
 
-StagePreview::StagePreview(const core::StudioModel &model, core::StageLooks looks, QWidget *parent)
+StagePreview::StagePreview(const core::StudioModel &model, std::shared_ptr<const core::StageLooks> looks,
+                           QWidget *parent)
     : QWidget(parent)
     , m_model(model)
     , m_looks(std::move(looks))
-    , m_boundary(new StageCaptureBoundary(model, m_looks, this))
+    , m_boundary(new StageCaptureBoundary(model, *m_looks, this))
 {
     setObjectName(QStringLiteral("stagePreview"));
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/core/plain_stage_looks.h"
 #include "app/core/studio_model.h"
 #include "app/core/video_view_source.h"
 #include "app/studio/stage/stage_frames.h"
@@ -30,7 +31,7 @@ public:
         window.resize(1100, 700);
         theme.install(&window);
         model.choosePanelCount(panels);
-        stage = new studio::StagePreview(model, core::StageLooks::defaults(), &window);
+        stage = new studio::StagePreview(model, std::make_shared<core::PlainStageLooks>(), &window);
         frames = new studio::StageFrames(stage->captureBoundary());
         setStageWidth(1040);
         window.show();

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/core/color_matrix.h"
+#include "app/core/plain_stage_looks.h"
 #include "app/core/studio_model.h"
 #include "app/studio/stage/panel_grid.h"
 #include "app/studio/stage/stage_capture.h"
@@ -20,6 +21,7 @@
 #include "app/studio/stage/stage_style.h"
 #include "app/ui/theme/app_theme.h"
 #include "tests/app/studio/stage/synthetic_video_source.h"
+#include "tests/app/studio/stage/test_stage_looks.h"
 
 using namespace velmarine::studio;
 
@@ -119,10 +121,10 @@ protected:
         theme = new velmarine::ui::AppTheme(true, {}, &window);
         theme->install(&window);
         new QVBoxLayout(&window);
-        looks = velmarine::core::StageLooks::defaults();
+        looks = std::make_shared<velmarine::core::PlainStageLooks>();
     }
 
-    StagePreview *makeStage(velmarine::core::StageLooks stageLooks)
+    StagePreview *makeStage(std::shared_ptr<const velmarine::core::StageLooks> stageLooks)
     {
         auto *stage = new StagePreview(*model, std::move(stageLooks), &window);
         captured = stage->captureBoundary();
@@ -140,7 +142,7 @@ protected:
     std::unique_ptr<velmarine::core::StudioModel> model;
     QWidget window;
     velmarine::ui::AppTheme *theme = nullptr;
-    velmarine::core::StageLooks looks;
+    std::shared_ptr<const velmarine::core::StageLooks> looks;
     // The capture boundary of the stage made last.
     QPointer<QWidget> captured;
     StageSlots stageSlots{[](int i) { return i == 0; }, [](int) { return nullptr; }};
@@ -247,11 +249,9 @@ TEST_F(StageFixture, VideoIsCoverFittedMirroredAndFilteredUnderTheBadge)
     model->setSpeaker(0, model->speakers()[0].copyWith({.speaking = false}));
     SyntheticVideoSource own({1280, 720}, Qt::red, Qt::blue, /*mirrored=*/true);
     stageSlots.videoViewForSlot = [&own](int) -> velmarine::core::VideoViewSource * { return &own; };
-    velmarine::core::StageLooks filtered = looks;
+    auto filtered = std::make_shared<TestStageLooks>();
     // Drops red entirely: shows that the filter reaches the video.
-    filtered.colorFilter = [](const velmarine::core::StudioModel &) {
-        return velmarine::core::ColorMatrix({0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0});
-    };
+    filtered->filter = velmarine::core::ColorMatrix({0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0});
     makeStage(filtered);
     const QImage image = captureStage(captured, 1280);
     // Mirrored: the blue right half of the frame shows on the left.
@@ -268,13 +268,16 @@ TEST_F(StageFixture, VideoIsCoverFittedMirroredAndFilteredUnderTheBadge)
 TEST_F(StageFixture, LowerThirdFollowsTheSwitchAndSpeakingChangesTheBorder)
 {
     model->setPanelCount(1);
-    velmarine::core::StageLooks withPlate = looks;
-    withPlate.lowerThird = [](const velmarine::core::StudioModel &, const velmarine::core::SpeakerCard &card, bool) {
-        if (!card.showLowerThird())
-            return velmarine::core::LowerThirdPlate{};
-        return velmarine::core::LowerThirdPlate{QSizeF(4000, 40),
-                                                [](QPainter &p) { p.fillRect(QRectF(0, 0, 4000, 40), Qt::green); }};
+    // A plate far wider than the panel, filling its box in green.
+    class GreenPlate final : public velmarine::core::LowerThirdPainter
+    {
+    public:
+        QSizeF size(const State &) const override { return {4000, 40}; }
+        void paint(QPainter &p, const QRectF &box, const State &) const override { p.fillRect(box, Qt::green); }
     };
+    GreenPlate plate;
+    auto withPlate = std::make_shared<TestStageLooks>();
+    withPlate->design = &plate;
     StagePreview *stage = makeStage(withPlate);
     const QSize size = stage->captureBoundary()->size();
     auto greenAtBottomLeft = [&] {
