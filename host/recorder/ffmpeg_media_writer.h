@@ -5,12 +5,9 @@
 #include <optional>
 #include <vector>
 
+#include "host/recorder/ffmpeg_ptr.h"
 #include "host/recorder/media_writer.h"
 
-struct AVCodecContext;
-struct AVFormatContext;
-struct AVFrame;
-struct AVPacket;
 struct AVStream;
 
 namespace velmarine::host {
@@ -54,19 +51,20 @@ private:
     bool writeVideoPacket(AVPacket *packet);
     bool writePacket(AVPacket *packet, const AVCodecContext *codec, AVStream *stream);
     bool failWith(const QString &what, int status);
+    // The one cleanup path: releases everything the file and its encoders hold.
     void close();
 
     MediaWriterConfig m_config;
-    AVFormatContext *m_format = nullptr;
-    AVCodecContext *m_video = nullptr;
-    AVCodecContext *m_audio = nullptr;
-    AVStream *m_videoStream = nullptr;
-    AVStream *m_audioStream = nullptr;
-    AVFrame *m_videoFrame = nullptr;
-    AVFrame *m_audioFrame = nullptr;
-    AVPacket *m_packet = nullptr;
+    OutputFormatPtr m_format;
+    CodecContextPtr m_video;
+    CodecContextPtr m_audio;
+    AVStream *m_videoStream = nullptr;  // owned by m_format
+    AVStream *m_audioStream = nullptr;  // owned by m_format
+    FramePtr m_videoFrame;
+    FramePtr m_audioFrame;
+    PacketPtr m_packet;
     // Held back until the next one arrives, which gives its exact duration.
-    AVPacket *m_pendingVideo = nullptr;
+    PacketPtr m_pendingVideo;
     bool m_hasPendingVideo = false;
     std::unique_ptr<RgbaToYuvConverter> m_converter;
     std::vector<float> m_audioQueue;     // samples not yet in a full encoder frame
