@@ -14,6 +14,7 @@ extern "C" {
 
 #include "host/recorder/ffmpeg_error.h"
 #include "host/recorder/mp4_remuxer.h"
+#include "host/recorder/recording_file.h"
 #include "host/recorder/rgba_to_yuv_converter.h"
 
 namespace velmarine::host {
@@ -28,6 +29,23 @@ constexpr char kFragmentedFlags[] = "+frag_keyframe+empty_moov+default_base_moof
 constexpr char kFragmentDuration[] = "1000000";
 // Video never waits longer than this for the audio track before it is written.
 constexpr std::int64_t kMaxInterleaveDelay = 2'000'000;
+constexpr int kIoBufferSize = 64 * 1024;
+
+int writeToFile(void *opaque, std::uint8_t *data, int size)
+{
+    auto *file = static_cast<RecordingFile *>(opaque);
+    if (file->write(data, static_cast<std::size_t>(size)))
+        return size;
+    return AVERROR(file->lastErrno());
+}
+
+std::int64_t seekInFile(void *opaque, std::int64_t offset, int whence)
+{
+    auto *file = static_cast<RecordingFile *>(opaque);
+    if (whence & AVSEEK_SIZE)
+        return file->size();
+    return file->seek(offset, whence & ~AVSEEK_FORCE);
+}
 
 }  // namespace
 
@@ -62,8 +80,22 @@ std::optional<MediaWriterOpenFailure> FfmpegMediaWriter::open(const MediaWriterC
     m_format.reset(format);
     if (status < 0 || !m_format)
         return failure(Stage::createFile, status);
-    if ((status = avio_open(&m_format->pb, path.constData(), AVIO_FLAG_WRITE)) < 0)
-        return failure(Stage::createFile, status);
+    // Our own descriptor under the muxer, so that the file can be watched and kept.
+    QString fileError;
+    m_file = RecordingFile::create(config.path, &fileError);
+    if (!m_file) {
+        close();
+        return MediaWriterOpenFailure{Stage::createFile, fileError};
+    }
+    auto *buffer = static_cast<unsigned char *>(av_malloc(kIoBufferSize));
+    m_io.reset(buffer ? avio_alloc_context(buffer, kIoBufferSize, 1, m_file.get(), nullptr, writeToFile, seekInFile)
+                      : nullptr);
+    if (!m_io) {
+        av_free(buffer);
+        return failure(Stage::createFile, AVERROR(ENOMEM));
+    }
+    m_format->pb = m_io.get();
+    m_format->flags |= AVFMT_FLAG_CUSTOM_IO;
 
     const AVCodec *x264 = avcodec_find_encoder_by_name("libx264");
     m_video.reset(x264 ? avcodec_alloc_context3(x264) : nullptr);
@@ -290,6 +322,7 @@ MediaWriter::FinishOutcome FfmpegMediaWriter::finish(Layout layout)
 {
     if (!m_format)
         return {false, QStringLiteral("the file could not be finished (not open)")};
+    const bool failedBefore = !m_writing;
     bool ok = m_writing && encodeVideo(nullptr) && writeVideoPacket(nullptr);
     if (ok && m_audio)
         ok = encodeAudioFrames(true);
@@ -299,10 +332,14 @@ MediaWriter::FinishOutcome FfmpegMediaWriter::finish(Layout layout)
             ok = failWith(QStringLiteral("Could not finish the video file: "), status);
     }
     if (ok) {
-        const int status = avio_closep(&m_format->pb);
-        if (status < 0)
-            ok = failWith(QStringLiteral("Could not finish the video file: "), status);
+        avio_flush(m_io.get());
+        if (m_io->error < 0)
+            ok = failWith(QStringLiteral("Could not finish the video file: "), m_io->error);
     }
+    // A file whose writing failed keeps what was written, ending on a whole fragment.
+    if (!ok && (failedBefore || m_file->lastErrno() != 0))
+        m_file->trimToCompleteBoxes();
+    m_file->keepAtPath(true);
     const QString error = m_error.isEmpty() ? QStringLiteral("the file could not be finished") : m_error;
     close();
     if (!ok)
@@ -313,6 +350,16 @@ MediaWriter::FinishOutcome FfmpegMediaWriter::finish(Layout layout)
     if (const auto remuxError = Mp4Remuxer::makeRegular(m_config.path))
         qCWarning(lcWriter) << "Keeping the fragmented file, the rewrite failed:" << *remuxError;
     return {true, {}};
+}
+
+bool FfmpegMediaWriter::outOfSpace() const
+{
+    return m_file ? m_file->outOfSpace() : m_outOfSpace;
+}
+
+bool FfmpegMediaWriter::fileRestored() const
+{
+    return m_file ? m_file->restored() : m_restored;
 }
 
 void FfmpegMediaWriter::cancel()
@@ -333,8 +380,15 @@ void FfmpegMediaWriter::close()
     m_audio.reset();
     m_videoStream = nullptr;
     m_audioStream = nullptr;
-    // Last: the streams live in the format context; its deleter closes the file.
+    // The streams live in the format context, which writes through the io
+    // context into the file: released in that order.
     m_format.reset();
+    m_io.reset();
+    if (m_file) {
+        m_outOfSpace = m_file->outOfSpace();
+        m_restored = m_file->restored();
+        m_file.reset();
+    }
     m_audioQueue.clear();
 }
 

@@ -12,6 +12,7 @@ struct AVStream;
 
 namespace velmarine::host {
 
+class RecordingFile;
 class RgbaToYuvConverter;
 
 // The MP4 writer on FFmpeg: libx264 (High, no B-frames, key frame every 2 x fps,
@@ -34,6 +35,8 @@ public:
     bool isAudioReady() const override { return m_writing && m_audio; }
     bool appendAudio(std::span<const std::int16_t> samples, std::int64_t ptsSamples) override;
     QString lastError() const override { return m_error; }
+    bool outOfSpace() const override;
+    bool fileRestored() const override;
     FinishOutcome finish(Layout layout) override;
     void cancel() override;
 
@@ -55,6 +58,9 @@ private:
     void close();
 
     MediaWriterConfig m_config;
+    // The file under its io context under the format: freed in the reverse order.
+    std::unique_ptr<RecordingFile> m_file;
+    IoContextPtr m_io;
     OutputFormatPtr m_format;
     CodecContextPtr m_video;
     CodecContextPtr m_audio;
@@ -71,6 +77,9 @@ private:
     std::int64_t m_audioQueueStart = 0;  // 48 kHz time of m_audioQueue[0]
     bool m_writing = false;
     QString m_error;
+    // What the file said before it was closed.
+    bool m_outOfSpace = false;
+    bool m_restored = false;
 };
 
 }  // namespace velmarine::host

@@ -4,6 +4,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/frame.h>
+#include <libavutil/mem.h>
 #include <libswscale/swscale.h>
 }
 
@@ -11,9 +12,15 @@ namespace velmarine::host {
 
 void OutputFormatDeleter::operator()(AVFormatContext *context) const
 {
-    if (!(context->oformat->flags & AVFMT_NOFILE))
+    if (!(context->oformat->flags & AVFMT_NOFILE) && !(context->flags & AVFMT_FLAG_CUSTOM_IO))
         avio_closep(&context->pb);
     avformat_free_context(context);
+}
+
+void IoContextDeleter::operator()(AVIOContext *context) const
+{
+    av_freep(&context->buffer);
+    avio_context_free(&context);
 }
 
 void InputFormatDeleter::operator()(AVFormatContext *context) const

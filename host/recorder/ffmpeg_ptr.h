@@ -5,6 +5,7 @@
 struct AVCodecContext;
 struct AVFormatContext;
 struct AVFrame;
+struct AVIOContext;
 struct AVPacket;
 struct SwsContext;
 
@@ -14,8 +15,13 @@ namespace velmarine::host {
 // every early return and every error path releases what was made.
 struct OutputFormatDeleter
 {
-    // Closes the output io (when the format opened one) and frees the context.
+    // Closes the output io (when the format opened it itself) and frees the context.
     void operator()(AVFormatContext *context) const;
+};
+struct IoContextDeleter
+{
+    // An io context of our own (avio_alloc_context): its buffer, then itself.
+    void operator()(AVIOContext *context) const;
 };
 struct InputFormatDeleter
 {
@@ -39,6 +45,7 @@ struct SwsContextDeleter
 };
 
 using OutputFormatPtr = std::unique_ptr<AVFormatContext, OutputFormatDeleter>;
+using IoContextPtr = std::unique_ptr<AVIOContext, IoContextDeleter>;
 using InputFormatPtr = std::unique_ptr<AVFormatContext, InputFormatDeleter>;
 using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextDeleter>;
 using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
