@@ -506,6 +506,47 @@ TEST_F(RecordingControlTest, InterruptionStopsAndSavesEvenWithoutTheRecordButton
     EXPECT_TRUE(control->lastRecordingText()->startsWith("Last recording · 2s · saved to "));
 }
 
+TEST_F(RecordingControlTest, AFullDiskOnTheHostStopsSavesAndSaysWhyAtOnce)
+{
+    const QString file = recordedFile();
+    recorder.stop = [&](const MethodCall &) {
+        return MethodResponse::success(ChannelMap{
+            {"path", file}, {"encoded", std::int64_t{40}}, {"error", "Recording stopped early: the disk is full."}});
+    };
+    press();
+    ASSERT_TRUE(control->recording());
+    run(2000ms);
+    recorder.interrupt(ChannelMap{{"reason", "the disk is full"}});
+    settle();
+    const auto &notice = fixture.host->snackBars().current();
+    ASSERT_TRUE(notice.has_value());
+    EXPECT_EQ(notice->text, QStringLiteral("Recording stopped: the disk is full"));
+    ASSERT_TRUE(processEventsUntil([&] { return control->lastRecordingText().has_value(); }));
+    EXPECT_FALSE(control->recording());
+    EXPECT_EQ(recorder.callsOf("stop").size(), 1u);
+}
+
+TEST_F(RecordingControlTest, FramesTheRecorderKeepsRefusingAreLoggedAndThenSurfaced)
+{
+    bool refuse = false;
+    recorder.frame = [&](const MethodCall &) { return MethodResponse::success(!refuse); };
+    press();
+    ASSERT_TRUE(control->recording());
+    run(500ms);
+    refuse = true;
+    run(1000ms);  // a second of refusals: logged only
+    EXPECT_TRUE(host->statusText.isEmpty());
+    run(1500ms);
+    EXPECT_EQ(host->statusText, QStringLiteral("The recorder is not taking frames: the video may have a gap"));
+    const auto &notice = fixture.host->snackBars().current();
+    ASSERT_TRUE(notice.has_value());
+    EXPECT_EQ(notice->text, host->statusText);
+    const std::int64_t sent = control->counters().framesSent;
+    refuse = false;
+    run(500ms);
+    EXPECT_GT(control->counters().framesSent, sent) << "frames taken again count as before";
+}
+
 TEST_F(RecordingControlTest, ShareBeforeAnyRecordingDoesNothing)
 {
     makeControl();
