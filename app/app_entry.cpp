@@ -4,19 +4,19 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "app/session/dbus_screen_wake_lock.h"
-#include "app/session/edge_client.h"
-#include "app/session/peer_link_set.h"
-#include "app/session/recording_session_host.h"
+#include "app/session/call/edge_client.h"
+#include "app/session/links/peer_link_set.h"
+#include "app/session/recording/recording_session_host.h"
 #include "app/session/studio_session.h"
-#include "app/studio/cloud_start.h"
-#include "app/studio/control_bar.h"
-#include "app/studio/portal_color_scheme_source.h"
-#include "app/studio/studio_app_start.h"
-#include "app/studio/studio_app_state.h"
-#include "app/studio/studio_app_theme.h"
+#include "app/start/cloud_start.h"
+#include "app/start/studio_app_start.h"
+#include "app/start/studio_app_state.h"
+#include "app/start/studio_app_theme.h"
+#include "app/studio/control_bar/control_bar.h"
 #include "app/studio/studio_screen_state.h"
 #include "platform/app_host_context.h"
+#include "platform/desktop/dbus_screen_wake_lock.h"
+#include "platform/desktop/portal_color_scheme_source.h"
 #include "platform/net/network_http_client.h"
 #include "platform/prefs/preference_store.h"
 
@@ -31,31 +31,30 @@ extern "C" __attribute__((visibility("default"))) QWidget *velmarine_app_create_
     auto *layout = new QVBoxLayout(root);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    studio::StudioAppServices services;
+    start::StudioAppServices services;
     services.preferenceFilePath = prefs::PreferenceStore::defaultFilePath();
-    services.brightness = studio::PortalColorSchemeSource::forSessionBus();
+    services.brightness = desktop::PortalColorSchemeSource::forSessionBus();
     services.makeSession = [messenger = context->messenger, preferences = services.preferenceFilePath,
                             window = QPointer<QWidget>(root->window())](
-                               studio::StudioModel &model) -> std::unique_ptr<studio::StudioSessionInterface> {
+                               core::StudioModel &model) -> std::unique_ptr<core::StudioSessionInterface> {
         session::StudioSessionServices sessionServices;
         sessionServices.edge = std::make_shared<session::EdgeClient>(net::NetworkHttpClient::create());
         sessionServices.linkFactory = session::PeerLinkSet::factory();
-        sessionServices.wakeLock = session::DbusScreenWakeLock::forSessionBus();
+        sessionServices.wakeLock = desktop::DbusScreenWakeLock::forSessionBus();
         sessionServices.messenger = messenger;
         sessionServices.preferenceFilePath = preferences;
         auto session = std::make_unique<session::StudioSession>(model, std::move(sessionServices));
         session::installRecordingControl(*session, window);
         return session;
     };
-    services.makeStudioPage = [](studio::StudioAppState &state) -> QWidget * {
+    services.makeStudioPage = [](start::StudioAppState &state) -> QWidget * {
         studio::StudioScreenSeams seams;
         seams.makeControlBar = studio::controlBarMaker();
         return new studio::StudioScreenState(state.model(), state.session(), state.authService(), std::move(seams));
     };
-    services.applyTheme = studio::applyStudioTheme;
-    studio::startStudioApp(
-        root,
-        [] { return studio::initCloud(cloud::CloudRegistry::shared(), cloud::CloudOptions::fromBuildSettings()); },
+    services.applyTheme = start::applyStudioTheme;
+    start::startStudioApp(
+        root, [] { return start::initCloud(cloud::CloudRegistry::shared(), cloud::CloudOptions::fromBuildSettings()); },
         util::MonotonicClock::system(), std::move(services));
     return root;
 }

@@ -3,12 +3,12 @@
 #include <exception>
 #include <utility>
 
-#include "app/session/free_slot_probe.h"
-#include "app/session/renderer_view.h"
-#include "app/session/room_call.h"
+#include "app/core/room_code.h"
+#include "app/core/studio_model.h"
+#include "app/session/call/room_call.h"
+#include "app/session/media/renderer_view.h"
+#include "app/session/panels/free_slot_probe.h"
 #include "app/session/session_log.h"
-#include "app/studio/room_code.h"
-#include "app/studio/studio_model.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/rtc/media_devices.h"
 #include "platform/rtc/media_stream.h"
@@ -85,7 +85,7 @@ QCoro::Task<> writeCameraPreference(QString preferenceFilePath, QString deviceId
 
 }  // namespace
 
-StudioSession::StudioSession(studio::StudioModel &model, StudioSessionServices services, QObject *parent)
+StudioSession::StudioSession(core::StudioModel &model, StudioSessionServices services, QObject *parent)
     : StudioSessionInterface(parent)
     , m_model(model)
     , m_services(std::move(services))
@@ -95,7 +95,7 @@ StudioSession::StudioSession(studio::StudioModel &model, StudioSessionServices s
     , m_pictures(*this, RemotePictures::Seams{.clock = m_services.clock})
     , m_recorderChannel(m_services.messenger, kRecorderChannel)
 {
-    m_modelConnection = connect(&m_model, &studio::StudioModel::changed, this, &StudioSession::onModelChanged);
+    m_modelConnection = connect(&m_model, &core::StudioModel::changed, this, &StudioSession::onModelChanged);
     m_model.setOnMyCardChanged([self = QPointer<StudioSession>(this)] {
         if (self)
             self->announceOwnCard();
@@ -182,7 +182,7 @@ bool StudioSession::slotHasPeer(int slot) const
     return m_panels.slotHasPeer(slot);
 }
 
-studio::VideoViewSource *StudioSession::videoViewForSlot(int slot) const
+core::VideoViewSource *StudioSession::videoViewForSlot(int slot) const
 {
     if (slot == m_ownSlot && m_model.cameraOn() && m_localStream)
         return m_localView;
@@ -258,7 +258,7 @@ QCoro::Task<> StudioSession::endCall()
 QCoro::Task<> StudioSession::joinRoom(QString text)
 {
     // The code names a request path: only what the join field lets through.
-    const std::optional<QString> code = studio::joinCodeFromText(text);
+    const std::optional<QString> code = core::joinCodeFromText(text);
     if (!code)
         co_return;
     QPointer<StudioSession> self(this);
@@ -375,7 +375,7 @@ QCoro::Task<> StudioSession::loadCameras()
     }
     if (!self)
         co_return;
-    QList<studio::CameraDevice> cameras;
+    QList<core::CameraDevice> cameras;
     for (const auto &device : devices) {
         if (device.kind == QLatin1String("videoinput"))
             cameras.append({device.deviceId, device.label});

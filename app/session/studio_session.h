@@ -11,14 +11,14 @@
 #include <memory>
 #include <optional>
 
+#include "app/core/studio_session_interface.h"
+#include "app/session/call/participant.h"
 #include "app/session/completion_flag.h"
-#include "app/session/panel_slots.h"
-#include "app/session/participant.h"
-#include "app/session/remote_pictures.h"
+#include "app/session/panels/panel_slots.h"
+#include "app/session/panels/remote_pictures.h"
+#include "app/session/recording/session_recording.h"
 #include "app/session/serial_chain.h"
-#include "app/session/session_recording.h"
 #include "app/session/studio_session_services.h"
-#include "app/studio/studio_session_interface.h"
 #include "platform/channels/method_channel.h"
 
 namespace velmarine::rtc {
@@ -26,7 +26,7 @@ class MediaStream;
 class VideoRenderer;
 }  // namespace velmarine::rtc
 
-namespace velmarine::studio {
+namespace velmarine::core {
 class StudioModel;
 }
 
@@ -40,7 +40,7 @@ class RoomCall;
 // background changes, and the recording through its plugged-in control. A call
 // runs only while the local stream exists. Lives on the UI thread; coroutines
 // re-check the session after every await, so it may go while they wait.
-class StudioSession final : public studio::StudioSessionInterface, public PanelSlots::Host, public RemotePictures::Host
+class StudioSession final : public core::StudioSessionInterface, public PanelSlots::Host, public RemotePictures::Host
 {
     Q_OBJECT
 
@@ -49,7 +49,7 @@ public:
     static constexpr int kCameraHeight = 480;
     static constexpr int kCameraFrameRate = 24;
 
-    StudioSession(studio::StudioModel &model, StudioSessionServices services, QObject *parent = nullptr);
+    StudioSession(core::StudioModel &model, StudioSessionServices services, QObject *parent = nullptr);
     ~StudioSession() override;
 
     // The recording control; the session hands the record button, Share, the
@@ -68,13 +68,13 @@ public:
     bool offline() const override { return m_offline; }
     std::optional<QString> lastRecordingText() const override;
     std::optional<QString> statusText() const override { return m_statusText; }
-    QList<studio::CameraDevice> cameras() const override { return m_cameras; }
+    QList<core::CameraDevice> cameras() const override { return m_cameras; }
     std::optional<QString> chosenCameraId() const override { return m_chosenCameraId; }
     bool inCall() const override { return m_call != nullptr; }
     int ownSlot() const override { return m_ownSlot; }
     bool slotHasVideo(int slot) const override;
     bool slotHasPeer(int slot) const override;
-    studio::VideoViewSource *videoViewForSlot(int slot) const override;
+    core::VideoViewSource *videoViewForSlot(int slot) const override;
 
     QCoro::Task<> shareLastRecording() override;
     void movePeerPanel(int from, int to) override;
@@ -117,7 +117,7 @@ public:
     std::optional<int> displaySlotOf(const QString &peerId) const override { return m_panels.displaySlotOf(peerId); }
 
     // --- what the session's parts read ---
-    studio::StudioModel &model() const { return m_model; }
+    core::StudioModel &model() const { return m_model; }
     const std::shared_ptr<rtc::MediaStream> &localStream() const { return m_localStream; }
     const std::shared_ptr<RoomCall> &call() const { return m_call; }
     // The recorder channel "velmarine/mp4".
@@ -152,7 +152,7 @@ private:
     static QCoro::Task<> runBackgroundApplication(QPointer<StudioSession> self, SerialChain::Turn turn);
     QCoro::Task<> applyBackground();
 
-    studio::StudioModel &m_model;
+    core::StudioModel &m_model;
     StudioSessionServices m_services;
     std::shared_ptr<rtc::VideoRenderer> m_localRenderer;
     RendererView *m_localView;
@@ -162,7 +162,7 @@ private:
     int m_ownSlot = 0;
     std::optional<QString> m_statusText;
     bool m_offline = false;
-    QList<studio::CameraDevice> m_cameras;
+    QList<core::CameraDevice> m_cameras;
     std::optional<QString> m_chosenCameraId;
     // Who sits in which panel (with the call generation and the own peer ids),
     // and the peers' pictures.

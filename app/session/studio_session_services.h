@@ -4,10 +4,10 @@
 
 #include <memory>
 
-#include "app/session/call_clock.h"
-#include "app/session/edge_client.h"
-#include "app/session/peer_link_handler.h"
-#include "app/session/screen_wake_lock.h"
+#include "app/session/call/call_clock.h"
+#include "app/session/call/edge_client.h"
+#include "app/session/links/peer_link_handler.h"
+#include "platform/desktop/screen_wake_lock.h"
 
 namespace velmarine::channels {
 class BinaryMessenger;
@@ -26,7 +26,7 @@ struct StudioSessionServices
     // Wall clock and timers of the calls.
     std::shared_ptr<CallClock> clock = CallClock::system();
     // None: the screen is never kept awake.
-    std::shared_ptr<ScreenWakeLock> wakeLock;
+    std::shared_ptr<desktop::ScreenWakeLock> wakeLock;
     // The app's end of the messenger; the recorder channel runs over it.
     channels::BinaryMessenger *messenger = nullptr;
     // The preference store's file, where the chosen camera is kept.

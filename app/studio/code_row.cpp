@@ -1,16 +1,16 @@
 #include "app/studio/code_row.h"
 
-#include "app/studio/dropdown_button.h"
 #include "app/studio/join_field.h"
 #include "app/studio/room_code_chip.h"
 #include "app/studio/studio_screen_rules.h"
 #include "app/studio/studio_screen_style.h"
+#include "app/ui/controls/dropdown_button.h"
 
 namespace velmarine::studio {
 
 using namespace studio_screen_style;
 
-CodeRow::CodeRow(RoomCodeChip *chip, JoinField *join, DropdownButton *panelCount, DropdownButton *shape,
+CodeRow::CodeRow(RoomCodeChip *chip, JoinField *join, ui::DropdownButton *panelCount, ui::DropdownButton *shape,
                  QWidget *parent)
     : QWidget(parent)
     , m_chip(chip)

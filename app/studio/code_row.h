@@ -2,9 +2,12 @@
 
 #include <QWidget>
 
+namespace velmarine::ui {
+class DropdownButton;
+}  // namespace velmarine::ui
+
 namespace velmarine::studio {
 
-class DropdownButton;
 class JoinField;
 class RoomCodeChip;
 
@@ -16,7 +19,7 @@ class CodeRow final : public QWidget
     Q_OBJECT
 
 public:
-    CodeRow(RoomCodeChip *chip, JoinField *join, DropdownButton *panelCount, DropdownButton *shape,
+    CodeRow(RoomCodeChip *chip, JoinField *join, ui::DropdownButton *panelCount, ui::DropdownButton *shape,
             QWidget *parent = nullptr);
 
     bool isWide() const { return m_wide; }
@@ -36,8 +39,8 @@ private:
 
     RoomCodeChip *m_chip;
     JoinField *m_join;
-    DropdownButton *m_panelCount;
-    DropdownButton *m_shape;
+    ui::DropdownButton *m_panelCount;
+    ui::DropdownButton *m_shape;
     bool m_wide = true;
 };
 

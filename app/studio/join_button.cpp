@@ -2,14 +2,14 @@
 
 #include <QPainter>
 
-#include "app/studio/app_fonts.h"
-#include "app/studio/brand_gradient.h"
 #include "app/studio/studio_screen_style.h"
+#include "app/ui/paint/brand_gradient.h"
+#include "app/ui/theme/app_fonts.h"
 
 namespace velmarine::studio {
 
 JoinButton::JoinButton(QWidget *parent)
-    : TapControl(parent)
+    : ui::TapControl(parent)
 {
     setObjectName(QStringLiteral("joinButton"));
     setText(QStringLiteral("Join"));
@@ -21,14 +21,14 @@ void JoinButton::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF pill = QRectF(rect()).adjusted(3, 3, -3, -3);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(brandGradient(pill));
+    painter.setBrush(ui::brandGradient(pill));
     painter.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
     if (const auto layer = stateLayer(Qt::white, 0.12, 0.24)) {
         painter.setBrush(*layer);
         painter.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
     }
     painter.setPen(Qt::white);
-    painter.setFont(appFont(studio_screen_style::kJoinFont, 800));
+    painter.setFont(ui::appFont(studio_screen_style::kJoinFont, 800));
     painter.drawText(pill, Qt::AlignCenter, text());
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/studio/tap_control.h"
+#include "app/ui/controls/tap_control.h"
 
 namespace velmarine::studio {
 
 // "Join" in white on the brand gradient, fully rounded.
-class JoinButton final : public TapControl
+class JoinButton final : public ui::TapControl
 {
     Q_OBJECT
 

@@ -5,12 +5,12 @@
 #include <QPainter>
 #include <QValidator>
 
-#include "app/studio/app_fonts.h"
-#include "app/studio/app_palette.h"
+#include "app/core/room_code.h"
 #include "app/studio/join_button.h"
-#include "app/studio/room_code.h"
 #include "app/studio/studio_screen_rules.h"
 #include "app/studio/studio_screen_style.h"
+#include "app/ui/theme/app_fonts.h"
+#include "app/ui/theme/app_palette.h"
 
 namespace velmarine::studio {
 
@@ -23,7 +23,7 @@ class JoinCodeValidator final : public QValidator
 {
 public:
     using QValidator::QValidator;
-    State validate(QString &input, int &) const override { return isJoinCodeInput(input) ? Acceptable : Invalid; }
+    State validate(QString &input, int &) const override { return core::isJoinCodeInput(input) ? Acceptable : Invalid; }
 };
 
 }  // namespace
@@ -38,11 +38,11 @@ JoinField::JoinField(QLineEdit *codeEditor, std::function<void(QString)> onJoin,
     m_editor->setParent(this);
     m_editor->setObjectName(QStringLiteral("joinCodeEditor"));
     m_editor->setFrame(false);
-    m_editor->setMaxLength(kRoomCodeLength);
+    m_editor->setMaxLength(core::kRoomCodeLength);
     m_editor->setValidator(new JoinCodeValidator(m_editor));
     m_editor->setPlaceholderText(QStringLiteral("6-Char Code"));
     m_editor->setInputMethodHints(Qt::ImhUppercaseOnly | Qt::ImhNoPredictiveText);
-    m_editor->setFont(appFont(kFieldFont, 700));
+    m_editor->setFont(ui::appFont(kFieldFont, 700));
     m_editor->setStyleSheet(QStringLiteral("background: transparent;"));
     connect(m_join, &QAbstractButton::clicked, this, &JoinField::joinWithCode);
 }
@@ -59,7 +59,7 @@ void JoinField::setCompact(bool compact)
 void JoinField::joinWithCode()
 {
     const QString code = m_editor->text().trimmed();
-    if (code.size() < kMinJoinCodeLength)
+    if (code.size() < core::kMinJoinCodeLength)
         return;
     if (m_onJoin)
         m_onJoin(code);
@@ -70,22 +70,22 @@ void JoinField::joinWithCode()
 QSize JoinField::sizeHintFor(bool compact) const
 {
     const int field = compact ? kCodeFieldWidth / 2 : kCodeFieldWidth;
-    return {kDropdownPaddingH + field + kJoinButtonWidth, kFieldHeight};
+    return {kCodeFieldPaddingH + field + kJoinButtonWidth, kFieldHeight};
 }
 
 void JoinField::resizeEvent(QResizeEvent *)
 {
     const int y = (height() - kFieldHeight) / 2;
-    const int joinX = m_compact ? width() - kJoinButtonWidth : kDropdownPaddingH + kCodeFieldWidth;
+    const int joinX = m_compact ? width() - kJoinButtonWidth : kCodeFieldPaddingH + kCodeFieldWidth;
     m_join->setGeometry(joinX, y, kJoinButtonWidth, kFieldHeight);
-    m_editor->setGeometry(kDropdownPaddingH, y, joinX - kDropdownPaddingH, kFieldHeight);
+    m_editor->setGeometry(kCodeFieldPaddingH, y, joinX - kCodeFieldPaddingH, kFieldHeight);
 }
 
 void JoinField::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const AppPalette palette = AppPalette::of(this);
+    const ui::AppPalette palette = ui::AppPalette::of(this);
     const double right = m_compact ? width() : std::min(width(), sizeHintFor(false).width());
     const QRectF box = QRectF(0, (height() - kFieldHeight) / 2.0, right, kFieldHeight).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setPen(QPen(palette.border, 1.0));

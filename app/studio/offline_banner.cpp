@@ -4,9 +4,9 @@
 #include <QLabel>
 #include <QPainter>
 
-#include "app/studio/app_fonts.h"
-#include "app/studio/material_icon.h"
 #include "app/studio/studio_screen_style.h"
+#include "app/ui/theme/app_fonts.h"
+#include "app/ui/theme/material_icon.h"
 
 namespace velmarine::studio {
 
@@ -24,7 +24,7 @@ OfflineBanner::OfflineBanner(QWidget *parent)
     m_text->setText(QStringLiteral("No internet. Check your Wi-Fi. Velmarine keeps trying to reconnect."));
     m_text->setTextFormat(Qt::PlainText);
     m_text->setWordWrap(true);
-    m_text->setFont(appFont(kOfflineFont, 700));
+    m_text->setFont(ui::appFont(kOfflineFont, 700));
     m_text->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(kPadding + kIcon + 10, kPadding, kPadding, kPadding);
@@ -43,8 +43,8 @@ void OfflineBanner::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     painter.setBrush(kOfflineFill);
     painter.drawRoundedRect(rect(), kRadius, kRadius);
-    paintMaterialIcon(painter, QRectF(kPadding, (height() - kIcon) / 2.0, kIcon, kIcon), QStringLiteral("wifi_off"),
-                      Qt::white);
+    ui::paintMaterialIcon(painter, QRectF(kPadding, (height() - kIcon) / 2.0, kIcon, kIcon), QStringLiteral("wifi_off"),
+                          Qt::white);
 }
 
 }  // namespace velmarine::studio

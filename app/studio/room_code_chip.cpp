@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "app/studio/app_fonts.h"
-#include "app/studio/app_palette.h"
 #include "app/studio/studio_screen_rules.h"
 #include "app/studio/studio_screen_style.h"
+#include "app/ui/theme/app_fonts.h"
+#include "app/ui/theme/app_palette.h"
 
 namespace velmarine::studio {
 
@@ -41,7 +41,7 @@ void RoomCodeChip::setCompact(bool compact)
 
 QSize RoomCodeChip::sizeHintFor(bool compact) const
 {
-    const QFontMetricsF metrics(appFont(compact ? kChipFontCompact : kChipFont, kChipWeight));
+    const QFontMetricsF metrics(ui::appFont(compact ? kChipFontCompact : kChipFont, kChipWeight));
     const double padding = compact ? kChipPaddingHCompact : kChipPaddingH;
     const double width = 2 * padding + kChipDot + kChipDotGap + metrics.horizontalAdvance(m_text);
     return {int(std::ceil(width)), compact ? kChipHeightCompact : kChipHeight};
@@ -51,7 +51,7 @@ void RoomCodeChip::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const bool dark = AppPalette::of(this).isDark;
+    const bool dark = ui::AppPalette::of(this).isDark;
     const int height = m_compact ? kChipHeightCompact : kChipHeight;
     // Wide: as wide as its content; compact: the whole width given.
     const double width = m_compact ? this->width() : std::min(this->width(), sizeHintFor(false).width());
@@ -59,9 +59,9 @@ void RoomCodeChip::paintEvent(QPaintEvent *)
                             .adjusted(kChipBorder / 2, kChipBorder / 2, -kChipBorder / 2, -kChipBorder / 2);
     QColor fill, ink, outline;
     if (m_compact) {
-        fill = withOpacity(kLiveDot, kCompactChipFillOpacity);
+        fill = ui::withOpacity(kLiveDot, kCompactChipFillOpacity);
         ink = kLiveDot;
-        outline = withOpacity(kLiveDot, 0.5);
+        outline = ui::withOpacity(kLiveDot, 0.5);
     } else if (dark) {
         fill = kChipYellow;
         ink = kChipInk;
@@ -81,7 +81,7 @@ void RoomCodeChip::paintEvent(QPaintEvent *)
     painter.setBrush(kLiveDot);
     painter.drawEllipse(dot);
 
-    const QFont font = appFont(m_compact ? kChipFontCompact : kChipFont, kChipWeight);
+    const QFont font = ui::appFont(m_compact ? kChipFontCompact : kChipFont, kChipWeight);
     const QRectF textBox(dot.right() + kChipDotGap, pill.top(), pill.right() - padding - dot.right() - kChipDotGap,
                          pill.height());
     const double natural = QFontMetricsF(font).horizontalAdvance(m_text);

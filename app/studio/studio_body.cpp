@@ -6,18 +6,18 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "app/studio/action_tile.h"
-#include "app/studio/app_button.h"
-#include "app/studio/app_fonts.h"
-#include "app/studio/glass_panel.h"
-#include "app/studio/material_icon.h"
+#include "app/core/studio_model.h"
 #include "app/studio/offline_banner.h"
-#include "app/studio/stage_preview.h"
-#include "app/studio/studio_model.h"
+#include "app/studio/stage/stage_preview.h"
 #include "app/studio/studio_screen_rules.h"
 #include "app/studio/studio_screen_seams.h"
 #include "app/studio/studio_screen_state.h"
 #include "app/studio/studio_screen_style.h"
+#include "app/ui/controls/action_tile.h"
+#include "app/ui/controls/app_button.h"
+#include "app/ui/controls/glass_panel.h"
+#include "app/ui/theme/app_fonts.h"
+#include "app/ui/theme/material_icon.h"
 #include "platform/util/detached_task.h"
 
 namespace velmarine::studio {
@@ -47,7 +47,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        paintMaterialIcon(painter, rect(), m_name, m_colour);
+        ui::paintMaterialIcon(painter, rect(), m_name, m_colour);
     }
 
 private:
@@ -62,10 +62,10 @@ StudioBody::StudioBody(StudioScreenState &screen, const StudioScreenSeams &seams
     , m_screen(screen)
     , m_offline(new OfflineBanner)
     , m_stage(new StagePreview(screen.model(), seams.stageLooks, screen.captureKey(), screen.panelKeys()))
-    , m_teleprompterTile(new ActionTile(QStringLiteral("Teleprompter"), QStringLiteral("article")))
+    , m_teleprompterTile(new ui::ActionTile(QStringLiteral("Teleprompter"), QStringLiteral("article")))
     , m_teleprompterWrapper(new QWidget)
     , m_lastRecordingText(new QLabel)
-    , m_share(new AppButton(QStringLiteral("Share")))
+    , m_share(new ui::AppButton(QStringLiteral("Share")))
     , m_timer(new QLabel)
 {
     setObjectName(QStringLiteral("studioBody"));
@@ -119,7 +119,7 @@ StudioBody::StudioBody(StudioScreenState &screen, const StudioScreenSeams &seams
     m_lastRecordingText->setObjectName(QStringLiteral("lastRecordingLine"));
     m_lastRecordingText->setTextFormat(Qt::PlainText);
     m_lastRecordingText->setWordWrap(true);
-    m_lastRecordingText->setFont(appFont(14, 600));
+    m_lastRecordingText->setFont(ui::appFont(14, 600));
     recordedRow->addWidget(m_lastRecordingText, 1);
     m_share->setObjectName(QStringLiteral("shareButton"));
     m_share->setIconName(QStringLiteral("share"));
@@ -128,12 +128,12 @@ StudioBody::StudioBody(StudioScreenState &screen, const StudioScreenSeams &seams
             util::startDetached(share(), QStringLiteral("Share"));
     });
     recordedRow->addWidget(m_share);
-    m_lastRecording = new GlassPanel(recorded, 16);
+    m_lastRecording = new ui::GlassPanel(recorded, 16);
     m_lastRecording->setObjectName(QStringLiteral("lastRecordingPanel"));
     layout->addWidget(m_lastRecording);
 
     m_timer->setObjectName(QStringLiteral("recordingTimer"));
-    m_timer->setFont(appFont(kTimerFont, 800));
+    m_timer->setFont(ui::appFont(kTimerFont, 800));
     m_timer->setAlignment(Qt::AlignCenter);
     m_timer->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(kTimerColor.name()));
     layout->addWidget(m_timer);
@@ -153,7 +153,7 @@ void StudioBody::setWide(bool wide)
 
 void StudioBody::refresh()
 {
-    const StudioModel &model = m_screen.model();
+    const core::StudioModel &model = m_screen.model();
     const StudioScreen &screen = m_screen.screen();
     if (m_carousel)
         m_carousel->setVisible(!m_wide);

@@ -4,11 +4,14 @@
 
 class QLabel;
 
-namespace velmarine::studio {
-
+namespace velmarine::ui {
 class ActionTile;
 class AppButton;
 class GlassPanel;
+}  // namespace velmarine::ui
+
+namespace velmarine::studio {
+
 class OfflineBanner;
 class StagePreview;
 class StudioScreenState;
@@ -32,11 +35,11 @@ public:
 
     StagePreview *stage() const { return m_stage; }
     OfflineBanner *offlineBanner() const { return m_offline; }
-    ActionTile *teleprompterTile() const { return m_teleprompterTile; }
+    ui::ActionTile *teleprompterTile() const { return m_teleprompterTile; }
     QWidget *teleprompterWrapper() const { return m_teleprompterWrapper; }
-    GlassPanel *lastRecordingPanel() const { return m_lastRecording; }
+    ui::GlassPanel *lastRecordingPanel() const { return m_lastRecording; }
     QLabel *lastRecordingLabel() const { return m_lastRecordingText; }
-    AppButton *shareButton() const { return m_share; }
+    ui::AppButton *shareButton() const { return m_share; }
     QLabel *timerLabel() const { return m_timer; }
     QWidget *carousel() const { return m_carousel; }
 
@@ -51,12 +54,12 @@ private:
     QWidget *m_carousel = nullptr;
     OfflineBanner *m_offline;
     StagePreview *m_stage;
-    ActionTile *m_teleprompterTile;
+    ui::ActionTile *m_teleprompterTile;
     QWidget *m_teleprompterWrapper;
     QWidget *m_teleprompterPanel = nullptr;
-    GlassPanel *m_lastRecording;
+    ui::GlassPanel *m_lastRecording;
     QLabel *m_lastRecordingText;
-    AppButton *m_share;
+    ui::AppButton *m_share;
     QLabel *m_timer;
 };
 

@@ -1,6 +1,6 @@
 #include "app/studio/studio_screen.h"
 
-#include "app/studio/studio_session_interface.h"
+#include "app/core/studio_session_interface.h"
 
 namespace velmarine::studio {
 
@@ -13,12 +13,13 @@ QCoro::Task<> nothing()
 
 }  // namespace
 
-StudioScreen buildStudioScreen(StudioModel &model, StudioSessionInterface *session, AuthStateSource *auth)
+StudioScreen buildStudioScreen(core::StudioModel &model, core::StudioSessionInterface *session,
+                               core::AuthStateSource *auth)
 {
     StudioScreen screen;
     screen.model = &model;
     screen.auth = auth;
-    const QPointer<StudioSessionInterface> s(session);
+    const QPointer<core::StudioSessionInterface> s(session);
     const int ownSlot = session ? session->ownSlot() : 0;
     for (int i = 0; i < 4; ++i)
         if (i != ownSlot)
@@ -31,7 +32,7 @@ StudioScreen buildStudioScreen(StudioModel &model, StudioSessionInterface *sessi
 
     CameraControls &camera = screen.cameraControls;
     if (session) {
-        for (const CameraDevice &device : session->cameras())
+        for (const core::CameraDevice &device : session->cameras())
             camera.cameras.append(CameraItem{device.deviceId, device.label});
         camera.selectedCameraId = session->chosenCameraId();
         camera.inCall = session->inCall();

@@ -13,12 +13,14 @@
 
 class QWidget;
 
-namespace velmarine::studio {
-
+namespace velmarine::core {
 class AuthStateSource;
 class StudioModel;
 class StudioSessionInterface;
 class VideoViewSource;
+}  // namespace velmarine::core
+
+namespace velmarine::studio {
 
 // What the panel sheet needs to move guests between panels.
 struct SlotMoveActions
@@ -55,17 +57,18 @@ struct StudioScreen
     std::optional<QString> lastRecordingLine;
     std::function<QCoro::Task<>()> onShare;
     std::function<bool(int)> isSlotOccupied;
-    StudioModel *model = nullptr;
-    std::function<VideoViewSource *(int)> videoViewForSlot;
+    core::StudioModel *model = nullptr;
+    std::function<core::VideoViewSource *(int)> videoViewForSlot;
     // The record button: the stage's capture key and the button's context.
     std::function<QCoro::Task<>(WidgetKey captureKey, QPointer<QWidget> context)> onRecord;
     std::function<QCoro::Task<>()> onCameraToggle;
     std::function<QCoro::Task<>(QString code)> onJoin;
-    AuthStateSource *auth = nullptr;
+    core::AuthStateSource *auth = nullptr;
 };
 
 // Reads the session now (a null session: nothing in a call, actions do
 // nothing). The actions reach the session only while it exists.
-StudioScreen buildStudioScreen(StudioModel &model, StudioSessionInterface *session, AuthStateSource *auth);
+StudioScreen buildStudioScreen(core::StudioModel &model, core::StudioSessionInterface *session,
+                               core::AuthStateSource *auth);
 
 }  // namespace velmarine::studio

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/studio/panel_grid.h"
-#include "app/studio/room_code.h"
+#include "app/core/room_code.h"
+#include "app/studio/stage/panel_grid.h"
 
 namespace velmarine::studio {
 
@@ -17,7 +17,7 @@ bool isWideTopBar(int innerWidth)
     return innerWidth >= 640;
 }
 
-double stageMaxWidth(double bodyHeight, StudioAspectRatio ratio)
+double stageMaxWidth(double bodyHeight, core::StudioAspectRatio ratio)
 {
     return std::clamp(bodyHeight - 140.0, 220.0, 4000.0) * stageAspect(ratio);
 }
@@ -43,34 +43,26 @@ QString panelCountLabel(int n)
     return QString::number(n) + QStringLiteral(" panel") + (n == 1 ? QString() : QStringLiteral("s"));
 }
 
-QString shapeLabel(StudioAspectRatio ratio)
+QString shapeLabel(core::StudioAspectRatio ratio)
 {
     switch (ratio) {
-    case StudioAspectRatio::landscape16x9:
+    case core::StudioAspectRatio::landscape16x9:
         return QStringLiteral("16:9 landscape");
-    case StudioAspectRatio::vertical9x16:
+    case core::StudioAspectRatio::vertical9x16:
         return QStringLiteral("9:16 vertical");
     }
     return {};
 }
 
-QString shapeItemLabel(StudioAspectRatio ratio)
+QString shapeItemLabel(core::StudioAspectRatio ratio)
 {
     switch (ratio) {
-    case StudioAspectRatio::landscape16x9:
+    case core::StudioAspectRatio::landscape16x9:
         return QStringLiteral("16:9 Landscape");
-    case StudioAspectRatio::vertical9x16:
+    case core::StudioAspectRatio::vertical9x16:
         return QStringLiteral("9:16 Vertical");
     }
     return {};
-}
-
-bool isJoinCodeInput(const QString &text)
-{
-    if (text.size() > kRoomCodeLength)
-        return false;
-    return std::all_of(text.begin(), text.end(),
-                       [](QChar c) { return c.unicode() < 128 && (c.isLetter() || c.isDigit()); });
 }
 
 }  // namespace velmarine::studio

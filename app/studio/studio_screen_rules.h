@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "app/studio/studio_model.h"
+#include "app/core/studio_model.h"
 
 namespace velmarine::studio {
 
@@ -16,7 +16,7 @@ bool isWideTopBar(int innerWidth);
 // The widest the stage may be (its glass border included) in the wide layout,
 // given the body's height: the stage's height comes to about H - 140, never
 // much below 220.
-double stageMaxWidth(double bodyHeight, StudioAspectRatio ratio);
+double stageMaxWidth(double bodyHeight, core::StudioAspectRatio ratio);
 
 // "Code: X", then "  (n Live)" while anyone is in the call.
 QString roomCodeChipText(const QString &roomCode, int liveCount);
@@ -27,10 +27,7 @@ QString formatElapsed(std::chrono::milliseconds elapsed);
 // "1 panel", "2 panels", ...
 QString panelCountLabel(int n);
 // The shape drop-down's label and its items' labels.
-QString shapeLabel(StudioAspectRatio ratio);
-QString shapeItemLabel(StudioAspectRatio ratio);
-
-// What the join field lets through: letters and digits, at most six.
-bool isJoinCodeInput(const QString &text);
+QString shapeLabel(core::StudioAspectRatio ratio);
+QString shapeItemLabel(core::StudioAspectRatio ratio);
 
 }  // namespace velmarine::studio

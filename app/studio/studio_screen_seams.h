@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "app/studio/stage_looks.h"
+#include "app/core/stage_looks.h"
 #include "app/studio/studio_screen.h"
 
 class QWidget;
@@ -26,12 +26,12 @@ struct StudioScreenSeams
 
     // Actions: the settings sheet over the top bar, the panel sheet for a
     // tapped panel, and showing the teleprompter.
-    std::function<void(QWidget *context, StudioModel &, AuthStateSource *)> openSettingsSheet;
-    std::function<void(QWidget *context, StudioModel &, int panel, const SlotMoveActions &)> openPanelSheet;
+    std::function<void(QWidget *context, core::StudioModel &, core::AuthStateSource *)> openSettingsSheet;
+    std::function<void(QWidget *context, core::StudioModel &, int panel, const SlotMoveActions &)> openPanelSheet;
     std::function<void(StudioScreenState &)> openTeleprompter;
 
     // The looks as the stage draws them.
-    StageLooks stageLooks = StageLooks::defaults();
+    core::StageLooks stageLooks = core::StageLooks::defaults();
 };
 
 }  // namespace velmarine::studio

@@ -5,22 +5,22 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "app/studio/app_backdrop.h"
-#include "app/studio/glass_panel.h"
+#include "app/core/studio_model.h"
+#include "app/core/studio_session_interface.h"
 #include "app/studio/studio_body.h"
-#include "app/studio/studio_model.h"
 #include "app/studio/studio_screen_rules.h"
 #include "app/studio/studio_screen_style.h"
-#include "app/studio/studio_session_interface.h"
 #include "app/studio/studio_top_bar.h"
+#include "app/ui/controls/app_backdrop.h"
+#include "app/ui/controls/glass_panel.h"
 #include "platform/util/detached_task.h"
 
 namespace velmarine::studio {
 
 using namespace studio_screen_style;
 
-StudioScreenState::StudioScreenState(StudioModel &model, StudioSessionInterface *session, AuthStateSource *auth,
-                                     StudioScreenSeams seams, QWidget *parent)
+StudioScreenState::StudioScreenState(core::StudioModel &model, core::StudioSessionInterface *session,
+                                     core::AuthStateSource *auth, StudioScreenSeams seams, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
     , m_session(session)
@@ -52,7 +52,7 @@ StudioScreenState::StudioScreenState(StudioModel &model, StudioSessionInterface 
     bodyArea->addWidget(m_body, 1);
 
     // The design panel's column; the panel itself is plugged in by the looks.
-    auto *designHolder = new GlassPanel(m_seams.makeDesignPanel ? m_seams.makeDesignPanel(*this) : new QWidget, 24);
+    auto *designHolder = new ui::GlassPanel(m_seams.makeDesignPanel ? m_seams.makeDesignPanel(*this) : new QWidget, 24);
     designHolder->setShadow(true);
     m_side = new QScrollArea;
     m_side->setObjectName(QStringLiteral("designColumn"));
@@ -70,11 +70,11 @@ StudioScreenState::StudioScreenState(StudioModel &model, StudioSessionInterface 
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(buildAppBackdrop(content));
+    layout->addWidget(ui::buildAppBackdrop(content));
 
-    connect(&m_model, &StudioModel::changed, this, &StudioScreenState::refresh);
+    connect(&m_model, &core::StudioModel::changed, this, &StudioScreenState::refresh);
     if (session)
-        connect(session, &StudioSessionInterface::changed, this, &StudioScreenState::onSessionChanged);
+        connect(session, &core::StudioSessionInterface::changed, this, &StudioScreenState::onSessionChanged);
     resizeEvent(nullptr);
     refresh();
 }

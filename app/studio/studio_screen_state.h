@@ -14,12 +14,15 @@
 
 class QLineEdit;
 
-namespace velmarine::studio {
-
+namespace velmarine::core {
 class AuthStateSource;
-class StudioBody;
 class StudioModel;
 class StudioSessionInterface;
+}  // namespace velmarine::core
+
+namespace velmarine::studio {
+
+class StudioBody;
 class StudioTopBar;
 
 // The studio page. It keeps, for its whole life, the keys by which other parts
@@ -32,11 +35,11 @@ class StudioScreenState final : public QWidget
     Q_OBJECT
 
 public:
-    StudioScreenState(StudioModel &model, StudioSessionInterface *session, AuthStateSource *auth,
+    StudioScreenState(core::StudioModel &model, core::StudioSessionInterface *session, core::AuthStateSource *auth,
                       StudioScreenSeams seams = {}, QWidget *parent = nullptr);
     ~StudioScreenState() override;
 
-    StudioModel &model() const { return m_model; }
+    core::StudioModel &model() const { return m_model; }
     // The newest values of the session.
     const StudioScreen &screen() const { return m_screen; }
 
@@ -67,9 +70,9 @@ private:
     void refresh();
     void join(const QString &code);
 
-    StudioModel &m_model;
-    QPointer<StudioSessionInterface> m_session;
-    AuthStateSource *m_auth;
+    core::StudioModel &m_model;
+    QPointer<core::StudioSessionInterface> m_session;
+    core::AuthStateSource *m_auth;
     StudioScreen m_screen;
     const WidgetKey m_captureKey;
     const std::array<WidgetKey, 4> m_panelKeys;

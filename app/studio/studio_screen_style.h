@@ -2,6 +2,8 @@
 
 #include <QColor>
 
+#include "app/ui/controls/dropdown_button_style.h"
+
 namespace velmarine::studio::studio_screen_style {
 
 // Page layout.
@@ -39,15 +41,12 @@ inline constexpr double kChipBorder = 1.5;
 inline constexpr double kCompactChipFillOpacity = 0.16;
 
 // Join field and drop-downs.
-inline constexpr int kFieldHeight = 40;
+inline constexpr int kFieldHeight = ui::dropdown_button_style::kHeight;  // the field lines up with the drop-downs
 inline constexpr int kCodeFieldWidth = 112;
+inline constexpr int kCodeFieldPaddingH = ui::dropdown_button_style::kPaddingH;
 inline constexpr double kFieldFont = 15.0;
 inline constexpr int kJoinButtonWidth = 64;
 inline constexpr double kJoinFont = 14.0;
-inline constexpr int kDropdownIcon = 20;
-inline constexpr double kDropdownFont = 14.0;
-inline constexpr int kDropdownLabelWidth = 130;
-inline constexpr int kDropdownPaddingH = 12;
 
 // Body.
 inline constexpr double kStageHeightAllowance = 140.0;

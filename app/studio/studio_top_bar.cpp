@@ -4,34 +4,34 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "app/studio/app_icon_badge.h"
-#include "app/studio/app_palette.h"
+#include "app/core/studio_model.h"
 #include "app/studio/brand_title.h"
 #include "app/studio/code_row.h"
-#include "app/studio/dropdown_button.h"
 #include "app/studio/join_field.h"
 #include "app/studio/room_code_chip.h"
-#include "app/studio/round_icon_button.h"
-#include "app/studio/studio_model.h"
 #include "app/studio/studio_screen_rules.h"
 #include "app/studio/studio_screen_style.h"
+#include "app/ui/controls/app_icon_badge.h"
+#include "app/ui/controls/dropdown_button.h"
+#include "app/ui/controls/round_icon_button.h"
+#include "app/ui/theme/app_palette.h"
 
 namespace velmarine::studio {
 
 using namespace studio_screen_style;
 
-StudioTopBar::StudioTopBar(StudioModel &model, QLineEdit *codeEditor, std::function<void(QString)> onJoin,
+StudioTopBar::StudioTopBar(core::StudioModel &model, QLineEdit *codeEditor, std::function<void(QString)> onJoin,
                            std::function<void()> onSettings, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
-    , m_theme(new RoundIconButton(QStringLiteral("dark_mode"), QStringLiteral("Theme")))
-    , m_settings(new RoundIconButton(QStringLiteral("settings"), QStringLiteral("Settings")))
+    , m_theme(new ui::RoundIconButton(QStringLiteral("dark_mode"), QStringLiteral("Theme")))
+    , m_settings(new ui::RoundIconButton(QStringLiteral("settings"), QStringLiteral("Settings")))
     , m_chip(new RoomCodeChip)
     , m_join(new JoinField(codeEditor, std::move(onJoin)))
-    , m_panelCount(new DropdownButton(QStringLiteral("people"),
-                                      [&model](const QVariant &n) { model.choosePanelCount(n.toInt()); }))
-    , m_shape(new DropdownButton(QStringLiteral("crop_16_9"), [&model](const QVariant &ratio) {
-        model.setAspectRatio(static_cast<StudioAspectRatio>(ratio.toInt()));
+    , m_panelCount(new ui::DropdownButton(QStringLiteral("people"),
+                                          [&model](const QVariant &n) { model.choosePanelCount(n.toInt()); }))
+    , m_shape(new ui::DropdownButton(QStringLiteral("crop_16_9"), [&model](const QVariant &ratio) {
+        model.setAspectRatio(static_cast<core::StudioAspectRatio>(ratio.toInt()));
     }))
 {
     setObjectName(QStringLiteral("studioTopBar"));
@@ -39,24 +39,24 @@ StudioTopBar::StudioTopBar(StudioModel &model, QLineEdit *codeEditor, std::funct
     m_settings->setObjectName(QStringLiteral("settingsButton"));
     m_panelCount->setObjectName(QStringLiteral("panelCountDropdown"));
     m_shape->setObjectName(QStringLiteral("shapeDropdown"));
-    connect(m_theme, &QAbstractButton::clicked, &model, &StudioModel::toggleTheme);
+    connect(m_theme, &QAbstractButton::clicked, &model, &core::StudioModel::toggleTheme);
     connect(m_settings, &QAbstractButton::clicked, this, [onSettings = std::move(onSettings)] {
         if (onSettings)
             onSettings();
     });
 
-    QList<MenuItem> counts;
+    QList<ui::MenuItem> counts;
     for (int n = 1; n <= 4; ++n)
-        counts.append(MenuItem{panelCountLabel(n), n, {}});
+        counts.append(ui::MenuItem{panelCountLabel(n), n, {}});
     m_panelCount->setItems(counts);
-    QList<MenuItem> shapes;
-    for (const auto ratio : {StudioAspectRatio::landscape16x9, StudioAspectRatio::vertical9x16})
-        shapes.append(MenuItem{shapeItemLabel(ratio), int(ratio), {}});
+    QList<ui::MenuItem> shapes;
+    for (const auto ratio : {core::StudioAspectRatio::landscape16x9, core::StudioAspectRatio::vertical9x16})
+        shapes.append(ui::MenuItem{shapeItemLabel(ratio), int(ratio), {}});
     m_shape->setItems(shapes);
 
     auto *firstRow = new QHBoxLayout;
     firstRow->setSpacing(8);
-    firstRow->addWidget(new AppIconBadge(kIconBadgeSize));
+    firstRow->addWidget(new ui::AppIconBadge(kIconBadgeSize));
     firstRow->addWidget(new BrandTitle);
     firstRow->addStretch(1);
     firstRow->addWidget(m_theme);
@@ -83,7 +83,7 @@ void StudioTopBar::refresh()
 void StudioTopBar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const AppPalette palette = AppPalette::of(this);
+    const ui::AppPalette palette = ui::AppPalette::of(this);
     painter.fillRect(rect(), palette.topBarFill);
     painter.fillRect(QRect(0, height() - 1, width(), 1), palette.border);
 }

@@ -15,8 +15,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/session/peer_link_set.h"
-#include "app/session/room_call.h"
+#include "app/session/call/room_call.h"
+#include "app/session/links/peer_link_set.h"
 #include "platform/net/network_http_client.h"
 #include "tests/app/session/call_test_setup.h"
 #include "tests/app/session/engine_frames.h"

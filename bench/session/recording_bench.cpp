@@ -13,12 +13,12 @@
 #include <cstdio>
 #include <sys/resource.h>
 
-#include "app/session/recording_control.h"
-#include "app/session/renderer_view.h"
+#include "app/session/media/renderer_view.h"
+#include "app/session/recording/recording_control.h"
 #include "host/recorder/recorder_services.h"
 #include "platform/rtc/video_renderer.h"
-#include "tests/app/session/recording_stage_rig.h"
-#include "tests/app/session/recording_test_support.h"
+#include "tests/app/session/recording/recording_stage_rig.h"
+#include "tests/app/session/recording/recording_test_support.h"
 #include "tests/host/recorder/media_file_reader.h"
 #include "tests/host/recorder/recorder_fakes.h"
 #include "tests/platform/rtc/rtc_test_support.h"
@@ -78,8 +78,7 @@ int main(int argc, char **argv)
     services.microphone = std::make_shared<testing::FakeMicrophone>();
     services.sleep = std::make_shared<testing::FakeSleepMonitor>();
     testing::RecordingStageRig rig(
-        recordingHost->studioModel, [&view](int) -> studio::VideoViewSource * { return &view; }, 4,
-        std::move(services));
+        recordingHost->studioModel, [&view](int) -> core::VideoViewSource * { return &view; }, 4, std::move(services));
     testing::processEventsUntil([&] { return renderer->framesReceived() > 10; }, 10s);
 
     session::RecordingControl control(

@@ -13,11 +13,11 @@
 #include <functional>
 #include <vector>
 
-#include "app/studio/app_theme.h"
-#include "app/studio/stage_capture.h"
-#include "app/studio/stage_preview.h"
-#include "app/studio/studio_model.h"
-#include "app/studio/video_view_source.h"
+#include "app/core/studio_model.h"
+#include "app/core/video_view_source.h"
+#include "app/studio/stage/stage_capture.h"
+#include "app/studio/stage/stage_preview.h"
+#include "app/ui/theme/app_theme.h"
 
 using namespace velmarine::studio;
 
@@ -26,7 +26,7 @@ namespace {
 // Camera-like frames in the engine renderer's format: a gradient with some
 // detail, so scaling does real work. A new frame is a new image written just
 // before it is shown, as the renderer converts each one when it is asked for.
-class CameraSource final : public VideoViewSource
+class CameraSource final : public velmarine::core::VideoViewSource
 {
 public:
     explicit CameraSource(int seed)
@@ -96,16 +96,18 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 60;
     QTemporaryDir dir;
-    StudioModel model(dir.filePath(QStringLiteral("prefs.json")));
+    velmarine::core::StudioModel model(dir.filePath(QStringLiteral("prefs.json")));
     model.choosePanelCount(4);
 
     std::array<std::unique_ptr<CameraSource>, 4> sources;
     const StageSlots withVideo{[](int) { return true; },
-                               [&sources](int i) -> VideoViewSource * { return sources[i].get(); }};
-    const StageSlots withoutVideo{[](int) { return true; }, [](int) -> VideoViewSource * { return nullptr; }};
+                               [&sources](int i) -> velmarine::core::VideoViewSource * { return sources[i].get(); }};
+    const StageSlots withoutVideo{[](int) { return true; },
+                                  [](int) -> velmarine::core::VideoViewSource * { return nullptr; }};
     // The host on camera, three panels inviting guests.
-    const StageSlots hostAlone{[](int i) { return i == 0; },
-                               [&sources](int i) -> VideoViewSource * { return i == 0 ? sources[0].get() : nullptr; }};
+    const StageSlots hostAlone{
+        [](int i) { return i == 0; },
+        [&sources](int i) -> velmarine::core::VideoViewSource * { return i == 0 ? sources[0].get() : nullptr; }};
 
     std::printf("captureStage, 4 panels of 1280x720 frames, %d rounds each\n", rounds);
     std::printf("ms per capture, median (fastest)\n");
@@ -127,13 +129,13 @@ int main(int argc, char **argv)
         for (int i = 0; i < 4; ++i)
             sources[i] = std::make_unique<CameraSource>(i);
         QWidget window;
-        AppTheme theme(true, {}, &window);
+        velmarine::ui::AppTheme theme(true, {}, &window);
         theme.install(&window);
-        StageLooks looks = StageLooks::defaults();
+        velmarine::core::StageLooks looks = velmarine::core::StageLooks::defaults();
         if (filtered) {
             // The beauty look's matrix: every pixel goes through the filter.
-            looks.colorFilter = [](const StudioModel &) {
-                return ColorMatrix(
+            looks.colorFilter = [](const velmarine::core::StudioModel &) {
+                return velmarine::core::ColorMatrix(
                     {0.97f, 0, 0, 0, 16.6f, 0, 0.948f, 0, 0, 16.6f, 0, 0, 0.948f, 0, 16.6f, 0, 0, 0, 1, 0});
             };
         }

@@ -10,7 +10,7 @@ RecorderServices RecorderServices::host()
     services.clock = util::MonotonicClock::system();
     services.makeWriter = [] { return std::make_unique<FfmpegMediaWriter>(); };
     services.microphone = MicrophonePermission::desktop();
-    services.sleep = SleepMonitor::system();
+    services.sleep = desktop::SleepMonitor::system();
     services.audio = AudioCapture::host();
     return services;
 }

@@ -5,7 +5,7 @@
 #include "host/recorder/audio_capture.h"
 #include "host/recorder/media_writer.h"
 #include "host/recorder/microphone_permission.h"
-#include "host/recorder/sleep_monitor.h"
+#include "platform/desktop/sleep_monitor.h"
 #include "platform/util/monotonic_clock.h"
 
 namespace velmarine::host {
@@ -16,7 +16,7 @@ struct RecorderServices
     std::shared_ptr<util::MonotonicClock> clock;
     MediaWriterFactory makeWriter;
     std::shared_ptr<MicrophonePermission> microphone;
-    std::shared_ptr<SleepMonitor> sleep;
+    std::shared_ptr<desktop::SleepMonitor> sleep;
     std::shared_ptr<AudioCapture> audio;
 
     // The host's own: the steady clock, the FFmpeg writer, the desktop's

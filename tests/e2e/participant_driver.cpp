@@ -12,11 +12,11 @@
 #include <stdexcept>
 #include <vector>
 
-#include "app/session/peer_link_set.h"
-#include "app/session/room_call.h"
-#include "app/session/rtc_link_connection.h"
+#include "app/core/studio_model.h"
+#include "app/session/call/room_call.h"
+#include "app/session/links/peer_link_set.h"
+#include "app/session/links/rtc_link_connection.h"
 #include "app/session/studio_session.h"
-#include "app/studio/studio_model.h"
 #include "platform/net/network_http_client.h"
 #include "platform/rtc/media_stream.h"
 #include "platform/rtc/media_stream_track.h"
@@ -82,7 +82,7 @@ ParticipantDriver::ParticipantDriver(Options options, QObject *parent)
     rtc::RtcEngine::shared().addPlayoutAudioRenderer(m_playout);
 
     const QString preferenceFile = QDir(m_options.preferenceDir).filePath(QStringLiteral("preferences.json"));
-    m_model = std::make_unique<studio::StudioModel>(preferenceFile);
+    m_model = std::make_unique<core::StudioModel>(preferenceFile);
     session::StudioSessionServices services;
     services.edge = std::make_shared<session::EdgeClient>(net::NetworkHttpClient::create(), m_options.edgeUrl);
     services.linkFactory = session::PeerLinkSet::factory();

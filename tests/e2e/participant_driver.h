@@ -17,7 +17,7 @@
 
 #include "platform/channels/binary_messenger.h"
 
-namespace velmarine::studio {
+namespace velmarine::core {
 class StudioModel;
 }
 namespace velmarine::session {
@@ -64,7 +64,7 @@ public:
     // One JSON object as one line on stdout.
     static void writeLine(const QJsonObject &object);
 
-    studio::StudioModel &model() { return *m_model; }
+    core::StudioModel &model() { return *m_model; }
     session::StudioSession &session() { return *m_session; }
     // The host's end of the messenger, where the host's channels (the recorder) answer.
     channels::BinaryMessenger &hostMessenger() { return *m_hostMessenger; }
@@ -84,7 +84,7 @@ private:
     Options m_options;
     std::unique_ptr<channels::BinaryMessenger> m_hostMessenger;
     std::unique_ptr<channels::BinaryMessenger> m_appMessenger;
-    std::unique_ptr<studio::StudioModel> m_model;
+    std::unique_ptr<core::StudioModel> m_model;
     std::unique_ptr<session::StudioSession> m_session;
     std::shared_ptr<PlayoutMeter> m_playout;
     std::map<QString, Command> m_commands;

@@ -8,9 +8,9 @@
 #include <chrono>
 #include <stdexcept>
 
-#include "app/session/recording_session_host.h"
+#include "app/session/recording/recording_session_host.h"
 #include "app/session/studio_session.h"
-#include "app/studio/control_bar.h"
+#include "app/studio/control_bar/control_bar.h"
 #include "app/studio/studio_screen_state.h"
 #include "host/recorder/mp4_recorder.h"
 #include "tests/e2e/participant_driver.h"

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "app/studio/app_theme.h"
+#include "app/ui/theme/app_theme.h"
 
 namespace velmarine::host {
 class Mp4Recorder;
@@ -35,7 +35,7 @@ private:
 
     ParticipantDriver &m_driver;
     QWidget m_window;
-    studio::AppTheme m_theme{true};
+    ui::AppTheme m_theme{true};
     studio::StudioScreenState *m_page = nullptr;
     std::shared_ptr<host::Mp4Recorder> m_recorder;
 };

@@ -23,9 +23,9 @@ public:
         bool fakeClock = false;
         int64_t clockStartMs = 1'800'000'000'000;
         // Limits the binary starts with, as `ulimit -s` and `ulimit -n` would set them.
-        std::optional<uint64_t> stackBytes;
-        std::optional<uint64_t> openFilesSoft;
-        std::optional<uint64_t> openFilesHard;
+        std::optional<uint64_t> stackBytes{};
+        std::optional<uint64_t> openFilesSoft{};
+        std::optional<uint64_t> openFilesHard{};
     };
 
     explicit EdgeProcess(Options options);

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "app/session/signal_message.h"
+#include "app/session/call/signal_message.h"
 #include "tests/fuzz/fuzz_check.h"
 
 using velmarine::session::SignalMessage;

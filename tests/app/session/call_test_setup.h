@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "app/session/room_call.h"
+#include "app/session/call/room_call.h"
 #include "tests/app/session/relaxed_edge_args.h"
 #include "tests/platform/rtc/rtc_test_support.h"
 

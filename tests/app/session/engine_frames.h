@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "app/session/peer_link_set.h"
-#include "app/session/room_call.h"
-#include "app/session/rtc_link_connection.h"
+#include "app/session/call/room_call.h"
+#include "app/session/links/peer_link_set.h"
+#include "app/session/links/rtc_link_connection.h"
 #include "platform/rtc/peer_connection.h"
 
 namespace velmarine::testing {

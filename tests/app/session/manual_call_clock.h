@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/session/call_clock.h"
+#include "app/session/call/call_clock.h"
 
 namespace velmarine::testing {
 

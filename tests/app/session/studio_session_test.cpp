@@ -13,15 +13,15 @@
 
 #include <vector>
 
-#include "app/session/edge_client.h"
-#include "app/session/peer_link_set.h"
-#include "app/session/renderer_view.h"
-#include "app/session/room_call.h"
+#include "app/core/studio_model.h"
+#include "app/session/call/edge_client.h"
+#include "app/session/call/room_call.h"
+#include "app/session/links/peer_link_set.h"
+#include "app/session/media/renderer_view.h"
 #include "app/session/studio_session.h"
 #include "app/studio/offline_banner.h"
-#include "app/studio/stage_panel.h"
+#include "app/studio/stage/stage_panel.h"
 #include "app/studio/studio_body.h"
-#include "app/studio/studio_model.h"
 #include "app/studio/studio_screen_state.h"
 #include "platform/channels/binary_messenger.h"
 #include "platform/channels/method_channel.h"
@@ -49,7 +49,7 @@ using testing::processEventsUntil;
 const QString kSyntheticCamera = QString::fromLatin1(rtc::MediaDevices::kSyntheticCameraId);
 
 // What the session asked of the screen wake lock, in order.
-class RecordingWakeLock final : public ScreenWakeLock
+class RecordingWakeLock final : public desktop::ScreenWakeLock
 {
 public:
     void setHeld(bool held) override { requests.push_back(held); }
@@ -176,7 +176,7 @@ protected:
         EdgeProcess::Options{testing::kRelaxedEdgeArgs, {}});
     QString room = testing::newRoomCode(QStringLiteral("SESS"));
     QTemporaryDir dir;
-    studio::StudioModel model{dir.filePath(QStringLiteral("preferences.json"))};
+    core::StudioModel model{dir.filePath(QStringLiteral("preferences.json"))};
     channels::BinaryMessenger hostEnd;
     channels::BinaryMessenger appEnd;
     channels::MethodChannel recorderHost{&hostEnd, QStringLiteral("velmarine/mp4")};
@@ -210,7 +210,7 @@ TEST_F(StudioSessionTest, CameraButtonStartsACallInTheRoomAndShowsTheMirroredPic
     // The own panel shows the local camera, mirrored, and its frames arrive.
     EXPECT_TRUE(session->slotHasVideo(0));
     EXPECT_FALSE(session->slotHasVideo(1));
-    studio::VideoViewSource *view = session->videoViewForSlot(0);
+    core::VideoViewSource *view = session->videoViewForSlot(0);
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->mirrored());
     EXPECT_EQ(session->videoViewForSlot(1), nullptr);
@@ -272,7 +272,7 @@ TEST_F(StudioSessionTest, NoDeviceShowsTheErrorAndStartsNoCall)
     settings.hardwareDevices = false;
     rtc::RtcEngine::shared().setSettings(settings);
     int notifications = 0;
-    QObject::connect(session.get(), &studio::StudioSessionInterface::changed, [&] { ++notifications; });
+    QObject::connect(session.get(), &core::StudioSessionInterface::changed, [&] { ++notifications; });
 
     blockingWait(session->toggleCamera());
     ASSERT_TRUE(session->statusText());
@@ -363,7 +363,7 @@ TEST_F(StudioSessionTest, MicrophoneFollowsTheModelAndTheRecorderHearsMuteOnlyOn
     fake->running = true;
     model.toggleMicrophone();
     EXPECT_TRUE(allEnabled(session->localStream()->getAudioTracks(), false));
-    model.setAspectRatio(studio::StudioAspectRatio::vertical9x16);
+    model.setAspectRatio(core::StudioAspectRatio::vertical9x16);
     model.setLiveCount(3);
     model.notify();
     ASSERT_TRUE(eventually([&] { return muteCalls().size() == 1; }));
@@ -493,7 +493,7 @@ TEST_F(StudioSessionTest, TheStudioScreenShowsTheOwnCameraAndTheOfflineBanner)
     blockingWait(session->toggleCamera());
     QCoreApplication::processEvents();
 
-    const auto ownView = [&]() -> studio::VideoViewSource * {
+    const auto ownView = [&]() -> core::VideoViewSource * {
         for (auto *panel : page.findChildren<studio::StagePanel *>()) {
             if (panel->slot() == 0)
                 return panel->videoView();

@@ -5,15 +5,15 @@
 
 #include <vector>
 
-#include "app/studio/studio_session_interface.h"
+#include "app/core/studio_session_interface.h"
 
 // A session without camera or call: tests set what it shows and read what the
 // screen asked of it.
-class FakeStudioSession : public velmarine::studio::StudioSessionInterface
+class FakeStudioSession : public velmarine::core::StudioSessionInterface
 {
 public:
-    using CameraDevice = velmarine::studio::CameraDevice;
-    using VideoViewSource = velmarine::studio::VideoViewSource;
+    using CameraDevice = velmarine::core::CameraDevice;
+    using VideoViewSource = velmarine::core::VideoViewSource;
     using WidgetKey = velmarine::studio::WidgetKey;
 
     QCoro::Task<> initRenderers() override { co_return; }

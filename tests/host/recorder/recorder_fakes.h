@@ -14,7 +14,7 @@
 #include "host/recorder/audio_capture.h"
 #include "host/recorder/ffmpeg_media_writer.h"
 #include "host/recorder/microphone_permission.h"
-#include "host/recorder/sleep_monitor.h"
+#include "platform/desktop/sleep_monitor.h"
 
 namespace velmarine::testing {
 
@@ -38,7 +38,7 @@ private:
 };
 
 // Sleep notifications on demand, with counts of the sleep holds.
-class FakeSleepMonitor final : public host::SleepMonitor
+class FakeSleepMonitor final : public desktop::SleepMonitor
 {
 public:
     void observe(std::function<void()> onSleep) override;

@@ -9,14 +9,14 @@
 
 #include <algorithm>
 
-#include "app/studio/app_fonts.h"
-#include "app/studio/app_theme.h"
-#include "app/studio/cached_overlay.h"
-#include "app/studio/stage_capture.h"
-#include "app/studio/stage_panel.h"
-#include "app/studio/stage_preview.h"
-#include "app/studio/studio_model.h"
-#include "app/studio/video_view_source.h"
+#include "app/core/studio_model.h"
+#include "app/core/video_view_source.h"
+#include "app/studio/stage/stage_capture.h"
+#include "app/studio/stage/stage_panel.h"
+#include "app/studio/stage/stage_preview.h"
+#include "app/ui/paint/cached_overlay.h"
+#include "app/ui/theme/app_fonts.h"
+#include "app/ui/theme/app_theme.h"
 
 using namespace velmarine::studio;
 
@@ -77,7 +77,7 @@ TEST(CachedOverlay, PutsBackWhatItsFunctionDrawsAtAnyPlacement)
         p.setPen(QPen(ring, 2));
         p.drawRoundedRect(box.adjusted(1, 1, -1, -1), 18, 18);
         p.setPen(QColor(17, 22, 51));
-        p.setFont(appFont(10, 800));
+        p.setFont(velmarine::ui::appFont(10, 800));
         p.drawText(box.adjusted(0, 8, -10, 0), Qt::AlignRight | Qt::AlignTop, QStringLiteral("GUEST • CAM 2"));
     };
     const QImage under = detailedFrame({700, 420}, QImage::Format_ARGB32_Premultiplied);
@@ -91,7 +91,7 @@ TEST(CachedOverlay, PutsBackWhatItsFunctionDrawsAtAnyPlacement)
             how(p);
             return image;
         };
-        CachedOverlay overlay;
+        velmarine::ui::CachedOverlay overlay;
         const QImage plain = paintWith(draw);
         const QImage kept = paintWith([&](QPainter &p) { overlay.paint(p, box, 1, draw); });
         EXPECT_LE(maxDifference(plain, kept), 2) << at.scale;
@@ -140,7 +140,7 @@ TEST(DrawImageCover, BandsGiveThePixelsOfOnePlainScaledDraw)
 }
 
 // A video view whose frame the test replaces.
-class SwitchableSource final : public VideoViewSource
+class SwitchableSource final : public velmarine::core::VideoViewSource
 {
 public:
     QImage currentFrame() const override { return m_frame; }
@@ -160,21 +160,22 @@ class StageCaptureFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        model = std::make_unique<StudioModel>(dir.filePath(QStringLiteral("prefs.json")));
+        model = std::make_unique<velmarine::core::StudioModel>(dir.filePath(QStringLiteral("prefs.json")));
         model->choosePanelCount(4);
-        theme = new AppTheme(true, {}, &window);
+        theme = new velmarine::ui::AppTheme(true, {}, &window);
         theme->install(&window);
         for (SwitchableSource &source : sources)
             source.show(detailedFrame({1280, 720}, QImage::Format_RGB32));
-        StageLooks looks = StageLooks::defaults();
-        looks.colorFilter = [](const StudioModel &) {
-            return ColorMatrix({0.97f, 0, 0, 0, 16.6f, 0, 0.948f, 0, 0, 16.6f, 0, 0, 0.948f, 0, 16.6f, 0, 0, 0, 1, 0});
+        velmarine::core::StageLooks looks = velmarine::core::StageLooks::defaults();
+        looks.colorFilter = [](const velmarine::core::StudioModel &) {
+            return velmarine::core::ColorMatrix(
+                {0.97f, 0, 0, 0, 16.6f, 0, 0.948f, 0, 0, 16.6f, 0, 0, 0.948f, 0, 16.6f, 0, 0, 0, 1, 0});
         };
         stage = new StagePreview(*model, looks, captureKey, {}, &window);
         stage->setGeometry(0, 0, 1040, stage->heightForWidth(1040));
         // Two panels with video, two with the background and initials.
-        stage->refresh(
-            {[](int) { return true; }, [this](int i) -> VideoViewSource * { return i < 2 ? &sources[i] : nullptr; }});
+        stage->refresh({[](int) { return true; },
+                        [this](int i) -> velmarine::core::VideoViewSource * { return i < 2 ? &sources[i] : nullptr; }});
     }
 
     // The boundary rendered as it was before anything was kept, converted by Qt.
@@ -194,9 +195,9 @@ protected:
     }
 
     QTemporaryDir dir;
-    std::unique_ptr<StudioModel> model;
+    std::unique_ptr<velmarine::core::StudioModel> model;
     QWidget window;
-    AppTheme *theme = nullptr;
+    velmarine::ui::AppTheme *theme = nullptr;
     std::array<SwitchableSource, 2> sources;
     WidgetKey captureKey;
     StagePreview *stage = nullptr;

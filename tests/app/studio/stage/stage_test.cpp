@@ -9,22 +9,22 @@
 
 #include <memory>
 
-#include "app/studio/app_theme.h"
-#include "app/studio/color_matrix.h"
-#include "app/studio/panel_grid.h"
-#include "app/studio/stage_capture.h"
-#include "app/studio/stage_panel.h"
-#include "app/studio/stage_panel_rules.h"
-#include "app/studio/stage_preview.h"
-#include "app/studio/stage_style.h"
-#include "app/studio/studio_model.h"
+#include "app/core/color_matrix.h"
+#include "app/core/studio_model.h"
+#include "app/studio/stage/panel_grid.h"
+#include "app/studio/stage/stage_capture.h"
+#include "app/studio/stage/stage_panel.h"
+#include "app/studio/stage/stage_panel_rules.h"
+#include "app/studio/stage/stage_preview.h"
+#include "app/studio/stage/stage_style.h"
+#include "app/ui/theme/app_theme.h"
 #include "tests/app/studio/stage/synthetic_video_source.h"
 
 using namespace velmarine::studio;
 
 namespace {
 
-using Ratio = StudioAspectRatio;
+using Ratio = velmarine::core::StudioAspectRatio;
 
 TEST(PanelGrid, CellsForEachCountAndShape)
 {
@@ -74,11 +74,12 @@ TEST(ColorMatrixTest, PerChannelAndGeneralMatricesWithClampingAndAlpha)
     image.setPixel(1, 0, qPremultiply(qRgba(100, 150, 200, 128)));
     const QImage original = image;
 
-    ColorMatrix().apply(image);
+    velmarine::core::ColorMatrix().apply(image);
     EXPECT_EQ(image, original);
 
     // Contrast 1.5 about mid-grey: a gain and an offset per channel.
-    const ColorMatrix contrast({1.5f, 0, 0, 0, -64, 0, 1.5f, 0, 0, -64, 0, 0, 1.5f, 0, -64, 0, 0, 0, 1, 0});
+    const velmarine::core::ColorMatrix contrast(
+        {1.5f, 0, 0, 0, -64, 0, 1.5f, 0, 0, -64, 0, 0, 1.5f, 0, -64, 0, 0, 0, 1, 0});
     EXPECT_TRUE(contrast.isPerChannel());
     contrast.apply(image);
     EXPECT_EQ(image.pixel(0, 0), qRgb(86, 161, 236));
@@ -89,7 +90,7 @@ TEST(ColorMatrixTest, PerChannelAndGeneralMatricesWithClampingAndAlpha)
 
     // Red and blue swapped, plus an offset past the top: a general matrix.
     image = original;
-    const ColorMatrix swap({0, 0, 1, 0, 0, 0, 1, 0, 0, 120, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0});
+    const velmarine::core::ColorMatrix swap({0, 0, 1, 0, 0, 0, 1, 0, 0, 120, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0});
     EXPECT_FALSE(swap.isPerChannel());
     swap.apply(image);
     EXPECT_EQ(image.pixel(0, 0), qRgb(200, 255, 100));
@@ -112,19 +113,20 @@ class StageFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        model = std::make_unique<StudioModel>(dir.filePath(QStringLiteral("prefs.json")));
+        model = std::make_unique<velmarine::core::StudioModel>(dir.filePath(QStringLiteral("prefs.json")));
         window.resize(900, 600);
-        theme = new AppTheme(true, {}, &window);
+        theme = new velmarine::ui::AppTheme(true, {}, &window);
         theme->install(&window);
         new QVBoxLayout(&window);
-        looks = StageLooks::defaults();
+        looks = velmarine::core::StageLooks::defaults();
     }
 
-    StagePreview *makeStage(StageLooks stageLooks)
+    StagePreview *makeStage(velmarine::core::StageLooks stageLooks)
     {
         auto *stage = new StagePreview(*model, std::move(stageLooks), captureKey, panelKeys, &window);
         window.layout()->addWidget(stage);
-        QObject::connect(model.get(), &StudioModel::changed, stage, [this, stage] { stage->refresh(stageSlots); });
+        QObject::connect(model.get(), &velmarine::core::StudioModel::changed, stage,
+                         [this, stage] { stage->refresh(stageSlots); });
         window.show();
         stage->refresh(stageSlots);
         QCoreApplication::processEvents();
@@ -133,10 +135,10 @@ protected:
     }
 
     QTemporaryDir dir;
-    std::unique_ptr<StudioModel> model;
+    std::unique_ptr<velmarine::core::StudioModel> model;
     QWidget window;
-    AppTheme *theme = nullptr;
-    StageLooks looks;
+    velmarine::ui::AppTheme *theme = nullptr;
+    velmarine::core::StageLooks looks;
     WidgetKey captureKey;
     std::array<WidgetKey, 4> panelKeys;
     StageSlots stageSlots{[](int i) { return i == 0; }, [](int) { return nullptr; }};
@@ -147,7 +149,9 @@ TEST_F(StageFixture, ShowsTheVisibleCardsWithTheirFormsAndReportsTaps)
     model->choosePanelCount(4);
     model->setPanelCount(3);  // four cards, three shown
     SyntheticVideoSource guest({640, 360}, Qt::red, Qt::blue);
-    stageSlots.videoViewForSlot = [&guest](int i) -> VideoViewSource * { return i == 1 ? &guest : nullptr; };
+    stageSlots.videoViewForSlot = [&guest](int i) -> velmarine::core::VideoViewSource * {
+        return i == 1 ? &guest : nullptr;
+    };
     StagePreview *stage = makeStage(looks);
     StageCaptureBoundary *boundary = stage->captureBoundary();
 
@@ -243,11 +247,11 @@ TEST_F(StageFixture, VideoIsCoverFittedMirroredAndFilteredUnderTheBadge)
     model->setPanelCount(1);
     model->setSpeaker(0, model->speakers()[0].copyWith({.speaking = false}));
     SyntheticVideoSource own({1280, 720}, Qt::red, Qt::blue, /*mirrored=*/true);
-    stageSlots.videoViewForSlot = [&own](int) -> VideoViewSource * { return &own; };
-    StageLooks filtered = looks;
+    stageSlots.videoViewForSlot = [&own](int) -> velmarine::core::VideoViewSource * { return &own; };
+    velmarine::core::StageLooks filtered = looks;
     // Drops red entirely: shows that the filter reaches the video.
-    filtered.colorFilter = [](const StudioModel &) {
-        return ColorMatrix({0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0});
+    filtered.colorFilter = [](const velmarine::core::StudioModel &) {
+        return velmarine::core::ColorMatrix({0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0});
     };
     makeStage(filtered);
     const QImage image = captureStage(captureKey, 1280);
@@ -265,11 +269,12 @@ TEST_F(StageFixture, VideoIsCoverFittedMirroredAndFilteredUnderTheBadge)
 TEST_F(StageFixture, LowerThirdFollowsTheSwitchAndSpeakingChangesTheBorder)
 {
     model->setPanelCount(1);
-    StageLooks withPlate = looks;
-    withPlate.lowerThird = [](const StudioModel &, const SpeakerCard &card, bool) {
+    velmarine::core::StageLooks withPlate = looks;
+    withPlate.lowerThird = [](const velmarine::core::StudioModel &, const velmarine::core::SpeakerCard &card, bool) {
         if (!card.showLowerThird())
-            return LowerThirdPlate{};
-        return LowerThirdPlate{QSizeF(4000, 40), [](QPainter &p) { p.fillRect(QRectF(0, 0, 4000, 40), Qt::green); }};
+            return velmarine::core::LowerThirdPlate{};
+        return velmarine::core::LowerThirdPlate{QSizeF(4000, 40),
+                                                [](QPainter &p) { p.fillRect(QRectF(0, 0, 4000, 40), Qt::green); }};
     };
     StagePreview *stage = makeStage(withPlate);
     const QSize size = stage->captureBoundary()->size();

@@ -2,11 +2,11 @@
 
 #include <QImage>
 
-#include "app/studio/video_view_source.h"
+#include "app/core/video_view_source.h"
 
 // A video view showing a fixed picture: the left half in one colour, the right
 // half in another, so cover fit and mirroring show in the pixels.
-class SyntheticVideoSource : public velmarine::studio::VideoViewSource
+class SyntheticVideoSource : public velmarine::core::VideoViewSource
 {
 public:
     SyntheticVideoSource(QSize size, QColor left, QColor right, bool mirrored = false)

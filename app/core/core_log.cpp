@@ -1,0 +1,3 @@
+#include "app/core/core_log.h"
+
+Q_LOGGING_CATEGORY(lcCore, "velmarine.core")

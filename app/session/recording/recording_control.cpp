@@ -1,0 +1,462 @@
+#include "app/session/recording/recording_control.h"
+
+#include <QCoroSignal>
+#include <QDateTime>
+#include <QStorageInfo>
+
+#include <algorithm>
+#include <exception>
+
+#include "app/core/studio_model.h"
+#include "app/session/recording/recorder_answer_text.h"
+#include "app/session/recording/recording_problem_dialog.h"
+#include "app/session/recording/recording_quality.h"
+#include "app/session/saving/recording_sweep.h"
+#include "app/session/saving/recording_temp_folder.h"
+#include "app/session/session_log.h"
+#include "app/studio/stage/stage_capture.h"
+#include "app/ui/overlay/app_dialog.h"
+#include "app/ui/overlay/overlay_host.h"
+#include "platform/desktop/file_manager_share.h"
+#include "platform/util/clock_timer.h"
+#include "platform/util/detached_task.h"
+
+namespace velmarine::session {
+
+using channels::ChannelMap;
+using channels::MethodResponse;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto kDrainPoll = 20ms;
+// What the host's writer spends per second: the video's average rate
+// (w*h*fps*0.14 within 2.5..24 Mb/s) and 128 kb/s of sound.
+constexpr double kBitsPerPixelFrame = 0.14;
+constexpr double kMinVideoBits = 2'500'000;
+constexpr double kMaxVideoBits = 24'000'000;
+constexpr double kAudioBits = 128'000;
+
+QString boolText(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+// Waits on the control's clock, so tests move the time by hand.
+QCoro::Task<> sleepOn(std::shared_ptr<util::MonotonicClock> clock, std::chrono::milliseconds interval)
+{
+    util::ClockTimer timer(std::move(clock));
+    timer.start(interval, false);
+    co_await qCoro(&timer, &util::ClockTimer::timeout);
+}
+
+// The image's pixels without a copy; valid while the image lives unchanged.
+QByteArray pixelBytes(const QImage &image)
+{
+    return QByteArray::fromRawData(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes());
+}
+
+}  // namespace
+
+RecordingControl::Services RecordingControl::Services::desktop()
+{
+    return Services{util::MonotonicClock::system(),
+                    [](const studio::WidgetKey &key, int longSide) { return studio::captureStage(key, longSide); },
+                    [](QString *error) { return recordingTempFolder(error); }, MoviesFolder::standard(),
+                    desktop::FileManagerShare::desktop()};
+}
+
+RecordingControl::RecordingControl(std::shared_ptr<Host> host, channels::MethodChannel &recorderChannel,
+                                   Services services, QObject *parent)
+    : QObject(parent)
+    , m_host(std::move(host))
+    , m_services(std::move(services))
+    , m_channel(recorderChannel)
+{
+}
+
+RecordingControl::~RecordingControl() = default;
+
+std::chrono::milliseconds RecordingControl::sinceStart() const
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(m_services.clock->now() - m_recordingStartedAt);
+}
+
+QCoro::Task<> RecordingControl::toggleRecording(studio::WidgetKey stageKey, QPointer<QWidget> context)
+{
+    if (m_starting || m_stopping)
+        co_return;
+    if (m_recording) {
+        if (sinceStart() >= kMinimumLength)
+            co_await stopRecording(context);
+        co_return;
+    }
+    m_recordContext = context;
+    m_starting = true;
+    QPointer<RecordingControl> self(this);
+    std::exception_ptr failure;
+    try {
+        co_await startRecording(stageKey);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self)
+        m_starting = false;
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<> RecordingControl::startRecording(studio::WidgetKey stageKey)
+{
+    QPointer<RecordingControl> self(this);
+    core::StudioModel &model = m_host->model();
+    logRecording(QStringLiteral("start requested cameraOn=") + boolText(model.cameraOn()));
+    if (!model.cameraOn() && !m_host->hasLocalStream()) {
+        co_await m_host->warmUpMicrophone();
+        if (!self)
+            co_return;
+    }
+
+    chooseQuality(stageKey);
+    logRecording(QStringLiteral("quality chosen: ") + m_qualityLabel);
+
+    QImage probe = m_services.capture(stageKey, m_captureLongSide);
+    if (probe.isNull()) {
+        logRecording(QStringLiteral("probe snapshot: NULL"));
+        co_return;
+    }
+    logRecording(QStringLiteral("probe snapshot: %1x%2").arg(probe.width()).arg(probe.height()));
+    const QSize frameSize(probe.width() & ~1, probe.height() & ~1);
+    probe = QImage();
+
+    QString folderError;
+    const QString folder = m_services.temporaryFolder(&folderError);
+    if (folder.isEmpty()) {
+        logRecording(QStringLiteral("temporary folder failed: ") + folderError);
+        m_host->setStatusText(QStringLiteral("Could not start recording: ") + folderError);
+        m_host->notifyChanged();
+        co_return;
+    }
+    const QString path = QStringLiteral("%1/%2%3.mp4")
+                             .arg(folder, QLatin1String(kRecordingFilePrefix),
+                                  QString::number(QDateTime::currentMSecsSinceEpoch()));
+    m_frameSize = frameSize;
+    m_temporaryPath = path;
+    warnIfLittleSpace(folder, frameSize);
+
+    const QString audio = m_host->hasConnectedLink() ? QStringLiteral("webrtc")
+        : model.voiceCleanup()                       ? QStringLiteral("mic_clean")
+                                                     : QStringLiteral("mic");
+    MethodResponse started = co_await startNativeRecorder(audio);
+    if (!self)
+        co_return;
+    if (!started.isSuccess()) {
+        logRecording(QStringLiteral("native start failed: ") + responseErrorText(started));
+        started = co_await startNativeRecorder(QStringLiteral("mic"));
+        if (!self)
+            co_return;
+        if (!started.isSuccess()) {
+            const QString error = responseErrorText(started);
+            logRecording(QStringLiteral("native start retry failed: ") + error);
+            m_host->setStatusText(QStringLiteral("Could not start recording: ") + error);
+            m_host->notifyChanged();
+            co_return;
+        }
+    }
+    logRecording(QStringLiteral("native start ok %1x%2 fps=%3")
+                     .arg(frameSize.width())
+                     .arg(frameSize.height())
+                     .arg(m_captureFps));
+
+    core::StudioModel &current = m_host->model();
+    const bool muted = !current.micOn();
+    m_host->setMutedSent(muted);
+    if (muted)
+        m_channel.invokeMethod(QStringLiteral("mute"), ChannelMap{{QStringLiteral("muted"), true}});
+
+    m_recording = true;
+    m_framesSent = 0;
+    m_refusedInARow = 0;
+    m_refusalsSurfaced = false;
+    m_captureErrors = 0;
+    m_lastCaptureError.reset();
+    m_recordingStartedAt = m_services.clock->now();
+    current.startRecordingClock();
+    m_host->updateKeepAwake();
+
+    m_captureTimer = std::make_unique<util::ClockTimer>(m_services.clock);
+    connect(m_captureTimer.get(), &util::ClockTimer::timeout, this,
+            [this, stageKey] { util::startDetached(captureFrame(stageKey), QStringLiteral("VLREC frame capture")); });
+    m_captureTimer->start(std::chrono::milliseconds(1000 / m_captureFps), true);
+    m_host->notifyChanged();
+}
+
+void RecordingControl::chooseQuality(const studio::WidgetKey &stageKey)
+{
+    if (const auto preset = presetQuality(m_host->model().recordingQuality())) {
+        m_captureLongSide = preset->longSide;
+        m_captureFps = preset->fps;
+        m_qualityLabel = preset->label;
+        return;
+    }
+    // Measure what one capture costs on this machine (the capture renders and
+    // reads the pixels out as RGBA); the first round only warms the caches up.
+    m_captureLongSide = kAutoMeasureLongSide;
+    std::int64_t sumMs = 0;
+    for (int round = 0; round < kAutoRounds; ++round) {
+        const auto began = m_services.clock->now();
+        const QImage image = m_services.capture(stageKey, m_captureLongSide);
+        if (image.isNull())
+            break;
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(m_services.clock->now() - began);
+        if (round > 0)
+            sumMs += elapsed.count();
+    }
+    const RecordingQuality chosen = autoQuality(double(sumMs) / (kAutoRounds - 1));
+    m_captureLongSide = chosen.longSide;
+    m_captureFps = chosen.fps;
+    m_qualityLabel = chosen.label;
+}
+
+QCoro::Task<MethodResponse> RecordingControl::startNativeRecorder(QString audio)
+{
+    const QString wavPath = m_temporaryPath.chopped(4) + QStringLiteral(".wav");
+    ChannelMap arguments{{QStringLiteral("path"), m_temporaryPath},
+                         {QStringLiteral("width"), m_frameSize.width()},
+                         {QStringLiteral("height"), m_frameSize.height()},
+                         {QStringLiteral("fps"), m_captureFps},
+                         {QStringLiteral("audio"), audio},
+                         {QStringLiteral("wavPath"), wavPath}};
+    co_return co_await m_channel.call(QStringLiteral("start"), std::move(arguments));
+}
+
+QCoro::Task<> RecordingControl::captureFrame(studio::WidgetKey stageKey)
+{
+    ++m_grabCount;
+    const std::int64_t grab = m_grabCount;
+    if (grab <= 3 || grab % 100 == 0)
+        logRecording(QStringLiteral("grab call #%1 inFlight=%2 recording=%3")
+                         .arg(grab)
+                         .arg(m_capturesInFlight)
+                         .arg(boolText(m_recording)));
+    if (m_capturesInFlight >= kMaxCapturesInFlight || !m_recording)
+        co_return;
+    ++m_capturesInFlight;
+    QPointer<RecordingControl> self(this);
+    try {
+        const QImage image = captureRecordingFrame(stageKey, m_frameSize, m_services.capture);
+        if (grab <= 3)
+            logRecording(QStringLiteral("grab snapshot ok=") + boolText(!image.isNull()));
+        if (image.isNull()) {
+            ++m_captureErrors;
+            m_lastCaptureError = QStringLiteral("snapshot null");
+        } else {
+            ChannelMap frame{{QStringLiteral("data"), pixelBytes(image)},
+                             {QStringLiteral("w"), image.width()},
+                             {QStringLiteral("h"), image.height()}};
+            // The bytes are encoded into the message before the call first waits.
+            const MethodResponse taken = co_await m_channel.call(QStringLiteral("frame"), std::move(frame));
+            if (!self)
+                co_return;
+            const bool accepted = taken.isSuccess() && taken.value == channels::ChannelValue(true);
+            if (accepted) {
+                ++m_framesSent;
+                if (m_framesSent == 1 || m_framesSent % 50 == 0)
+                    logRecording(QStringLiteral("frames sent %1").arg(m_framesSent));
+            }
+            noteFrameAnswer(accepted);
+        }
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        logRecording(QStringLiteral("grab error ") + QString::fromUtf8(e.what()));
+        ++m_captureErrors;
+        m_lastCaptureError = QString::fromUtf8(e.what());
+    }
+    --m_capturesInFlight;
+}
+
+QCoro::Task<> RecordingControl::stopRecording(QPointer<QWidget> context)
+{
+    QPointer<RecordingControl> self(this);
+    logRecording(QStringLiteral("stop requested sent=%1 inFlight=%2").arg(m_framesSent).arg(m_capturesInFlight));
+    m_captureTimer.reset();
+    m_recording = false;
+    m_stopping = true;
+    m_host->updateKeepAwake();
+    m_host->model().stopRecordingClock();
+    m_host->notifyChanged();
+
+    // Let the frames already handed over finish before the file is closed.
+    const auto waitBegan = m_services.clock->now();
+    while (m_capturesInFlight > 0 && m_services.clock->now() - waitBegan < kCaptureDrainLimit) {
+        co_await sleepOn(m_services.clock, kDrainPoll);
+        if (!self)
+            co_return;
+    }
+    logRecording(QStringLiteral("waited for captures, inFlight=%1").arg(m_capturesInFlight));
+    const std::int64_t lengthMs = sinceStart().count();
+
+    logRecording(QStringLiteral("calling native stop"));
+    const MethodResponse stopped = co_await m_channel.call(QStringLiteral("stop"));
+    if (!self)
+        co_return;
+
+    bool failed = true;
+    QString message;
+    if (!stopped.isSuccess()) {
+        message = stopFailedMessage(responseErrorText(stopped));
+    } else {
+        logRecording(QStringLiteral("native stop returned ") + channelValueText(stopped.value));
+        const StopAnswer answer = StopAnswer::read(stopped.value);
+        if (const auto reason = unsavableReason(answer, counters())) {
+            message = *reason;
+        } else {
+            try {
+                const QString savedTo = co_await m_services.movies.copyIn(*answer.path);
+                if (!self)
+                    co_return;
+                m_lastRecordingPath = *answer.path;
+                // Share shows the kept copy: the temporary file goes with the sweep.
+                m_shareFiles = {savedTo};
+                m_lastRecordingText = lastRecordingLine(lengthMs, savedTo);
+                message = savedMessage(lengthMs, savedTo, answer.encoderError);
+                failed = false;
+            } catch (const std::exception &e) {
+                message = saveFailedMessage(QString::fromUtf8(e.what()));
+                // Why the recording ended early (a full disk) matters most here.
+                if (!answer.encoderError.isEmpty())
+                    message += QStringLiteral("\n\n") + answer.encoderError;
+            }
+        }
+    }
+    if (!self)
+        co_return;
+    m_stopping = false;
+    logRecording(QStringLiteral("result: failed=%1 mounted=%2 msg=%3")
+                     .arg(boolText(failed), boolText(!context.isNull()), message));
+    m_host->notifyChanged();
+    co_await showOutcome(context, failed, message);
+}
+
+QCoro::Task<> RecordingControl::showOutcome(QPointer<QWidget> context, bool failed, QString message)
+{
+    ui::OverlayHost *overlays = context ? ui::OverlayHost::of(context) : nullptr;
+    if (!overlays)
+        co_return;
+    if (failed) {
+        ui::AppDialog *dialog = buildRecordingProblemDialog(overlays, message);
+        ui::RouteFuture closed = dialog->open();
+        co_await closed;
+        co_return;
+    }
+    QPointer<RecordingControl> self(this);
+    overlays->showSnackBar(
+        ui::SnackBar(message, ui::SnackBar::kRecordingResultDuration).withAction(QStringLiteral("Share"), [self] {
+            if (self)
+                util::startDetached(self->shareLastRecording(), QStringLiteral("VLREC share"));
+        }));
+}
+
+void RecordingControl::showNotice(const QString &message)
+{
+    if (ui::OverlayHost *overlays = m_recordContext ? ui::OverlayHost::of(m_recordContext) : nullptr)
+        overlays->showSnackBar(ui::SnackBar(message));
+}
+
+void RecordingControl::warnIfLittleSpace(const QString &folder, QSize frameSize)
+{
+    const QStorageInfo storage(folder);
+    if (!storage.isValid())
+        return;
+    const double pixelRate = double(frameSize.width()) * frameSize.height() * m_captureFps;
+    const double bitsPerSecond = std::clamp(pixelRate * kBitsPerPixelFrame, kMinVideoBits, kMaxVideoBits) + kAudioBits;
+    const double bytesPerSecond = bitsPerSecond / 8;
+    const auto needed = static_cast<qint64>(bytesPerSecond * std::chrono::seconds(kFreeSpaceWarning).count());
+    const qint64 available = storage.bytesAvailable();
+    if (available >= needed)
+        return;
+    const auto minutes = static_cast<qint64>(double(available) / bytesPerSecond / 60);
+    const QString warning =
+        QStringLiteral("Little free space: about %1 minute(s) of recording fit on this disk").arg(minutes);
+    logRecording(QStringLiteral("low disk space: %1 bytes free, %2 needed for %3 minutes")
+                     .arg(available)
+                     .arg(needed)
+                     .arg(kFreeSpaceWarning.count()));
+    showNotice(warning);
+}
+
+void RecordingControl::noteFrameAnswer(bool taken)
+{
+    if (taken) {
+        if (m_refusedInARow > 0)
+            logRecording(QStringLiteral("recorder takes frames again after %1 refused").arg(m_refusedInARow));
+        m_refusedInARow = 0;
+        return;
+    }
+    ++m_refusedInARow;
+    if (m_refusedInARow == 1 || m_refusedInARow % 50 == 0)
+        logRecording(QStringLiteral("frame refused by the recorder (%1 in a row)").arg(m_refusedInARow));
+    if (!m_refusalsSurfaced && m_refusedInARow >= std::int64_t{kRefusedSecondsToSurface} * m_captureFps) {
+        m_refusalsSurfaced = true;
+        const QString problem = QStringLiteral("The recorder is not taking frames: the video may have a gap");
+        m_host->setStatusText(problem);
+        m_host->notifyChanged();
+        showNotice(problem);
+    }
+}
+
+QCoro::Task<> RecordingControl::stopBeforeEndCall()
+{
+    if (m_recording)
+        co_await stopRecording(m_recordContext);
+}
+
+QCoro::Task<> RecordingControl::shareLastRecording()
+{
+    QStringList files = m_shareFiles;
+    if (files.isEmpty() && m_lastRecordingPath)
+        files = {*m_lastRecordingPath};
+    if (files.isEmpty())
+        co_return;
+    const std::shared_ptr<desktop::RecordingShare> share = m_services.share;
+    try {
+        co_await share->share(files);
+    } catch (const std::exception &) {
+        // Share is an offer: a failure leaves the saved file as it is.
+    }
+}
+
+QCoro::Task<> RecordingControl::sweepOldRecordings()
+{
+    QString error;
+    const QString folder = m_services.temporaryFolder(&error);
+    if (!folder.isEmpty())
+        session::sweepOldRecordings(folder, std::chrono::system_clock::now() - kTemporaryRecordingLifetime);
+    co_return;
+}
+
+void RecordingControl::dispose()
+{
+    m_captureTimer.reset();
+}
+
+void RecordingControl::handleRecorderCall(const channels::MethodCall &call,
+                                          std::shared_ptr<channels::MethodResult> result)
+{
+    result->success();
+    if (call.method != QLatin1String("interrupted"))
+        return;
+    const QString *reason = call.arguments[QStringLiteral("reason")].get<QString>();
+    logRecording(QStringLiteral("native interrupted recording")
+                 + (reason && !reason->isEmpty() ? QStringLiteral(": ") + *reason : QString()));
+    // Say why at once; the saved file's message follows when the stop is done.
+    if (m_recording && reason && !reason->isEmpty())
+        showNotice(QStringLiteral("Recording stopped: ") + *reason);
+    // The host has closed the file already: save it whether or not the record
+    // button is still on screen.
+    if (m_recording)
+        util::startDetached(stopRecording(m_recordContext), QStringLiteral("VLREC stop after interruption"));
+}
+
+}  // namespace velmarine::session

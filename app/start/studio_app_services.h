@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+#include "app/core/auth_state_source.h"
+#include "app/core/studio_session_interface.h"
+#include "platform/cloud/cloud_registry.h"
+#include "platform/desktop/device_brightness_source.h"
+
+class QWidget;
+
+namespace velmarine::core {
+class StudioModel;
+}
+
+namespace velmarine::start {
+
+class StudioAppState;
+
+// What the root app is built from. Every part made elsewhere comes in here, so
+// the root can be put together with fakes in tests.
+struct StudioAppServices
+{
+    // The preference store's file.
+    QString preferenceFilePath;
+    // The desktop's light or dark preference; none: always light.
+    std::shared_ptr<desktop::DeviceBrightnessSource> brightness;
+    // Makes the one studio session over the model; none: the app has no session.
+    std::function<std::unique_ptr<core::StudioSessionInterface>(core::StudioModel &model)> makeSession;
+    // Makes the authentication service of a started cloud app; none: no accounts.
+    std::function<std::unique_ptr<core::AuthStateSource>(std::shared_ptr<const cloud::CloudApp> app)> makeAuthService;
+    // The two full pages; none: the studio screen, and the small sign-in placeholder.
+    std::function<QWidget *(StudioAppState &state)> makeStudioPage;
+    std::function<QWidget *(StudioAppState &state)> makeSignInPage;
+    // Dresses the root view in the light or dark theme; none: Qt's default look.
+    std::function<void(QWidget *root, bool darkMode)> applyTheme;
+};
+
+}  // namespace velmarine::start

@@ -1,0 +1,107 @@
+#include "app/start/studio_app_state.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+
+#include "app/core/studio_model.h"
+#include "platform/util/detached_task.h"
+
+namespace velmarine::start {
+
+StudioAppState::StudioAppState(std::shared_ptr<const cloud::CloudApp> cloudApp, StudioAppServices services,
+                               QObject *parent)
+    : QObject(parent)
+    , m_cloudApp(std::move(cloudApp))
+    , m_services(std::move(services))
+    , m_model(std::make_unique<core::StudioModel>(m_services.preferenceFilePath))
+{
+}
+
+StudioAppState::~StudioAppState()
+{
+    disconnect(m_lifecycleConnection);
+    disconnect(m_brightnessConnection);
+    // The session uses the model to its end, so it goes first.
+    if (m_session) {
+        m_session->dispose();
+        m_session.reset();
+    }
+    m_model.reset();
+    m_authService.reset();
+}
+
+void StudioAppState::initState()
+{
+    m_lifecycleConnection = connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+                                    &StudioAppState::onLifecycleChanged);
+    if (m_services.brightness)
+        m_brightnessConnection = connect(m_services.brightness.get(),
+                                         &desktop::DeviceBrightnessSource::brightnessChanged, this,
+                                         &StudioAppState::onPlatformBrightnessChanged);
+    if (auto *studioSession = session())
+        util::startDetached(studioSession->initRenderers(), QStringLiteral("Preparing the video views"));
+    util::startDetached(loadPreferencesThenFollowDevice(), QStringLiteral("Loading preferences"));
+}
+
+QCoro::Task<> StudioAppState::loadPreferencesThenFollowDevice()
+{
+    QPointer<StudioAppState> self(this);
+    co_await m_model->loadPreferences();
+    if (!self)
+        co_return;
+    m_model->applyDeviceBrightness(platformBrightness());
+}
+
+core::StudioSessionInterface *StudioAppState::session()
+{
+    if (!m_session && m_services.makeSession)
+        m_session = m_services.makeSession(*m_model);
+    return m_session.get();
+}
+
+core::AuthStateSource *StudioAppState::authService()
+{
+    if (!m_authService && m_cloudApp && m_services.makeAuthService)
+        m_authService = m_services.makeAuthService(m_cloudApp);
+    return m_authService.get();
+}
+
+HomePage StudioAppState::home()
+{
+    core::AuthStateSource *auth = authService();
+    if (!auth)
+        return HomePage::studio;
+    if (!m_authStreamStarted) {
+        m_authStreamStarted = true;
+        connect(auth, &core::AuthStateSource::userChanged, this, [this](const std::optional<core::AuthUser> &user) {
+            m_authState = {true, user};
+            emit authStateChanged();
+        });
+        connect(auth, &core::AuthStateSource::streamError, this, [this](const QString &) {
+            m_authState = {true, std::nullopt};
+            emit authStateChanged();
+        });
+        auth->listen();
+    }
+    return authGate(m_authState, *m_model);
+}
+
+void StudioAppState::onLifecycleChanged(Qt::ApplicationState state)
+{
+    if (state != Qt::ApplicationActive)
+        return;
+    if (auto *studioSession = session())
+        util::startDetached(studioSession->onResumed(), QStringLiteral("Resuming the session"));
+}
+
+void StudioAppState::onPlatformBrightnessChanged(desktop::PlatformBrightness brightness)
+{
+    m_model->applyDeviceBrightness(brightness);
+}
+
+desktop::PlatformBrightness StudioAppState::platformBrightness() const
+{
+    return m_services.brightness ? m_services.brightness->brightness() : desktop::PlatformBrightness::light;
+}
+
+}  // namespace velmarine::start

@@ -1,0 +1,77 @@
+#include "app/start/studio_app_view.h"
+
+#include <QLocale>
+#include <QStackedLayout>
+
+#include "app/core/studio_model.h"
+#include "app/start/sign_in_placeholder_page.h"
+#include "app/start/studio_app_state.h"
+#include "app/start/waiting_page.h"
+
+namespace velmarine::start {
+
+StudioAppView::StudioAppView(std::shared_ptr<const cloud::CloudApp> cloudApp, StudioAppServices services,
+                             QWidget *parent)
+    : QWidget(parent)
+    , m_state(std::make_unique<StudioAppState>(std::move(cloudApp), std::move(services)))
+{
+    setObjectName(QStringLiteral("studioApp"));
+    setWindowTitle(QStringLiteral("Velmarine"));
+    setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    m_stack = new QStackedLayout(this);
+    connect(&m_state->model(), &core::StudioModel::changed, this, &StudioAppView::refresh);
+    connect(m_state.get(), &StudioAppState::authStateChanged, this, &StudioAppView::refresh);
+    m_state->initState();
+    refresh();
+}
+
+StudioAppView::~StudioAppView()
+{
+    // Pages read the model and the session: they go before the state does.
+    for (auto &[kind, widget] : m_pages)
+        delete widget;
+    m_pages.clear();
+    m_state.reset();
+}
+
+QWidget *StudioAppView::currentPageWidget() const
+{
+    const auto found = m_pages.find(m_current);
+    return found == m_pages.end() ? nullptr : found->second;
+}
+
+void StudioAppView::refresh()
+{
+    const bool dark = m_state->model().darkMode();
+    if (m_themeDark != dark) {
+        m_themeDark = dark;
+        if (m_state->services().applyTheme)
+            m_state->services().applyTheme(this, dark);
+    }
+    m_current = m_state->home();
+    m_stack->setCurrentWidget(page(m_current));
+}
+
+QWidget *StudioAppView::page(HomePage kind)
+{
+    if (const auto found = m_pages.find(kind); found != m_pages.end())
+        return found->second;
+    const StudioAppServices &services = m_state->services();
+    QWidget *widget = nullptr;
+    switch (kind) {
+    case HomePage::waiting:
+        widget = new WaitingPage;
+        break;
+    case HomePage::signIn:
+        widget = services.makeSignInPage ? services.makeSignInPage(*m_state) : new SignInPlaceholderPage;
+        break;
+    case HomePage::studio:
+        widget = services.makeStudioPage(*m_state);
+        break;
+    }
+    m_pages[kind] = widget;
+    m_stack->addWidget(widget);
+    return widget;
+}
+
+}  // namespace velmarine::start

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include "app/studio/control_bar/control_bar_seams.h"
+#include "app/studio/studio_screen.h"
+
+class QLabel;
+class QVBoxLayout;
+
+namespace velmarine::core {
+class StudioModel;
+}  // namespace velmarine::core
+namespace velmarine::ui {
+class BottomSheet;
+class SheetListRow;
+}  // namespace velmarine::ui
+
+namespace velmarine::studio {
+
+// The body of the control bar's More sheet: the camera list, the invite and
+// beauty rows, and the fixed recording format. Its content is fixed when it is
+// made; rows that leave the sheet close it before they act.
+class MoreSheet final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // context: the control bar, over which the invite dialog opens.
+    MoreSheet(QWidget *context, core::StudioModel &model, CameraControls controls, ControlBarSeams seams,
+              QWidget *parent = nullptr);
+
+    // Opens the sheet over the context's window.
+    static ui::BottomSheet *open(QWidget *context, core::StudioModel &model, const CameraControls &controls,
+                                 const ControlBarSeams &seams);
+
+    QStringList headings() const;
+    // One per camera, or the single "No camera found" row.
+    const QList<ui::SheetListRow *> &cameraRows() const { return m_cameraRows; }
+    ui::SheetListRow *inviteRow() const { return m_invite; }
+    ui::SheetListRow *beautyRow() const { return m_beauty; }
+    ui::SheetListRow *formatRow() const { return m_format; }
+
+    // Closes the sheet, then asks for the camera without waiting.
+    void chooseCameraFromSheet(int index);
+
+private:
+    void addHeading(const QString &text);
+    ui::SheetListRow *addRow(const QString &iconName, const QString &title);
+    void invite();
+    void toggleBeauty();
+
+    QPointer<QWidget> m_context;
+    core::StudioModel &m_model;
+    const CameraControls m_controls;
+    const ControlBarSeams m_seams;
+    QVBoxLayout *m_layout;
+    QList<QLabel *> m_headings;
+    QList<ui::SheetListRow *> m_cameraRows;
+    ui::SheetListRow *m_invite = nullptr;
+    ui::SheetListRow *m_beauty = nullptr;
+    ui::SheetListRow *m_format = nullptr;
+};
+
+}  // namespace velmarine::studio

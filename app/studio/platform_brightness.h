@@ -1,8 +1,0 @@
-#pragma once
-
-namespace velmarine::studio {
-
-// The desktop's light or dark preference, as far as the app follows it.
-enum class PlatformBrightness { light, dark };
-
-}  // namespace velmarine::studio

@@ -1,0 +1,62 @@
+#include "app/ui/controls/circle_action_button.h"
+
+#include <QPainter>
+
+#include "app/ui/controls/circle_action_button_style.h"
+#include "app/ui/theme/app_fonts.h"
+#include "app/ui/theme/app_palette.h"
+#include "app/ui/theme/material_icon.h"
+
+namespace velmarine::ui {
+
+namespace style = circle_action_button_style;
+
+CircleActionButton::CircleActionButton(const QString &iconName, const QString &label, QWidget *parent)
+    : TapControl(parent)
+    , m_iconName(iconName)
+{
+    setText(label);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QRectF CircleActionButton::circleRect() const
+{
+    const double d = style::kDiameter;
+    return QRectF(QPointF(width() / 2.0 - d / 2, height() / 2.0 - d / 2), QSizeF(d, d));
+}
+
+QSize CircleActionButton::sizeHint() const
+{
+    const int side = style::kDiameter + 2 * style::kMargin;
+    return {side, side};
+}
+
+void CircleActionButton::paintEvent(QPaintEvent *)
+{
+    const Look colours = look(AppPalette::of(this));
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF circle = circleRect();
+    const double inset = style::kBorder / 2;
+    painter.setPen(QPen(colours.border, style::kBorder));
+    painter.setBrush(colours.fill);
+    painter.drawEllipse(circle.adjusted(inset, inset, -inset, -inset));
+    if (const auto layer = stateLayer(colours.icon, style::kHoverOverlay, style::kPressedOverlay)) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(*layer);
+        painter.drawEllipse(circle);
+    }
+
+    const QFont font = appFont(style::kFont, style::kWeight);
+    const QFontMetricsF metrics(font);
+    const double textHeight = metrics.height() * (text().count(QLatin1Char('\n')) + 1);
+    const double top = circle.center().y() - (style::kIcon + textHeight) / 2;
+    const QRectF icon(circle.center().x() - style::kIcon / 2.0, top, style::kIcon, style::kIcon);
+    paintMaterialIcon(painter, icon, m_iconName, colours.icon);
+    painter.setFont(font);
+    painter.setPen(colours.label);
+    painter.drawText(QRectF(circle.left(), icon.bottom(), circle.width(), textHeight), Qt::AlignHCenter | Qt::AlignTop,
+                     text());
+}
+
+}  // namespace velmarine::ui

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QTemporaryDir>
+
+#include <memory>
+#include <stdexcept>
+
+#include "app/core/studio_model.h"
+#include "app/session/call/edge_client.h"
+#include "app/session/call/room_call.h"
+#include "app/session/links/peer_link.h"
+#include "app/session/panels/panel_slots.h"
+#include "app/session/panels/remote_pictures.h"
+#include "tests/app/session/links/recording_peer_links.h"
+#include "tests/app/session/manual_call_clock.h"
+#include "tests/app/session/scripted_http_client.h"
+
+namespace velmarine::testing {
+
+// The session around the panel slots and the remote pictures, as far as they
+// see it: a model, the own slot, and a call that is never connected, whose links
+// the test sets through RecordingPeerLinks. Every call is current until the next
+// one replaces it; reports of a replaced call are dropped.
+class SlotsTestSession final : public session::PanelSlots::Host, public session::RemotePictures::Host
+{
+public:
+    static constexpr qint64 kStartMs = 1'700'000'000'000;
+
+    explicit SlotsTestSession(session::RemotePictures::Seams seams = {})
+        : model(dir.filePath(QStringLiteral("preferences.json")))
+        , panels(model, *this, clock)
+        , pictures(*this, withClock(std::move(seams)))
+    {
+    }
+
+    // A new current call from the own slot as it stands.
+    void newCall()
+    {
+        session::RoomCall::Params params;
+        params.onOnline = [](bool) {};
+        params.ignoredSenders = panels.ownPeerIds();
+        params.ownSlot = own;
+        auto current = std::make_shared<std::weak_ptr<session::RoomCall>>();
+        params.onPeersChanged = [this, current] {
+            if (isCurrent(*current))
+                panels.onPeersChanged();
+        };
+        params.onParticipant = [this, current](int slot, const session::Participant &p, const QString &peer) {
+            if (isCurrent(*current))
+                panels.onParticipant(slot, p, peer);
+        };
+        params.onRemoteStream = [](const QString &, int, std::shared_ptr<rtc::MediaStream>) {};
+        session::RoomCall::Services services;
+        services.edge = std::make_shared<session::EdgeClient>(http, QUrl(QStringLiteral("http://edge.test")));
+        services.clock = clock;
+        services.linkFactory = RecordingPeerLinks::factory(&links);
+        call = session::RoomCall::create(std::move(params), std::move(services));
+        *current = call;
+        panels.addOwnPeerId(call->ownPeerId());
+    }
+
+    // A link of the current call, reported as the engine would.
+    void setLink(const QString &peer, int slot, bool connected, bool hasVideo = true,
+                 rtc::PeerConnectionState state = rtc::PeerConnectionState::Connected)
+    {
+        links->setLink({.peerId = peer,
+                        .slot = slot,
+                        .connected = connected,
+                        .hasVideo = hasVideo,
+                        .connectionState = connected ? rtc::PeerConnectionState::Connected : state});
+    }
+
+    // --- PanelSlots::Host and RemotePictures::Host ---
+    int ownSlot() const override { return own; }
+    void setOwnSlot(int slot) override { own = slot; }
+    std::shared_ptr<session::RoomCall> currentCall() const override { return call; }
+    QCoro::Task<> startCall() override
+    {
+        ++callStarts;
+        if (failCallStart)
+            throw std::runtime_error("no camera");
+        newCall();
+        co_return;
+    }
+    void notifyChanged() override { ++notifications; }
+    std::optional<int> displaySlotOf(const QString &peerId) const override { return panels.displaySlotOf(peerId); }
+
+    QTemporaryDir dir;
+    std::shared_ptr<ManualCallClock> clock = std::make_shared<ManualCallClock>(kStartMs);
+    std::shared_ptr<ScriptedHttpClient> http = std::make_shared<ScriptedHttpClient>(
+        [](const net::HttpRequest &) { return ScriptedHttpClient::refused(); });
+    core::StudioModel model;
+    session::PanelSlots panels;
+    session::RemotePictures pictures;
+    std::shared_ptr<session::RoomCall> call;
+    RecordingPeerLinks *links = nullptr;
+    int own = 0;
+    int callStarts = 0;
+    bool failCallStart = false;
+    int notifications = 0;
+
+private:
+    bool isCurrent(const std::weak_ptr<session::RoomCall> &reporter) const { return reporter.lock() == call; }
+    session::RemotePictures::Seams withClock(session::RemotePictures::Seams seams) const
+    {
+        seams.clock = clock;
+        return seams;
+    }
+};
+
+}  // namespace velmarine::testing

@@ -1,0 +1,558 @@
+// The recording control against a scripted recorder on a linked messenger
+// pair: the start and its fallback, the quality choice, the frame pump, the
+// stop's outcomes as the user sees them, and the host's interruption.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+
+#include "app/session/recording/recording_control.h"
+#include "app/studio/stage/stage_capture.h"
+#include "app/ui/overlay/app_dialog.h"
+#include "app/ui/overlay/overlay_host.h"
+#include "app/ui/overlay/snack_bar_queue.h"
+#include "tests/app/session/recording/recording_test_support.h"
+#include "tests/app/ui/overlay/overlay_fixture.h"
+#include "tests/support/blocking_wait.h"
+
+namespace velmarine::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using channels::ChannelMap;
+using channels::ChannelValue;
+using channels::MethodCall;
+using channels::MethodResponse;
+using session::RecordingControl;
+
+QString text(const ChannelValue &value)
+{
+    const auto *s = value.get<QString>();
+    return s ? *s : QString();
+}
+std::int64_t number(const ChannelValue &value)
+{
+    const auto *n = value.get<std::int64_t>();
+    return n ? *n : -1;
+}
+
+class RecordingControlTest : public ::testing::Test
+{
+protected:
+    RecordingControlTest()
+    {
+        stage.resize(1040, 585);
+        stage.setAutoFillBackground(true);
+        QPalette palette;
+        palette.setColor(QPalette::Window, QColor(0, 200, 0));
+        stage.setPalette(palette);
+        stageKey.attach(&stage);
+        context = new QWidget(fixture.content);
+        host->studioModel.setRecordingQuality(3);
+    }
+
+    // Frames still under way finish before the control and the recorder go.
+    void TearDown() override
+    {
+        recorder.releaseFrames();
+        settle();
+    }
+
+    void makeControl(session::StageCapture capture = {})
+    {
+        if (!capture)
+            capture = [this](const studio::WidgetKey &key, int longSide) {
+                ++captures;
+                return studio::captureStage(key, longSide);
+            };
+        control = std::make_unique<RecordingControl>(host, recorder.app(),
+                                                     testServices(folders, clock, std::move(capture), share));
+    }
+
+    // Presses the record button and lets the press run as far as it goes.
+    void press()
+    {
+        if (!control)
+            makeControl();
+        pressing = std::make_unique<QCoro::Task<>>(control->toggleRecording(stageKey, context));
+        settle();
+    }
+    void settle()
+    {
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+    }
+    // Moves the clock in steps of one frame at 24 fps.
+    void run(std::chrono::milliseconds time)
+    {
+        for (auto passed = 0ms; passed < time; passed += 41ms) {
+            clock->advance(41ms);
+            settle();
+        }
+    }
+    ui::AppDialog *openDialog() const
+    {
+        return fixture.host->topRoute() ? qobject_cast<ui::AppDialog *>(fixture.host->topRoute()) : nullptr;
+    }
+    static QString dialogMessage(ui::AppDialog *dialog)
+    {
+        auto *label = qobject_cast<QLabel *>(dialog->content());
+        return label ? label->text() : QString();
+    }
+
+    // A finished file as the recorder reports it.
+    QString recordedFile()
+    {
+        const QString path = folders.dir.filePath(QStringLiteral("velmarine_1.mp4"));
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write("not really a movie");
+        return path;
+    }
+
+    studio::testing::OverlayFixture fixture;
+    QWidget stage;
+    studio::WidgetKey stageKey;
+    QPointer<QWidget> context;
+    RecordingFolders folders;
+    std::shared_ptr<FakeRecordingHost> host = std::make_shared<FakeRecordingHost>(
+        folders.dir.filePath(QStringLiteral("prefs.json")));
+    ScriptedRecorder recorder;
+    std::shared_ptr<util::FakeClock> clock = std::make_shared<util::FakeClock>();
+    std::shared_ptr<KeptShare> share = std::make_shared<KeptShare>();
+    std::unique_ptr<RecordingControl> control;
+    std::unique_ptr<QCoro::Task<>> pressing;
+    int captures = 0;
+};
+
+TEST_F(RecordingControlTest, PresetsStartAtTheirSizeAndRateWithoutMeasuring)
+{
+    struct Case
+    {
+        int quality;
+        int width;
+        int height;
+        int fps;
+        QString label;
+    };
+    const std::vector<Case> cases{{1, 640, 360, 15, "Standard 360p"},
+                                  {2, 960, 540, 24, "540p"},
+                                  {3, 1280, 720, 24, "HD 720p"},
+                                  {4, 1920, 1080, 24, "Full HD 1080p"}};
+    for (const Case &c : cases) {
+        ScriptedRecorder scripted;
+        host->studioModel.setRecordingQuality(c.quality);
+        captures = 0;
+        control = std::make_unique<RecordingControl>(host, scripted.app(),
+                                                     testServices(
+                                                         folders, clock,
+                                                         [this](const studio::WidgetKey &key, int longSide) {
+                                                             ++captures;
+                                                             return studio::captureStage(key, longSide);
+                                                         },
+                                                         share));
+        pressing = std::make_unique<QCoro::Task<>>(control->toggleRecording(stageKey, context));
+        settle();
+        ASSERT_TRUE(control->recording()) << c.quality;
+        EXPECT_EQ(captures, 1) << "only the probe";
+        EXPECT_EQ(control->qualityLabel(), c.label);
+        const auto starts = scripted.callsOf("start");
+        ASSERT_EQ(starts.size(), 1u);
+        const ChannelValue &args = starts[0].arguments;
+        EXPECT_EQ(number(args["width"]), c.width);
+        EXPECT_EQ(number(args["height"]), c.height);
+        EXPECT_EQ(number(args["fps"]), c.fps);
+        control.reset();
+        host->studioModel.stopRecordingClock();
+    }
+}
+
+TEST_F(RecordingControlTest, StartArgumentsPathAudioAndTheMuteAfterStart)
+{
+    host->studioModel.setVoiceCleanup(true);
+    host->studioModel.toggleMicrophone();  // off
+    press();
+    ASSERT_TRUE(control->recording());
+    EXPECT_EQ(recorder.methods(), QStringList({"start", "mute"}));
+    const ChannelValue args = recorder.callsOf("start")[0].arguments;
+    EXPECT_EQ(text(args["audio"]), "mic_clean");
+    const QString path = text(args["path"]);
+    EXPECT_TRUE(path.startsWith(folders.temporary() + "/velmarine-")) << path.toStdString();
+    EXPECT_TRUE(QFileInfo(path).fileName().startsWith("velmarine_")) << path.toStdString();
+    EXPECT_TRUE(path.endsWith(".mp4"));
+    EXPECT_EQ(text(args["wavPath"]), path.chopped(4) + ".wav");
+    EXPECT_EQ(recorder.callsOf("mute")[0].arguments["muted"], ChannelValue(true));
+    EXPECT_TRUE(host->mutedSent) << "the session's later mute changes compare with it";
+    EXPECT_EQ(QFile::permissions(QFileInfo(path).absolutePath()),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser
+                  | QFile::ExeUser);
+    EXPECT_TRUE(host->studioModel.recording());
+    EXPECT_GE(host->keepAwakeUpdates, 1);
+    EXPECT_EQ(host->microphoneWarmUps, 0);  // the camera stream exists
+
+    // A connected peer makes it the call's audio, whatever else is set.
+    host->studioModel.toggleMicrophone();  // on again
+    ScriptedRecorder second;
+    host->connectedLink = true;
+    RecordingControl other(host, second.app(), testServices(folders, clock, {}, share));
+    QCoro::Task<> task = other.toggleRecording(stageKey, context);
+    settle();
+    EXPECT_EQ(text(second.callsOf("start")[0].arguments["audio"]), "webrtc");
+    EXPECT_EQ(second.methods(), QStringList{"start"}) << "no mute with the microphone on";
+    EXPECT_FALSE(host->mutedSent);
+
+    // Without clean-up and without a peer: the plain microphone; an audio-only
+    // recording first asks for the microphone.
+    ScriptedRecorder third;
+    host->connectedLink = false;
+    host->localStream = false;
+    host->studioModel.setVoiceCleanup(false);
+    RecordingControl plain(host, third.app(), testServices(folders, clock, {}, share));
+    QCoro::Task<> plainTask = plain.toggleRecording(stageKey, context);
+    settle();
+    EXPECT_EQ(text(third.callsOf("start")[0].arguments["audio"]), "mic");
+    EXPECT_EQ(host->microphoneWarmUps, 1);
+}
+
+TEST_F(RecordingControlTest, RefusedStartIsRetriedOnceWithTheMicrophone)
+{
+    host->connectedLink = true;
+    int refusals = 1;
+    recorder.start = [&](const MethodCall &) {
+        return refusals-- > 0 ? MethodResponse::error("audio", "Could not start the microphone: gone")
+                              : MethodResponse::success(true);
+    };
+    press();
+    EXPECT_TRUE(control->recording());
+    const auto starts = recorder.callsOf("start");
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_EQ(text(starts[0].arguments["audio"]), "webrtc");
+    EXPECT_EQ(text(starts[1].arguments["audio"]), "mic");
+    EXPECT_EQ(starts[0].arguments["path"], starts[1].arguments["path"]);
+
+    // Both refused: the reason waits in the status text, and the next press starts again.
+    ScriptedRecorder refusing;
+    refusing.start = [](const MethodCall &) {
+        return MethodResponse::error("mic_denied", "Microphone access is off.");
+    };
+    RecordingControl other(host, refusing.app(), testServices(folders, clock, {}, share));
+    QCoro::Task<> task = other.toggleRecording(stageKey, context);
+    settle();
+    EXPECT_FALSE(other.recording());
+    EXPECT_FALSE(other.starting());
+    EXPECT_EQ(refusing.callsOf("start").size(), 2u);
+    EXPECT_EQ(host->statusText, "Could not start recording: Microphone access is off.");
+    QCoro::Task<> again = other.toggleRecording(stageKey, context);
+    settle();
+    EXPECT_EQ(refusing.callsOf("start").size(), 4u);
+}
+
+TEST_F(RecordingControlTest, PressesWithinTheFirstSecondOrWhileStartingDoNothing)
+{
+    makeControl();
+    QCoro::Task<> first = control->toggleRecording(stageKey, context);
+    QCoro::Task<> whileStarting = control->toggleRecording(stageKey, context);
+    settle();
+    ASSERT_TRUE(control->recording());
+    EXPECT_EQ(recorder.callsOf("start").size(), 1u);
+
+    run(900ms);
+    QCoro::Task<> early = control->toggleRecording(stageKey, context);
+    settle();
+    EXPECT_TRUE(control->recording());
+    EXPECT_TRUE(recorder.callsOf("stop").empty());
+
+    run(200ms);
+    recorder.stop = [](const MethodCall &) { return MethodResponse::success(ChannelValue()); };
+    QCoro::Task<> late = control->toggleRecording(stageKey, context);
+    settle();
+    EXPECT_FALSE(control->recording());
+    EXPECT_EQ(recorder.callsOf("stop").size(), 1u);
+}
+
+TEST_F(RecordingControlTest, AutoMeasuresTheCaptureCostAndChoosesFromIt)
+{
+    struct Case
+    {
+        int msPerCapture;
+        int longSide;
+        int fps;
+        QString label;
+    };
+    const std::vector<Case> cases{
+        {80, 640, 15, "Auto: 360p (this device took 80 ms per frame)"},
+        {50, 960, 15, "Auto: 540p @15 fps (50 ms per frame)"},
+        {28, 960, 24, "Auto: 540p @24 fps (28 ms per frame)"},
+        {27, 1280, 24, "Auto: HD 720p (27 ms per frame)"},
+    };
+    host->studioModel.setRecordingQuality(0);
+    for (const Case &c : cases) {
+        ScriptedRecorder scripted;
+        int rounds = 0;
+        std::vector<int> longSides;
+        RecordingControl auto_(host, scripted.app(),
+                               testServices(
+                                   folders, clock,
+                                   [&](const studio::WidgetKey &key, int longSide) {
+                                       ++rounds;
+                                       longSides.push_back(longSide);
+                                       clock->advance(std::chrono::milliseconds(c.msPerCapture));
+                                       return studio::captureStage(key, longSide);
+                                   },
+                                   share));
+        QCoro::Task<> task = auto_.toggleRecording(stageKey, context);
+        settle();
+        EXPECT_EQ(auto_.qualityLabel(), c.label);
+        EXPECT_EQ(rounds, 7) << "six measured rounds and the probe";
+        EXPECT_EQ(longSides.front(), 960);
+        EXPECT_EQ(longSides.back(), c.longSide);
+        ASSERT_EQ(scripted.callsOf("start").size(), 1u);
+        EXPECT_EQ(number(scripted.callsOf("start")[0].arguments["fps"]), c.fps);
+        host->studioModel.stopRecordingClock();
+    }
+
+    // No stage: nothing is measured (x = 0), and the start ends at the probe.
+    studio::WidgetKey nowhere;
+    ScriptedRecorder scripted;
+    RecordingControl auto_(host, scripted.app(), testServices(folders, clock, {}, share));
+    QCoro::Task<> task = auto_.toggleRecording(nowhere, context);
+    settle();
+    EXPECT_EQ(auto_.qualityLabel(), "Auto: HD 720p (0 ms per frame)");
+    EXPECT_EQ(auto_.captureLongSide(), 1280);
+    EXPECT_TRUE(scripted.methods().isEmpty());
+    EXPECT_FALSE(auto_.starting());
+    EXPECT_FALSE(auto_.recording());
+}
+
+TEST_F(RecordingControlTest, EveryFrameHasTheStartSizeThroughResizeAndAspectSwitch)
+{
+    press();
+    ASSERT_EQ(control->frameSize(), QSize(1280, 720));
+    run(130ms);
+    stage.resize(700, 500);  // the window changed shape
+    run(130ms);
+    stage.resize(329, 585);  // 16:9 turned into 9:16
+    run(130ms);
+    stage.resize(1041, 587);  // back, with odd sizes
+    run(130ms);
+
+    const auto frames = recorder.callsOf("frame");
+    ASSERT_GE(frames.size(), 8u);
+    for (const auto &frame : frames) {
+        EXPECT_EQ(number(frame.arguments["w"]), 1280);
+        EXPECT_EQ(number(frame.arguments["h"]), 720);
+        EXPECT_EQ(frame.arguments["data"].get<QByteArray>()->size(), 1280 * 720 * 4);
+    }
+    EXPECT_EQ(control->counters().framesSent, std::int64_t(frames.size()));
+    EXPECT_EQ(control->counters().captureErrors, 0);
+
+    // The 9:16 stage is centred, the sides in the frame colour (black here).
+    const auto pixel = [](const QByteArray &rgba, int x, int y) {
+        const auto *p = reinterpret_cast<const uchar *>(rgba.constData()) + (y * 1280 + x) * 4;
+        return QColor(p[0], p[1], p[2]);
+    };
+    bool sawLetterbox = false;
+    for (const auto &frame : frames) {
+        const QByteArray &rgba = *frame.arguments["data"].get<QByteArray>();
+        if (pixel(rgba, 10, 360) == QColor(0, 0, 0)) {
+            sawLetterbox = true;
+            EXPECT_EQ(pixel(rgba, 640, 360), QColor(0, 200, 0));
+        }
+    }
+    EXPECT_TRUE(sawLetterbox);
+}
+
+TEST_F(RecordingControlTest, AtMostTwoCapturesInFlightAndTheStopWaitsForThemAtMostEightSeconds)
+{
+    press();
+    recorder.holdFrames = true;
+    run(500ms);
+    EXPECT_EQ(recorder.callsOf("frame").size(), 2u);
+    EXPECT_EQ(control->capturesInFlight(), 2);
+    EXPECT_GE(control->grabCount(), 10);
+
+    recorder.stop = [](const MethodCall &) { return MethodResponse::success(ChannelValue()); };
+    QCoro::Task<> stopping = control->stopRecording(nullptr);
+    settle();
+    EXPECT_TRUE(control->stopping());
+    const auto began = clock->now();
+    while (recorder.callsOf("stop").empty() && clock->now() - began < 20s) {
+        clock->advance(20ms);
+        settle();
+    }
+    EXPECT_GE(clock->now() - began, 8s);
+    EXPECT_LT(clock->now() - began, 8s + 100ms);
+    EXPECT_EQ(recorder.callsOf("frame").size(), 2u) << "no capture after the stop began";
+}
+
+TEST_F(RecordingControlTest, StopOutcomesAsTheUserSeesThem)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<MethodResponse(const QString &file)> answer;
+        bool failingCaptures;
+        QString expected;  // the dialog's text, or the snack bar's
+        bool saved;
+    };
+    const auto map = [](const QString &path, std::int64_t encoded, const QString &error) {
+        return MethodResponse::success(ChannelMap{{"path", path},
+                                                  {"encoded", encoded},
+                                                  {"dropped", std::int64_t{0}},
+                                                  {"error", error},
+                                                  {"persons", channels::ChannelList{}}});
+    };
+    const QString movies = folders.movies();
+    const std::vector<Case> cases{
+        {"no path", [](const QString &) { return MethodResponse::success(ChannelValue()); }, false,
+         "Nothing was recorded.", false},
+        {"no video, no errors", [&](const QString &file) { return map(file, 0, ""); }, false,
+         "The recording captured no video, so it was not saved.\n\nDetails: frames sent 0, capture errors 0, "
+         "encoder: no error reported.",
+         false},
+        {"no video, with errors", [&](const QString &file) { return map(file, 0, "writer broke"); }, true,
+         "The recording captured no video, so it was not saved.\n\nDetails: frames sent 0, capture errors 3 "
+         "(snapshot null), encoder: writer broke.",
+         false},
+        {"saved with an encoder error", [&](const QString &file) { return map(file, 40, "audio gap"); }, false,
+         "Saved 4s recording to " + movies + "/velmarine_1.mp4\n\naudio gap", true},
+        {"stop call failed", [](const QString &) { return MethodResponse::error("writer", "disk full"); }, false,
+         "Stopping the recording failed: disk full", false},
+        {"copy failed", [&](const QString &) { return map(folders.dir.filePath("gone.mp4"), 5, ""); }, false,
+         "Recorded, but saving to your gallery failed: cannot copy", false},
+    };
+    const QString file = recordedFile();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedRecorder scripted;
+        scripted.stop = [&](const MethodCall &) { return c.answer(file); };
+        int calls = 0;
+        RecordingControl recording(host, scripted.app(),
+                                   testServices(
+                                       folders, clock,
+                                       [&](const studio::WidgetKey &key, int longSide) {
+                                           return c.failingCaptures && calls++ > 0
+                                               ? QImage()
+                                               : studio::captureStage(key, longSide);
+                                       },
+                                       share));
+        QCoro::Task<> started = recording.toggleRecording(stageKey, context);
+        settle();
+        ASSERT_TRUE(recording.recording());
+        clock->advance(3600ms - (c.failingCaptures ? 123ms : 0ms));
+        if (c.failingCaptures) {
+            for (int i = 0; i < 3; ++i) {
+                clock->advance(41ms);
+                settle();
+            }
+        }
+        if (!c.failingCaptures)
+            scripted.holdFrames = true;  // nothing reaches the file before the stop
+        QCoro::Task<> stopped = recording.toggleRecording(stageKey, context);
+        ASSERT_TRUE(processEventsUntil([&] { return !recording.stopping(); }));
+        settle();
+        if (c.saved) {
+            const auto &bar = fixture.host->snackBars().current();
+            ASSERT_TRUE(bar.has_value());
+            EXPECT_EQ(bar->text, c.expected);
+            EXPECT_EQ(bar->actionLabel, "Share");
+            EXPECT_EQ(bar->duration, 8000ms);
+            EXPECT_EQ(recording.lastRecordingText(), "Last recording · 4s · saved to " + movies + "/velmarine_1.mp4");
+            EXPECT_TRUE(QFile::exists(movies + "/velmarine_1.mp4"));
+            EXPECT_EQ(recording.lastRecordingPath(), file);
+            fixture.host->snackBars().triggerAction();
+            ASSERT_TRUE(processEventsUntil([&] { return !share->shared.empty(); }));
+            EXPECT_EQ(share->shared.back(), QStringList{movies + "/velmarine_1.mp4"});
+            fixture.host->snackBars().clear();
+        } else {
+            ui::AppDialog *dialog = openDialog();
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->title(), "Recording problem");
+            EXPECT_TRUE(dialogMessage(dialog).startsWith(c.expected)) << dialogMessage(dialog).toStdString();
+            EXPECT_FALSE(recording.lastRecordingText().has_value());
+            dialog->action("OK")->click();
+            ASSERT_TRUE(processEventsUntil([&] { return stopped.isReady(); }));
+        }
+        QFile::remove(movies + "/velmarine_1.mp4");
+        scripted.releaseFrames();
+        settle();
+    }
+}
+
+TEST_F(RecordingControlTest, InterruptionStopsAndSavesEvenWithoutTheRecordButton)
+{
+    const QString file = recordedFile();
+    recorder.stop = [&](const MethodCall &) {
+        return MethodResponse::success(ChannelMap{{"path", file}, {"encoded", std::int64_t{12}}, {"error", ""}});
+    };
+    makeControl();
+    recorder.deliverTo(control.get());
+    recorder.interrupt();  // nothing runs: nothing happens
+    settle();
+    EXPECT_TRUE(recorder.callsOf("stop").empty());
+
+    press();
+    ASSERT_TRUE(control->recording());
+    delete context;  // the screen went
+    run(2000ms);
+    recorder.interrupt();
+    ASSERT_TRUE(processEventsUntil([&] { return control->lastRecordingText().has_value(); }));
+    EXPECT_FALSE(control->recording());
+    EXPECT_FALSE(host->studioModel.recording());
+    EXPECT_EQ(recorder.callsOf("stop").size(), 1u);
+    EXPECT_FALSE(fixture.host->snackBars().current().has_value());
+    EXPECT_EQ(fixture.host->topRoute(), nullptr);
+    EXPECT_TRUE(control->lastRecordingText()->startsWith("Last recording · 2s · saved to "));
+}
+
+TEST_F(RecordingControlTest, AFullDiskOnTheHostStopsSavesAndSaysWhyAtOnce)
+{
+    const QString file = recordedFile();
+    recorder.stop = [&](const MethodCall &) {
+        return MethodResponse::success(ChannelMap{
+            {"path", file}, {"encoded", std::int64_t{40}}, {"error", "Recording stopped early: the disk is full."}});
+    };
+    press();
+    ASSERT_TRUE(control->recording());
+    run(2000ms);
+    recorder.interrupt(ChannelMap{{"reason", "the disk is full"}});
+    settle();
+    const auto &notice = fixture.host->snackBars().current();
+    ASSERT_TRUE(notice.has_value());
+    EXPECT_EQ(notice->text, QStringLiteral("Recording stopped: the disk is full"));
+    ASSERT_TRUE(processEventsUntil([&] { return control->lastRecordingText().has_value(); }));
+    EXPECT_FALSE(control->recording());
+    EXPECT_EQ(recorder.callsOf("stop").size(), 1u);
+}
+
+TEST_F(RecordingControlTest, FramesTheRecorderKeepsRefusingAreLoggedAndThenSurfaced)
+{
+    bool refuse = false;
+    recorder.frame = [&](const MethodCall &) { return MethodResponse::success(!refuse); };
+    press();
+    ASSERT_TRUE(control->recording());
+    run(500ms);
+    refuse = true;
+    run(1000ms);  // a second of refusals: logged only
+    EXPECT_TRUE(host->statusText.isEmpty());
+    run(1500ms);
+    EXPECT_EQ(host->statusText, QStringLiteral("The recorder is not taking frames: the video may have a gap"));
+    const auto &notice = fixture.host->snackBars().current();
+    ASSERT_TRUE(notice.has_value());
+    EXPECT_EQ(notice->text, host->statusText);
+    const std::int64_t sent = control->counters().framesSent;
+    refuse = false;
+    run(500ms);
+    EXPECT_GT(control->counters().framesSent, sent) << "frames taken again count as before";
+}
+
+TEST_F(RecordingControlTest, ShareBeforeAnyRecordingDoesNothing)
+{
+    makeControl();
+    blockingWait(control->shareLastRecording());
+    EXPECT_TRUE(share->shared.empty());
+}
+
+}  // namespace
+}  // namespace velmarine::testing

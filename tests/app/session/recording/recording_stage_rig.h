@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+#include "app/core/studio_model.h"
+#include "app/core/video_view_source.h"
+#include "app/studio/stage/stage_preview.h"
+#include "app/studio/widget_key.h"
+#include "app/ui/theme/app_theme.h"
+#include "host/recorder/mp4_recorder.h"
+#include "platform/channels/binary_messenger.h"
+#include "platform/channels/method_channel.h"
+
+namespace velmarine::testing {
+
+// The studio's stage in a themed window, every panel showing the view the test
+// gives, and the host's real recorder on the other end of a linked messenger
+// pair: what the record button works with in the program.
+class RecordingStageRig
+{
+public:
+    RecordingStageRig(core::StudioModel &model, std::function<core::VideoViewSource *(int)> views, int panels,
+                      host::RecorderServices services)
+        : m_views(std::move(views))
+    {
+        window.resize(1100, 700);
+        theme.install(&window);
+        model.choosePanelCount(panels);
+        stage = new studio::StagePreview(model, core::StageLooks::defaults(), stageKey, {}, &window);
+        setStageWidth(1040);
+        window.show();
+        channels::BinaryMessenger::link(&hostEnd, &appEnd);
+        recorder = host::Mp4Recorder::create(&hostEnd, std::move(services));
+        appChannel = std::make_unique<channels::MethodChannel>(&appEnd, QStringLiteral("velmarine/mp4"));
+    }
+
+    // The stage as the window's layout would place it at this width.
+    void setStageWidth(int width)
+    {
+        stage->setGeometry(0, 0, width, stage->heightForWidth(width));
+        refresh();
+    }
+    void refresh()
+    {
+        stage->refresh({[](int) { return true; }, m_views});
+    }
+
+    QWidget window;
+    ui::AppTheme theme{true};
+    studio::WidgetKey stageKey;
+    studio::StagePreview *stage = nullptr;
+    channels::BinaryMessenger hostEnd;
+    channels::BinaryMessenger appEnd;
+    std::shared_ptr<host::Mp4Recorder> recorder;
+    // The app's end of the recorder channel, as the session holds it.
+    std::unique_ptr<channels::MethodChannel> appChannel;
+
+private:
+    std::function<core::VideoViewSource *(int)> m_views;
+};
+
+}  // namespace velmarine::testing

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QImage>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/core/studio_model.h"
+#include "app/session/recording/recording_control.h"
+#include "platform/channels/binary_messenger.h"
+#include "platform/channels/method_channel.h"
+
+namespace velmarine::testing {
+
+// The session as the recording control sees it, with its answers set by the test.
+class FakeRecordingHost final : public session::RecordingControl::Host
+{
+public:
+    explicit FakeRecordingHost(const QString &preferenceFile)
+        : studioModel(preferenceFile)
+    {
+    }
+
+    core::StudioModel &model() override { return studioModel; }
+    bool hasLocalStream() const override { return localStream; }
+    bool hasConnectedLink() const override { return connectedLink; }
+    QCoro::Task<> warmUpMicrophone() override
+    {
+        ++microphoneWarmUps;
+        co_return;
+    }
+    void setStatusText(const QString &text) override { statusText = text; }
+    void setMutedSent(bool muted) override { mutedSent = muted; }
+    void updateKeepAwake() override { ++keepAwakeUpdates; }
+    void notifyChanged() override { ++notifications; }
+
+    core::StudioModel studioModel;
+    bool localStream = true;
+    bool connectedLink = false;
+    int microphoneWarmUps = 0;
+    QString statusText;
+    bool mutedSent = false;
+    int keepAwakeUpdates = 0;
+    int notifications = 0;
+};
+
+// A recorder on the host end of a linked messenger pair whose answers the test
+// scripts; it keeps every call it was sent.
+class ScriptedRecorder
+{
+public:
+    using Answer = std::function<channels::MethodResponse(const channels::MethodCall &call)>;
+
+    ScriptedRecorder();
+    ~ScriptedRecorder();
+
+    // Calls of one method, in order.
+    std::vector<channels::MethodCall> callsOf(const QString &method) const;
+    QStringList methods() const;
+    // Sends "interrupted" to the app, as the host does after it closed the file.
+    void interrupt(channels::ChannelValue arguments = {});
+    // The app's end of the recorder channel; the host's calls go to the control.
+    channels::MethodChannel &app() { return *m_app; }
+    void deliverTo(session::SessionRecording *control);
+
+    // Answers by method; unset ones answer success(true). A "frame" answer that
+    // is empty is held back until release() (a capture in flight).
+    Answer start;
+    Answer frame;
+    Answer stop;
+    bool holdFrames = false;
+    void releaseFrames();
+
+    channels::BinaryMessenger hostEnd;
+    channels::BinaryMessenger appEnd;
+
+private:
+    std::unique_ptr<channels::MethodChannel> m_channel;
+    std::unique_ptr<channels::MethodChannel> m_app;
+    std::vector<channels::MethodCall> m_calls;
+    std::vector<std::shared_ptr<channels::MethodResult>> m_heldFrames;
+};
+
+// Where a test's recordings go.
+struct RecordingFolders
+{
+    QTemporaryDir dir;
+    QString temporary() const { return dir.filePath(QStringLiteral("tmp")); }
+    QString movies() const { return dir.filePath(QStringLiteral("Videos/Velmarine")); }
+};
+
+class KeptShare final : public desktop::RecordingShare
+{
+public:
+    QCoro::Task<> share(QStringList files) override
+    {
+        shared.push_back(files);
+        co_return;
+    }
+    std::vector<QStringList> shared;
+};
+
+// Services for tests: the given clock and capture (none: the real stage
+// capture), the folders, and the share.
+session::RecordingControl::Services testServices(const RecordingFolders &folders,
+                                                 std::shared_ptr<util::MonotonicClock> clock,
+                                                 session::StageCapture capture, std::shared_ptr<KeptShare> share);
+
+}  // namespace velmarine::testing

@@ -1,0 +1,77 @@
+// Renders the studio page offscreen at a few window sizes, in both themes, into
+// PNGs for a look by eye:
+//   velmarine-studio-screenshots OUTPUT_DIR
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+#include "app/core/studio_model.h"
+#include "app/start/studio_app_theme.h"
+#include "app/studio/control_bar/control_bar.h"
+#include "app/studio/studio_screen_state.h"
+#include "tests/app/studio/fake_studio_session.h"
+#include "tests/app/studio/stage/synthetic_video_source.h"
+
+using namespace velmarine::studio;
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT_DIR\n", argv[0]);
+        return 2;
+    }
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    out.mkpath(QStringLiteral("."));
+    QTemporaryDir prefs;
+    const auto save = [&out](QWidget &root, const QString &name) {
+        root.grab().save(out.filePath(name));
+        std::printf("%s\n", qPrintable(out.filePath(name)));
+    };
+    for (const bool dark : {true, false}) {
+        velmarine::core::StudioModel model(prefs.filePath(QStringLiteral("prefs.json")));
+        model.choosePanelCount(3);
+        if (!dark)
+            model.toggleTheme();
+        FakeStudioSession session;
+        SyntheticVideoSource camera({1280, 720}, QColor(0x33, 0x66, 0x99), QColor(0x99, 0x66, 0x33), true);
+        session.views[0] = &camera;
+        session.peers = {1};
+        session.lastRecording = QStringLiteral("Saved velmarine_1765950000000.mp4 (00:42) to Videos/Velmarine");
+        StudioScreenSeams seams;
+        seams.makeControlBar = controlBarMaker();
+        QWidget root;
+        velmarine::start::applyStudioTheme(&root, model.darkMode());
+        auto *page = new StudioScreenState(model, &session, nullptr, seams, &root);
+        for (const QSize size : {QSize(1280, 800), QSize(900, 800), QSize(600, 900)}) {
+            root.resize(size);
+            page->resize(size);
+            root.show();
+            for (int i = 0; i < 5; ++i)
+                QApplication::processEvents();
+            emit session.changed();
+            QApplication::processEvents();
+            const QString name = QStringLiteral("studio_%1x%2_%3.png")
+                                     .arg(size.width())
+                                     .arg(size.height())
+                                     .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+            save(root, name);
+        }
+
+        // In a call with two cameras: the control bar's More sheet over the page.
+        session.call = true;
+        session.cameraList = {{QStringLiteral("cam-a"), QStringLiteral("Integrated Camera")},
+                              {QStringLiteral("cam-b"), {}}};
+        model.setCameraOn(true);
+        emit session.changed();
+        page->findChild<ControlBar *>()->openMoreSheet();
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        save(root,
+             QStringLiteral("studio_more_sheet_%1.png").arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
+    }
+    return 0;
+}
