@@ -513,6 +513,8 @@ TEST_F(RecordingControlTest, AFullDiskOnTheHostStopsSavesAndSaysWhyAtOnce)
         return MethodResponse::success(ChannelMap{
             {"path", file}, {"encoded", std::int64_t{40}}, {"error", "Recording stopped early: the disk is full."}});
     };
+    makeControl();
+    recorder.deliverTo(control.get());
     press();
     ASSERT_TRUE(control->recording());
     run(2000ms);
