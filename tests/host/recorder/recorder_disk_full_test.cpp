@@ -3,16 +3,9 @@
 // scripts/mountns-run makes, so nothing of it reaches the machine.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-
-#include <sys/mount.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include "tests/host/recorder/media_file_reader.h"
 #include "tests/host/recorder/recorder_harness.h"
+#include "tests/support/small_disk.h"
 
 using namespace velmarine;
 using namespace velmarine::testing;
@@ -20,33 +13,6 @@ using channels::ChannelValue;
 using channels::MethodResponse;
 
 namespace {
-
-// A tmpfs of `size` at `folder` for the life of the object.
-class SmallDisk
-{
-public:
-    SmallDisk(const QString &folder, const char *size)
-        : m_folder(QFile::encodeName(folder))
-    {
-        QDir().mkpath(folder);
-        const QByteArray options = QByteArray("mode=0700,size=") + size;
-        m_mounted = ::mount("tmpfs", m_folder.constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) == 0;
-        if (!m_mounted)
-            m_error = std::strerror(errno);
-    }
-    ~SmallDisk()
-    {
-        if (m_mounted)
-            ::umount2(m_folder.constData(), MNT_DETACH);
-    }
-    bool mounted() const { return m_mounted; }
-    const char *error() const { return m_error; }
-
-private:
-    QByteArray m_folder;
-    bool m_mounted = false;
-    const char *m_error = "";
-};
 
 // Pictures of noise, which the encoder cannot make small.
 QByteArray noiseFrame(int w, int h, std::uint32_t seed)
@@ -62,7 +28,7 @@ QByteArray noiseFrame(int w, int h, std::uint32_t seed)
 
 TEST(RecorderDiskFull, AFullDiskEndsTheRecordingAtOnceAndKeepsWhatWasWritten)
 {
-    if (qEnvironmentVariable("VELMARINE_PRIVATE_MOUNTS") != QLatin1String("1"))
+    if (!SmallDisk::privateMounts())
         GTEST_SKIP() << "mounts a tmpfs: run inside scripts/mountns-run";
     RecorderHarness h;
     const QString folder = h.dir.filePath(QStringLiteral("small-disk"));

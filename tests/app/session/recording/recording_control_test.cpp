@@ -15,6 +15,7 @@
 #include "tests/app/session/recording/recording_test_support.h"
 #include "tests/app/ui/overlay/overlay_fixture.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/small_disk.h"
 
 namespace velmarine::testing {
 namespace {
@@ -548,6 +549,43 @@ TEST_F(RecordingControlTest, FramesTheRecorderKeepsRefusingAreLoggedAndThenSurfa
     run(500ms);
     EXPECT_GT(control->counters().framesSent, sent) << "frames taken again count as before";
 }
+
+// A start onto a disk of a given size: 720p at 24 fps writes about 0.4 MB a
+// second, so three minutes need about 73 MB.
+struct FreeSpaceCase
+{
+    const char *diskSize;
+    const char *notice;  // null: no warning
+};
+
+class RecordingFreeSpaceTest : public RecordingControlTest, public ::testing::WithParamInterface<FreeSpaceCase>
+{ };
+
+TEST_P(RecordingFreeSpaceTest, AStartWithRoomForLessThanThreeMinutesWarnsAndRecordsAnyway)
+{
+    if (!SmallDisk::privateMounts())
+        GTEST_SKIP() << "mounts a tmpfs: run inside scripts/mountns-run";
+    const SmallDisk disk(folders.temporary(), GetParam().diskSize);
+    ASSERT_TRUE(disk.mounted()) << disk.error();
+    press();
+    ASSERT_TRUE(control->recording()) << "a warning, not a refusal";
+    const auto &notice = fixture.host->snackBars().current();
+    if (GetParam().notice) {
+        ASSERT_TRUE(notice.has_value());
+        EXPECT_EQ(notice->text, QString::fromUtf8(GetParam().notice));
+    } else {
+        EXPECT_FALSE(notice.has_value());
+    }
+    const auto &started = recorder.callsOf("start");
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_TRUE(text(started[0].arguments["path"]).startsWith(folders.temporary()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DiskSizes, RecordingFreeSpaceTest,
+    ::testing::Values(FreeSpaceCase{"8m", "Little free space: about 0 minute(s) of recording fit on this disk"},
+                      FreeSpaceCase{"64m", "Little free space: about 2 minute(s) of recording fit on this disk"},
+                      FreeSpaceCase{"80m", nullptr}, FreeSpaceCase{"1g", nullptr}));
 
 TEST_F(RecordingControlTest, ShareBeforeAnyRecordingDoesNothing)
 {
