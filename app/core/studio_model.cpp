@@ -57,8 +57,7 @@ SpeakerCard sampleCard(int panelNumber)
 
 void warnUnreadable(const QString &key, const QString &problem)
 {
-    qCWarning(lcCore).noquote() << "Preference" << key
-                                  << "cannot be used (" + problem + "); keeping its current value";
+    qCWarning(lcCore).noquote() << "Preference" << key << "cannot be used (" + problem + "); keeping its current value";
 }
 
 template<typename T, typename Field>
