@@ -54,6 +54,9 @@ signals:
     void changed();
     // A stop has ended, saved or not.
     void stopped(const velmarine::core::RecordingStopOutcome &outcome);
+    // Something the user should hear of at once, in a line (little free space,
+    // frames the recorder refuses, why the recorder stopped).
+    void notice(const QString &message);
 };
 
 }  // namespace velmarine::core

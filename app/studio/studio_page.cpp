@@ -16,7 +16,7 @@
 #include "app/studio/studio_screen_rules.h"
 #include "app/studio/studio_screen_style.h"
 #include "app/studio/studio_top_bar.h"
-#include "app/ui/controls/app_backdrop.h"
+#include "app/ui/controls/backdrop.h"
 #include "app/ui/controls/glass_panel.h"
 
 namespace velmarine::studio {

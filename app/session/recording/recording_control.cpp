@@ -2,7 +2,9 @@
 
 #include <QCoroSignal>
 #include <QDateTime>
+#include <QStorageInfo>
 
+#include <algorithm>
 #include <exception>
 
 #include "app/core/studio_model.h"
@@ -25,6 +27,12 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr auto kDrainPoll = 20ms;
+// What the host's writer spends per second: the video's average rate
+// (w*h*fps*0.14 within 2.5..24 Mb/s) and 128 kb/s of sound.
+constexpr double kBitsPerPixelFrame = 0.14;
+constexpr double kMinVideoBits = 2'500'000;
+constexpr double kMaxVideoBits = 24'000'000;
+constexpr double kAudioBits = 128'000;
 
 QString boolText(bool value)
 {
@@ -139,6 +147,7 @@ QCoro::Task<> RecordingControl::startRecording()
                                   QString::number(QDateTime::currentMSecsSinceEpoch()));
     m_frameSize = frameSize;
     m_temporaryPath = path;
+    warnIfLittleSpace(folder, frameSize);
 
     const QString audio = m_host->hasConnectedLink() ? QStringLiteral("webrtc")
         : model.voiceCleanup()                       ? QStringLiteral("mic_clean")
@@ -172,6 +181,8 @@ QCoro::Task<> RecordingControl::startRecording()
 
     m_recording = true;
     m_framesSent = 0;
+    m_refusedInARow = 0;
+    m_refusalsSurfaced = false;
     m_captureErrors = 0;
     m_lastCaptureError.reset();
     m_recordingStartedAt = m_services.clock->now();
@@ -252,11 +263,13 @@ QCoro::Task<> RecordingControl::captureFrame()
             const MethodResponse taken = co_await m_channel.call(QStringLiteral("frame"), std::move(frame));
             if (!self)
                 co_return;
-            if (taken.isSuccess() && taken.value == channels::ChannelValue(true)) {
+            const bool accepted = taken.isSuccess() && taken.value == channels::ChannelValue(true);
+            if (accepted) {
                 ++m_framesSent;
                 if (m_framesSent == 1 || m_framesSent % 50 == 0)
                     logRecording(QStringLiteral("frames sent %1").arg(m_framesSent));
             }
+            noteFrameAnswer(accepted);
         }
     } catch (const std::exception &e) {
         if (!self)
@@ -316,6 +329,9 @@ QCoro::Task<> RecordingControl::stopRecording(bool report)
                 failed = false;
             } catch (const std::exception &e) {
                 message = saveFailedMessage(QString::fromUtf8(e.what()));
+                // Why the recording ended early (a full disk) matters most here.
+                if (!answer.encoderError.isEmpty())
+                    message += QStringLiteral("\n\n") + answer.encoderError;
             }
         }
     }
@@ -327,6 +343,48 @@ QCoro::Task<> RecordingControl::stopRecording(bool report)
     notify();
     if (report)
         emit stopped(core::RecordingStopOutcome{!failed, message});
+}
+
+void RecordingControl::warnIfLittleSpace(const QString &folder, QSize frameSize)
+{
+    const QStorageInfo storage(folder);
+    if (!storage.isValid())
+        return;
+    const double pixelRate = double(frameSize.width()) * frameSize.height() * m_captureFps;
+    const double bitsPerSecond = std::clamp(pixelRate * kBitsPerPixelFrame, kMinVideoBits, kMaxVideoBits) + kAudioBits;
+    const double bytesPerSecond = bitsPerSecond / 8;
+    const auto needed = static_cast<qint64>(bytesPerSecond * std::chrono::seconds(kFreeSpaceWarning).count());
+    const qint64 available = storage.bytesAvailable();
+    if (available >= needed)
+        return;
+    const auto minutes = static_cast<qint64>(double(available) / bytesPerSecond / 60);
+    const QString warning =
+        QStringLiteral("Little free space: about %1 minute(s) of recording fit on this disk").arg(minutes);
+    logRecording(QStringLiteral("low disk space: %1 bytes free, %2 needed for %3 minutes")
+                     .arg(available)
+                     .arg(needed)
+                     .arg(kFreeSpaceWarning.count()));
+    emit notice(warning);
+}
+
+void RecordingControl::noteFrameAnswer(bool taken)
+{
+    if (taken) {
+        if (m_refusedInARow > 0)
+            logRecording(QStringLiteral("recorder takes frames again after %1 refused").arg(m_refusedInARow));
+        m_refusedInARow = 0;
+        return;
+    }
+    ++m_refusedInARow;
+    if (m_refusedInARow == 1 || m_refusedInARow % 50 == 0)
+        logRecording(QStringLiteral("frame refused by the recorder (%1 in a row)").arg(m_refusedInARow));
+    if (!m_refusalsSurfaced && m_refusedInARow >= std::int64_t{kRefusedSecondsToSurface} * m_captureFps) {
+        m_refusalsSurfaced = true;
+        const QString problem = QStringLiteral("The recorder is not taking frames: the video may have a gap");
+        m_host->setStatusText(problem);
+        notify();
+        emit notice(problem);
+    }
 }
 
 QCoro::Task<> RecordingControl::stopBeforeEndCall()
@@ -371,7 +429,12 @@ void RecordingControl::handleRecorderCall(const channels::MethodCall &call,
     result->success();
     if (call.method != QLatin1String("interrupted"))
         return;
-    logRecording(QStringLiteral("native interrupted recording"));
+    const QString *reason = call.arguments[QStringLiteral("reason")].get<QString>();
+    logRecording(QStringLiteral("native interrupted recording")
+                 + (reason && !reason->isEmpty() ? QStringLiteral(": ") + *reason : QString()));
+    // Say why at once; the saved file's message follows when the stop is done.
+    if (m_recording && reason && !reason->isEmpty())
+        emit notice(QStringLiteral("Recording stopped: ") + *reason);
     // The host has closed the file already: save it whether or not the studio
     // page is still there to show the outcome.
     if (m_recording)

@@ -48,6 +48,10 @@ public:
     static constexpr std::chrono::seconds kCaptureDrainLimit{8};
     static constexpr int kMaxCapturesInFlight = 2;
     static constexpr int kAutoRounds = 6;
+    // Refused frames in a row, in seconds of frames, before the user is told.
+    static constexpr int kRefusedSecondsToSurface = 2;
+    // A start with room for less than this much recording warns first.
+    static constexpr std::chrono::minutes kFreeSpaceWarning{3};
 
     // What the control needs of the session it works for.
     class Host
@@ -132,6 +136,8 @@ private:
     QImage captureStage(int longSide) const;
     // The session and the page both hear of a change.
     void notify();
+    void warnIfLittleSpace(const QString &folder, QSize frameSize);
+    void noteFrameAnswer(bool taken);
     std::chrono::milliseconds sinceStart() const;
 
     std::shared_ptr<Host> m_host;
@@ -155,6 +161,9 @@ private:
     bool m_starting = false;
     bool m_stopping = false;
     std::int64_t m_grabCount = 0;
+    // Frames the recorder answered with anything but true, in a row.
+    std::int64_t m_refusedInARow = 0;
+    bool m_refusalsSurfaced = false;
     // The start's arguments: every frame has exactly this size, the file's.
     QSize m_frameSize;
     QString m_temporaryPath;

@@ -109,6 +109,7 @@ ControlBar::ControlBar(core::StudioModel &model, core::CallActions *call, core::
     if (recording) {
         connect(recording, &core::RecordingActions::changed, this, &ControlBar::refresh);
         connect(recording, &core::RecordingActions::stopped, this, &ControlBar::showRecordingOutcome);
+        connect(recording, &core::RecordingActions::notice, this, &ControlBar::showRecordingNotice);
     }
     refresh();
 }
@@ -185,6 +186,12 @@ void ControlBar::showRecordingOutcome(const core::RecordingStopOutcome &outcome)
                                        util::startDetached(recording->shareLastRecording(),
                                                            QStringLiteral("VLREC share"));
                                }));
+}
+
+void ControlBar::showRecordingNotice(const QString &message)
+{
+    if (ui::OverlayHost *overlays = ui::OverlayHost::of(this))
+        overlays->showSnackBar(ui::SnackBar(message));
 }
 
 void ControlBar::paintEvent(QPaintEvent *)

@@ -44,6 +44,7 @@ public:
     // A saved recording: a snack bar that offers Share; otherwise the
     // "Recording problem" dialog.
     void showRecordingOutcome(const core::RecordingStopOutcome &outcome);
+    void showRecordingNotice(const QString &message);
 
     RecordButton *recordButton() const { return m_record; }
     ui::CircleActionButton *endCallButton() const { return m_endCall; }

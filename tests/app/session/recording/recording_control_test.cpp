@@ -16,6 +16,7 @@
 #include "tests/app/session/recording/recording_test_support.h"
 #include "tests/app/ui/overlay/overlay_fixture.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/small_disk.h"
 
 namespace velmarine::testing {
 namespace {
@@ -63,6 +64,13 @@ protected:
     }
 
     void makeControl() { control = recordingOn(recorder); }
+    // The studio page's control bar shows what the control reports.
+    void showOnControlBar()
+    {
+        if (!control)
+            makeControl();
+        new studio::ControlBar(host->studioModel, nullptr, control.get(), fixture.content);
+    }
 
     // A control on the recorder whose stage is the test's.
     std::unique_ptr<RecordingControl> recordingOn(ScriptedRecorder &scripted)
@@ -496,6 +504,88 @@ TEST_F(RecordingControlTest, InterruptionStopsAndSavesEvenWithoutTheRecordButton
     EXPECT_EQ(fixture.host->topRoute(), nullptr);
     EXPECT_TRUE(control->lastRecordingText()->startsWith("Last recording · 2s · saved to "));
 }
+
+TEST_F(RecordingControlTest, AFullDiskOnTheHostStopsSavesAndSaysWhyAtOnce)
+{
+    const QString file = recordedFile();
+    recorder.stop = [&](const MethodCall &) {
+        return MethodResponse::success(ChannelMap{
+            {"path", file}, {"encoded", std::int64_t{40}}, {"error", "Recording stopped early: the disk is full."}});
+    };
+    showOnControlBar();
+    recorder.deliverTo(control.get());
+    press();
+    ASSERT_TRUE(control->recording());
+    run(2000ms);
+    recorder.interrupt(ChannelMap{{"reason", "the disk is full"}});
+    settle();
+    const auto &notice = fixture.host->snackBars().current();
+    ASSERT_TRUE(notice.has_value());
+    EXPECT_EQ(notice->text, QStringLiteral("Recording stopped: the disk is full"));
+    ASSERT_TRUE(processEventsUntil([&] { return control->lastRecordingText().has_value(); }));
+    EXPECT_FALSE(control->recording());
+    EXPECT_EQ(recorder.callsOf("stop").size(), 1u);
+}
+
+TEST_F(RecordingControlTest, FramesTheRecorderKeepsRefusingAreLoggedAndThenSurfaced)
+{
+    bool refuse = false;
+    recorder.frame = [&](const MethodCall &) { return MethodResponse::success(!refuse); };
+    showOnControlBar();
+    press();
+    ASSERT_TRUE(control->recording());
+    run(500ms);
+    refuse = true;
+    run(1000ms);  // a second of refusals: logged only
+    EXPECT_TRUE(host->statusText.isEmpty());
+    run(1500ms);
+    EXPECT_EQ(host->statusText, QStringLiteral("The recorder is not taking frames: the video may have a gap"));
+    const auto &notice = fixture.host->snackBars().current();
+    ASSERT_TRUE(notice.has_value());
+    EXPECT_EQ(notice->text, host->statusText);
+    const std::int64_t sent = control->counters().framesSent;
+    refuse = false;
+    run(500ms);
+    EXPECT_GT(control->counters().framesSent, sent) << "frames taken again count as before";
+}
+
+// A start onto a disk of a given size: 720p at 24 fps writes about 0.4 MB a
+// second, so three minutes need about 73 MB.
+struct FreeSpaceCase
+{
+    const char *diskSize;
+    const char *notice;  // null: no warning
+};
+
+class RecordingFreeSpaceTest : public RecordingControlTest, public ::testing::WithParamInterface<FreeSpaceCase>
+{ };
+
+TEST_P(RecordingFreeSpaceTest, AStartWithRoomForLessThanThreeMinutesWarnsAndRecordsAnyway)
+{
+    if (!SmallDisk::privateMounts())
+        GTEST_SKIP() << "mounts a tmpfs: run inside scripts/mountns-run";
+    const SmallDisk disk(folders.temporary(), GetParam().diskSize);
+    ASSERT_TRUE(disk.mounted()) << disk.error();
+    showOnControlBar();
+    press();
+    ASSERT_TRUE(control->recording()) << "a warning, not a refusal";
+    const auto &notice = fixture.host->snackBars().current();
+    if (GetParam().notice) {
+        ASSERT_TRUE(notice.has_value());
+        EXPECT_EQ(notice->text, QString::fromUtf8(GetParam().notice));
+    } else {
+        EXPECT_FALSE(notice.has_value());
+    }
+    const auto &started = recorder.callsOf("start");
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_TRUE(text(started[0].arguments["path"]).startsWith(folders.temporary()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DiskSizes, RecordingFreeSpaceTest,
+    ::testing::Values(FreeSpaceCase{"8m", "Little free space: about 0 minute(s) of recording fit on this disk"},
+                      FreeSpaceCase{"64m", "Little free space: about 2 minute(s) of recording fit on this disk"},
+                      FreeSpaceCase{"80m", nullptr}, FreeSpaceCase{"1g", nullptr}));
 
 TEST_F(RecordingControlTest, ShareBeforeAnyRecordingDoesNothing)
 {

@@ -64,9 +64,9 @@ QStringList ScriptedRecorder::methods() const
     return out;
 }
 
-void ScriptedRecorder::interrupt()
+void ScriptedRecorder::interrupt(channels::ChannelValue arguments)
 {
-    m_channel->invokeMethod(QStringLiteral("interrupted"));
+    m_channel->invokeMethod(QStringLiteral("interrupted"), std::move(arguments));
 }
 
 void ScriptedRecorder::releaseFrames()

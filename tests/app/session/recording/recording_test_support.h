@@ -64,7 +64,7 @@ public:
     std::vector<channels::MethodCall> callsOf(const QString &method) const;
     QStringList methods() const;
     // Sends "interrupted" to the app, as the host does after it closed the file.
-    void interrupt();
+    void interrupt(channels::ChannelValue arguments = {});
     // The app's end of the recorder channel; the host's calls go to the control.
     channels::MethodChannel &app() { return *m_app; }
     void deliverTo(session::SessionRecording *control);
