@@ -88,16 +88,59 @@ QImage RecordingControl::captureStage(int longSide) const
     return m_frames ? m_frames->render(longSide) : QImage();
 }
 
+void RecordingControl::setState(State next)
+{
+    if (next == m_state)
+        return;
+    const State previous = m_state;
+    m_state = next;
+    switch (next) {
+    case State::idle:
+        // A start that came to nothing has said what it had to already.
+        if (previous == State::stopping)
+            notify();
+        break;
+    case State::starting:
+        break;
+    case State::recording:
+        m_framesSent = 0;
+        m_refusedInARow = 0;
+        m_refusalsSurfaced = false;
+        m_captureErrors = 0;
+        m_lastCaptureError.reset();
+        m_recordingStartedAt = m_services.clock->now();
+        m_host->model().startRecordingClock();
+        m_host->updateKeepAwake();
+        m_captureTimer = std::make_unique<util::ClockTimer>(m_services.clock);
+        connect(m_captureTimer.get(), &util::ClockTimer::timeout, this,
+                [this] { util::startDetached(captureFrame(), QStringLiteral("VLREC frame capture")); });
+        m_captureTimer->start(std::chrono::milliseconds(1000 / m_captureFps), true);
+        notify();
+        break;
+    case State::stopping:
+        // No capture starts once the stop has begun; those under way finish.
+        m_captureTimer.reset();
+        m_host->updateKeepAwake();
+        m_host->model().stopRecordingClock();
+        notify();
+        break;
+    }
+}
+
 QCoro::Task<> RecordingControl::toggleRecording()
 {
-    if (m_starting || m_stopping)
+    switch (m_state) {
+    case State::starting:
+    case State::stopping:
         co_return;
-    if (m_recording) {
+    case State::recording:
         if (sinceStart() >= kMinimumLength)
             co_await stopRecording(true);
         co_return;
+    case State::idle:
+        break;
     }
-    m_starting = true;
+    setState(State::starting);
     QPointer<RecordingControl> self(this);
     std::exception_ptr failure;
     try {
@@ -105,8 +148,8 @@ QCoro::Task<> RecordingControl::toggleRecording()
     } catch (...) {
         failure = std::current_exception();
     }
-    if (self)
-        m_starting = false;
+    if (self && m_state == State::starting)
+        setState(State::idle);
     if (failure)
         std::rethrow_exception(failure);
 }
@@ -179,21 +222,7 @@ QCoro::Task<> RecordingControl::startRecording()
     if (muted)
         m_channel.invokeMethod(QStringLiteral("mute"), ChannelMap{{QStringLiteral("muted"), true}});
 
-    m_recording = true;
-    m_framesSent = 0;
-    m_refusedInARow = 0;
-    m_refusalsSurfaced = false;
-    m_captureErrors = 0;
-    m_lastCaptureError.reset();
-    m_recordingStartedAt = m_services.clock->now();
-    current.startRecordingClock();
-    m_host->updateKeepAwake();
-
-    m_captureTimer = std::make_unique<util::ClockTimer>(m_services.clock);
-    connect(m_captureTimer.get(), &util::ClockTimer::timeout, this,
-            [this] { util::startDetached(captureFrame(), QStringLiteral("VLREC frame capture")); });
-    m_captureTimer->start(std::chrono::milliseconds(1000 / m_captureFps), true);
-    notify();
+    setState(State::recording);
 }
 
 void RecordingControl::chooseQuality()
@@ -243,8 +272,8 @@ QCoro::Task<> RecordingControl::captureFrame()
         logRecording(QStringLiteral("grab call #%1 inFlight=%2 recording=%3")
                          .arg(grab)
                          .arg(m_capturesInFlight)
-                         .arg(boolText(m_recording)));
-    if (m_capturesInFlight >= kMaxCapturesInFlight || !m_recording)
+                         .arg(boolText(recording())));
+    if (m_capturesInFlight >= kMaxCapturesInFlight || !recording())
         co_return;
     ++m_capturesInFlight;
     QPointer<RecordingControl> self(this);
@@ -285,12 +314,7 @@ QCoro::Task<> RecordingControl::stopRecording(bool report)
 {
     QPointer<RecordingControl> self(this);
     logRecording(QStringLiteral("stop requested sent=%1 inFlight=%2").arg(m_framesSent).arg(m_capturesInFlight));
-    m_captureTimer.reset();
-    m_recording = false;
-    m_stopping = true;
-    m_host->updateKeepAwake();
-    m_host->model().stopRecordingClock();
-    notify();
+    setState(State::stopping);
 
     // Let the frames already handed over finish before the file is closed.
     const auto waitBegan = m_services.clock->now();
@@ -337,10 +361,9 @@ QCoro::Task<> RecordingControl::stopRecording(bool report)
     }
     if (!self)
         co_return;
-    m_stopping = false;
     logRecording(
         QStringLiteral("result: failed=%1 reported=%2 msg=%3").arg(boolText(failed), boolText(report), message));
-    notify();
+    setState(State::idle);
     if (report)
         emit stopped(core::RecordingStopOutcome{!failed, message});
 }
@@ -389,13 +412,13 @@ void RecordingControl::noteFrameAnswer(bool taken)
 
 QCoro::Task<> RecordingControl::stopBeforeEndCall()
 {
-    if (m_recording)
+    if (recording())
         co_await stopRecording(true);
 }
 
 QCoro::Task<> RecordingControl::stopBeforeQuit()
 {
-    if (m_recording)
+    if (recording())
         co_await stopRecording(false);
 }
 
@@ -433,11 +456,11 @@ void RecordingControl::handleRecorderCall(const channels::MethodCall &call,
     logRecording(QStringLiteral("native interrupted recording")
                  + (reason && !reason->isEmpty() ? QStringLiteral(": ") + *reason : QString()));
     // Say why at once; the saved file's message follows when the stop is done.
-    if (m_recording && reason && !reason->isEmpty())
+    if (recording() && reason && !reason->isEmpty())
         emit notice(QStringLiteral("Recording stopped: ") + *reason);
     // The host has closed the file already: save it whether or not the studio
     // page is still there to show the outcome.
-    if (m_recording)
+    if (recording())
         util::startDetached(stopRecording(true), QStringLiteral("VLREC stop after interruption"));
 }
 

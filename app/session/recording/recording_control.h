@@ -94,9 +94,13 @@ public:
                      QObject *parent = nullptr);
     ~RecordingControl() override;
 
+    // idle -> starting -> recording -> stopping -> idle; a start that comes to
+    // nothing (no stage, the recorder refused) goes back to idle.
+    enum class State { idle, starting, recording, stopping };
+
     // --- core::RecordingActions ---
-    bool recording() const override { return m_recording; }
-    bool busy() const override { return m_starting || m_recording || m_stopping; }
+    bool recording() const override { return m_state == State::recording; }
+    bool busy() const override { return m_state != State::idle; }
     std::optional<QString> lastRecordingText() const override { return m_lastRecordingText; }
     void setStageFrames(core::StageFrameSource *frames) override { m_frames = frames; }
     QCoro::Task<> toggleRecording() override;
@@ -112,8 +116,9 @@ public:
     QCoro::Task<> sweepOldRecordings();
 
     // --- state ---
-    bool starting() const { return m_starting; }
-    bool stopping() const { return m_stopping; }
+    State state() const { return m_state; }
+    bool starting() const { return m_state == State::starting; }
+    bool stopping() const { return m_state == State::stopping; }
     std::optional<QString> lastRecordingPath() const { return m_lastRecordingPath; }
     const QStringList &shareFiles() const { return m_shareFiles; }
     const QString &qualityLabel() const { return m_qualityLabel; }
@@ -125,6 +130,8 @@ public:
     int capturesInFlight() const { return m_capturesInFlight; }
 
 private:
+    // The one place the state changes, with what entering each state does.
+    void setState(State next);
     QCoro::Task<> startRecording();
     void chooseQuality();
     QCoro::Task<channels::MethodResponse> startNativeRecorder(QString audio);
@@ -150,7 +157,7 @@ private:
     QString m_qualityLabel;
     std::unique_ptr<util::ClockTimer> m_captureTimer;
     int m_capturesInFlight = 0;
-    bool m_recording = false;
+    State m_state = State::idle;
     std::int64_t m_framesSent = 0;
     std::int64_t m_captureErrors = 0;
     std::optional<QString> m_lastCaptureError;
@@ -158,8 +165,6 @@ private:
     std::optional<QString> m_lastRecordingPath;
     std::optional<QString> m_lastRecordingText;
     QStringList m_shareFiles;
-    bool m_starting = false;
-    bool m_stopping = false;
     std::int64_t m_grabCount = 0;
     // Frames the recorder answered with anything but true, in a row.
     std::int64_t m_refusedInARow = 0;
