@@ -21,7 +21,6 @@ namespace velmarine::session {
 
 namespace {
 
-const QString kRecorderChannel = QStringLiteral("velmarine/mp4");
 const QString kCameraPreference = QStringLiteral("pref_camera_id");
 
 // The engine is made on first use, on the UI thread: the app starts without
@@ -94,7 +93,6 @@ StudioSession::StudioSession(core::StudioModel &model, StudioSessionServices ser
     , m_panels(model, *this, m_services.clock)
     , m_pictures(*this, RemotePictures::Seams{.clock = m_services.clock})
     , m_slotPictures(m_panels, m_pictures, [this] { return ownView(); })
-    , m_recorderChannel(m_services.messenger, kRecorderChannel)
 {
     // Every notification of the session may move a picture.
     connect(this, &core::CallActions::changed, &m_slotPictures, &core::PanelPictures::changed);
@@ -103,14 +101,6 @@ StudioSession::StudioSession(core::StudioModel &model, StudioSessionServices ser
         if (self)
             self->announceOwnCard();
     });
-    m_recorderChannel.setMethodCallHandler(
-        [self = QPointer<StudioSession>(this)](const channels::MethodCall &call,
-                                               std::shared_ptr<channels::MethodResult> result) {
-            if (self && self->m_recording)
-                self->m_recording->handleRecorderCall(call, std::move(result));
-            else
-                result->success();
-        });
 }
 
 // Ends the session's work while the model still exists: what is still open is
@@ -120,7 +110,6 @@ StudioSession::~StudioSession()
     ++m_mediaEpoch;
     disconnect(m_modelConnection);
     m_model.setOnMyCardChanged({});
-    m_recorderChannel.setMethodCallHandler({});
     if (auto call = std::exchange(m_call, nullptr))
         util::startDetached(stopCall(std::move(call)), QStringLiteral("Stopping the call"));
     if (auto stream = std::exchange(m_localStream, nullptr))
@@ -133,6 +122,14 @@ StudioSession::~StudioSession()
 void StudioSession::setRecording(std::unique_ptr<SessionRecording> recording)
 {
     m_recording = std::move(recording);
+    if (!m_recording)
+        return;
+    connect(m_recording.get(), &core::RecordingActions::changed, this, [this] {
+        updateKeepAwake();
+        emit changed();
+    });
+    connect(m_recording.get(), &SessionRecording::statusChanged, this,
+            [this](const QString &text) { setStatusText(text); });
 }
 
 bool StudioSession::recording() const
@@ -407,13 +404,6 @@ void StudioSession::onModelChanged()
 {
     if (m_localStream)
         util::startDetached(queueBackgroundApply(), QStringLiteral("Applying the background"));
-    if (recording()) {
-        const bool muted = !m_model.micOn();
-        if (muted != m_mutedSent) {
-            m_mutedSent = muted;
-            m_recorderChannel.invokeMethod(QStringLiteral("mute"), channels::ChannelMap{{"muted", muted}});
-        }
-    }
     setStreamAudioEnabled(m_model.micOn());
 }
 

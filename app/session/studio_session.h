@@ -21,7 +21,6 @@
 #include "app/session/recording/session_recording.h"
 #include "app/session/serial_chain.h"
 #include "app/session/studio_session_services.h"
-#include "platform/channels/method_channel.h"
 
 namespace velmarine::rtc {
 class MediaStream;
@@ -59,8 +58,8 @@ public:
     StudioSession(core::StudioModel &model, StudioSessionServices services, QObject *parent = nullptr);
     ~StudioSession() override;
 
-    // The recording control; the session hands the host's recorder calls and
-    // the end of a recorded call to it.
+    // The recording control; the session hands the end of a recorded call to
+    // it, and keeps the screen awake and its status text as the control reports.
     void setRecording(std::unique_ptr<SessionRecording> recording);
     // A recording runs.
     bool recording() const;
@@ -119,11 +118,8 @@ public:
     core::StudioModel &model() const { return m_model; }
     const std::shared_ptr<rtc::MediaStream> &localStream() const { return m_localStream; }
     const std::shared_ptr<RoomCall> &call() const { return m_call; }
-    // The recorder channel "velmarine/mp4".
-    channels::MethodChannel &recorderChannel() { return m_recorderChannel; }
-    // The muted state last sent to the recorder.
-    bool mutedSent() const { return m_mutedSent; }
-    void setMutedSent(bool muted) { m_mutedSent = muted; }
+    // The app's end of the messenger, which the recorder channel runs over.
+    channels::BinaryMessenger *messenger() const { return m_services.messenger; }
     bool cameraHiddenByBackground() const { return m_cameraHiddenByBackground; }
     void setCameraHiddenByBackground(bool hidden) { m_cameraHiddenByBackground = hidden; }
     void setStatusText(std::optional<QString> text);
@@ -172,13 +168,11 @@ private:
     PanelSlots m_panels;
     RemotePictures m_pictures;
     SlotPictures m_slotPictures;
-    bool m_mutedSent = false;
     bool m_cameraHiddenByBackground = false;
     SerialChain m_backgroundChain;
     std::uint64_t m_backgroundApplications = 0;
 
     std::unique_ptr<SessionRecording> m_recording;
-    channels::MethodChannel m_recorderChannel;
     QMetaObject::Connection m_modelConnection;
     // Opens and stops of the local media run one at a time, in the order asked.
     SerialChain m_mediaChain;

@@ -26,6 +26,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
+const QString kRecorderChannel = QStringLiteral("velmarine/mp4");
 constexpr auto kDrainPoll = 20ms;
 // What the host's writer spends per second: the video's average rate
 // (w*h*fps*0.14 within 2.5..24 Mb/s) and 128 kb/s of sound.
@@ -61,26 +62,30 @@ RecordingControl::Services RecordingControl::Services::desktop()
                     MoviesFolder::standard(), desktop::FileManagerShare::desktop()};
 }
 
-RecordingControl::RecordingControl(std::shared_ptr<Host> host, channels::MethodChannel &recorderChannel,
-                                   Services services, QObject *parent)
+RecordingControl::RecordingControl(core::StudioModel &model, std::shared_ptr<AudioSources> sources,
+                                   channels::BinaryMessenger *messenger, Services services, QObject *parent)
     : SessionRecording(parent)
-    , m_host(std::move(host))
+    , m_model(model)
+    , m_sources(std::move(sources))
     , m_services(std::move(services))
-    , m_channel(recorderChannel)
+    , m_channel(messenger, kRecorderChannel)
 {
+    m_channel.setMethodCallHandler(
+        [this](const channels::MethodCall &call, std::shared_ptr<channels::MethodResult> result) {
+            handleRecorderCall(call, std::move(result));
+        });
+    connect(&m_model, &core::StudioModel::changed, this, &RecordingControl::forwardMute);
 }
 
-RecordingControl::~RecordingControl() = default;
+// The channel's handler calls into the control: it goes first.
+RecordingControl::~RecordingControl()
+{
+    m_channel.setMethodCallHandler({});
+}
 
 std::chrono::milliseconds RecordingControl::sinceStart() const
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(m_services.clock->now() - m_recordingStartedAt);
-}
-
-void RecordingControl::notify()
-{
-    m_host->notifyChanged();
-    emit changed();
 }
 
 QImage RecordingControl::captureStage(int longSide) const
@@ -98,7 +103,7 @@ void RecordingControl::setState(State next)
     case State::idle:
         // A start that came to nothing has said what it had to already.
         if (previous == State::stopping)
-            notify();
+            emit changed();
         break;
     case State::starting:
         break;
@@ -109,20 +114,18 @@ void RecordingControl::setState(State next)
         m_captureErrors = 0;
         m_lastCaptureError.reset();
         m_recordingStartedAt = m_services.clock->now();
-        m_host->model().startRecordingClock();
-        m_host->updateKeepAwake();
+        m_model.startRecordingClock();
         m_captureTimer = std::make_unique<util::ClockTimer>(m_services.clock);
         connect(m_captureTimer.get(), &util::ClockTimer::timeout, this,
                 [this] { util::startDetached(captureFrame(), QStringLiteral("VLREC frame capture")); });
         m_captureTimer->start(std::chrono::milliseconds(1000 / m_captureFps), true);
-        notify();
+        emit changed();
         break;
     case State::stopping:
         // No capture starts once the stop has begun; those under way finish.
         m_captureTimer.reset();
-        m_host->updateKeepAwake();
-        m_host->model().stopRecordingClock();
-        notify();
+        m_model.stopRecordingClock();
+        emit changed();
         break;
     }
 }
@@ -157,10 +160,9 @@ QCoro::Task<> RecordingControl::toggleRecording()
 QCoro::Task<> RecordingControl::startRecording()
 {
     QPointer<RecordingControl> self(this);
-    core::StudioModel &model = m_host->model();
-    logRecording(QStringLiteral("start requested cameraOn=") + boolText(model.cameraOn()));
-    if (!model.cameraOn() && !m_host->hasLocalStream()) {
-        co_await m_host->warmUpMicrophone();
+    logRecording(QStringLiteral("start requested cameraOn=") + boolText(m_model.cameraOn()));
+    if (!m_model.cameraOn() && !m_sources->hasLocalStream()) {
+        co_await m_sources->warmUpMicrophone();
         if (!self)
             co_return;
     }
@@ -181,8 +183,8 @@ QCoro::Task<> RecordingControl::startRecording()
     const QString folder = m_services.temporaryFolder(&folderError);
     if (folder.isEmpty()) {
         logRecording(QStringLiteral("temporary folder failed: ") + folderError);
-        m_host->setStatusText(QStringLiteral("Could not start recording: ") + folderError);
-        notify();
+        emit statusChanged(QStringLiteral("Could not start recording: ") + folderError);
+        emit changed();
         co_return;
     }
     const QString path = QStringLiteral("%1/%2%3.mp4")
@@ -192,9 +194,9 @@ QCoro::Task<> RecordingControl::startRecording()
     m_temporaryPath = path;
     warnIfLittleSpace(folder, frameSize);
 
-    const QString audio = m_host->hasConnectedLink() ? QStringLiteral("webrtc")
-        : model.voiceCleanup()                       ? QStringLiteral("mic_clean")
-                                                     : QStringLiteral("mic");
+    const QString audio = m_sources->hasConnectedLink() ? QStringLiteral("webrtc")
+        : m_model.voiceCleanup()                        ? QStringLiteral("mic_clean")
+                                                        : QStringLiteral("mic");
     MethodResponse started = co_await startNativeRecorder(audio);
     if (!self)
         co_return;
@@ -206,8 +208,8 @@ QCoro::Task<> RecordingControl::startRecording()
         if (!started.isSuccess()) {
             const QString error = responseErrorText(started);
             logRecording(QStringLiteral("native start retry failed: ") + error);
-            m_host->setStatusText(QStringLiteral("Could not start recording: ") + error);
-            notify();
+            emit statusChanged(QStringLiteral("Could not start recording: ") + error);
+            emit changed();
             co_return;
         }
     }
@@ -216,10 +218,8 @@ QCoro::Task<> RecordingControl::startRecording()
                      .arg(frameSize.height())
                      .arg(m_captureFps));
 
-    core::StudioModel &current = m_host->model();
-    const bool muted = !current.micOn();
-    m_host->setMutedSent(muted);
-    if (muted)
+    m_mutedSent = !m_model.micOn();
+    if (m_mutedSent)
         m_channel.invokeMethod(QStringLiteral("mute"), ChannelMap{{QStringLiteral("muted"), true}});
 
     setState(State::recording);
@@ -227,7 +227,7 @@ QCoro::Task<> RecordingControl::startRecording()
 
 void RecordingControl::chooseQuality()
 {
-    if (const auto preset = presetQuality(m_host->model().recordingQuality())) {
+    if (const auto preset = presetQuality(m_model.recordingQuality())) {
         m_captureLongSide = preset->longSide;
         m_captureFps = preset->fps;
         m_qualityLabel = preset->label;
@@ -404,8 +404,8 @@ void RecordingControl::noteFrameAnswer(bool taken)
     if (!m_refusalsSurfaced && m_refusedInARow >= std::int64_t{kRefusedSecondsToSurface} * m_captureFps) {
         m_refusalsSurfaced = true;
         const QString problem = QStringLiteral("The recorder is not taking frames: the video may have a gap");
-        m_host->setStatusText(problem);
-        notify();
+        emit statusChanged(problem);
+        emit changed();
         emit notice(problem);
     }
 }
@@ -444,6 +444,17 @@ QCoro::Task<> RecordingControl::sweepOldRecordings()
     if (!folder.isEmpty())
         session::sweepOldRecordings(folder, std::chrono::system_clock::now() - kTemporaryRecordingLifetime);
     co_return;
+}
+
+void RecordingControl::forwardMute()
+{
+    if (!recording())
+        return;
+    const bool muted = !m_model.micOn();
+    if (muted == m_mutedSent)
+        return;
+    m_mutedSent = muted;
+    m_channel.invokeMethod(QStringLiteral("mute"), ChannelMap{{QStringLiteral("muted"), muted}});
 }
 
 void RecordingControl::handleRecorderCall(const channels::MethodCall &call,

@@ -81,15 +81,9 @@ public:
         running = false;
         co_return;
     }
-    void handleRecorderCall(const channels::MethodCall &call, std::shared_ptr<channels::MethodResult> result) override
-    {
-        hostCalls.append(call.method);
-        result->success();
-    }
 
     bool running = false;
     std::vector<bool> stoppedInCall;
-    QStringList hostCalls;
 
 private:
     const StudioSession &m_session;
@@ -335,7 +329,9 @@ TEST_F(StudioSessionTest, TheSavedCameraCountsOnlyWhileItIsThere)
     }));
 }
 
-TEST_F(StudioSessionTest, MicrophoneFollowsTheModelAndTheRecorderHearsMuteOnlyOnChange)
+// The recorder hears the microphone switch from the recording control alone
+// (recording_control_test.cpp); the session only turns the tracks.
+TEST_F(StudioSessionTest, MicrophoneFollowsTheModelAndOnlyTheRecordingControlTellsTheRecorder)
 {
     auto recording = std::make_unique<FakeRecording>(*session);
     FakeRecording *fake = recording.get();
@@ -366,36 +362,34 @@ TEST_F(StudioSessionTest, MicrophoneFollowsTheModelAndTheRecorderHearsMuteOnlyOn
     model.setAspectRatio(core::StudioAspectRatio::vertical9x16);
     model.setLiveCount(3);
     model.notify();
-    ASSERT_TRUE(eventually([&] { return muteCalls().size() == 1; }));
-    EXPECT_EQ(muteCalls(), std::vector<bool>{true});
-    EXPECT_TRUE(session->mutedSent());
-
     model.toggleMicrophone();
     model.notify();
-    ASSERT_TRUE(eventually([&] { return muteCalls().size() == 2; }));
-    EXPECT_EQ(muteCalls(), (std::vector<bool>{true, false}));
     EXPECT_TRUE(allEnabled(session->localStream()->getAudioTracks(), true));
+    processEventsUntil([] { return false; }, 100ms);
+    EXPECT_TRUE(muteCalls().empty()) << "the session sends nothing on the recorder channel";
 }
 
-TEST_F(StudioSessionTest, TheRecordingControlGetsTheHostsCallsAndFinishesBeforeTheCallEnds)
+TEST_F(StudioSessionTest, TheRecordingKeepsTheScreenAwakeSetsTheStatusAndFinishesBeforeTheCallEnds)
 {
-    // Without a recording control the host's calls get the empty answer.
-    const auto answer = blockingWait(recorderHost.call(QStringLiteral("interrupted")));
-    EXPECT_EQ(answer, channels::MethodResponse::success({}));
-
     auto recording = std::make_unique<FakeRecording>(*session);
     FakeRecording *fake = recording.get();
     session->setRecording(std::move(recording));
-    blockingWait(recorderHost.call(QStringLiteral("interrupted")));
-    EXPECT_EQ(fake->hostCalls, QStringList{QStringLiteral("interrupted")});
+    int notifications = 0;
+    QObject listening;  // goes before the count does
+    QObject::connect(session.get(), &core::CallActions::changed, &listening, [&] { ++notifications; });
 
-    // A recording alone keeps the screen awake.
+    // A recording alone keeps the screen awake, as soon as the recording says it changed.
     fake->running = true;
-    session->updateKeepAwake();
+    emit fake->changed();
     EXPECT_TRUE(wakeLock->held());
+    EXPECT_EQ(notifications, 1) << "the page hears of it through the session too";
     fake->running = false;
-    session->updateKeepAwake();
+    emit fake->changed();
     EXPECT_FALSE(wakeLock->held());
+
+    // What the recording reports waits in the session's status text.
+    emit fake->statusChanged(QStringLiteral("Could not start recording: busy"));
+    EXPECT_EQ(session->statusText(), QStringLiteral("Could not start recording: busy"));
 
     blockingWait(session->openCamera());
     EXPECT_TRUE(wakeLock->held());

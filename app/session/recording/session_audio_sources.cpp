@@ -1,4 +1,4 @@
-#include "app/session/recording/recording_session_host.h"
+#include "app/session/recording/session_audio_sources.h"
 
 #include "app/session/call/room_call.h"
 #include "app/session/studio_session.h"
@@ -20,17 +20,12 @@ channels::ChannelMap microphoneOnly()
 
 }  // namespace
 
-core::StudioModel &RecordingSessionHost::model()
-{
-    return m_session.model();
-}
-
-bool RecordingSessionHost::hasLocalStream() const
+bool SessionAudioSources::hasLocalStream() const
 {
     return m_session.localStream() != nullptr;
 }
 
-bool RecordingSessionHost::hasConnectedLink() const
+bool SessionAudioSources::hasConnectedLink() const
 {
     const auto &call = m_session.call();
     if (!call)
@@ -41,7 +36,7 @@ bool RecordingSessionHost::hasConnectedLink() const
     return false;
 }
 
-QCoro::Task<> RecordingSessionHost::warmUpMicrophone()
+QCoro::Task<> SessionAudioSources::warmUpMicrophone()
 {
     // Asking for the microphone now lets the desktop put its question before
     // an audio-only recording starts, rather than in the middle of it.
@@ -56,30 +51,10 @@ QCoro::Task<> RecordingSessionHost::warmUpMicrophone()
     }
 }
 
-void RecordingSessionHost::setStatusText(const QString &text)
-{
-    m_session.setStatusText(text);
-}
-
-void RecordingSessionHost::setMutedSent(bool muted)
-{
-    m_session.setMutedSent(muted);
-}
-
-void RecordingSessionHost::updateKeepAwake()
-{
-    m_session.updateKeepAwake();
-}
-
-void RecordingSessionHost::notifyChanged()
-{
-    m_session.notifyChanged();
-}
-
 void installRecordingControl(StudioSession &session)
 {
-    auto control = std::make_unique<RecordingControl>(std::make_shared<RecordingSessionHost>(session),
-                                                      session.recorderChannel(), RecordingControl::Services::desktop());
+    auto control = std::make_unique<RecordingControl>(session.model(), std::make_shared<SessionAudioSources>(session),
+                                                      session.messenger(), RecordingControl::Services::desktop());
     util::startDetached(control->sweepOldRecordings(), QStringLiteral("Removing old recordings"));
     session.setRecording(std::move(control));
 }
