@@ -90,12 +90,14 @@ StudioSession::StudioSession(core::StudioModel &model, StudioSessionServices ser
     , m_services(std::move(services))
     , m_localRenderer(std::make_shared<rtc::VideoRenderer>())
     , m_localView(new RendererView(m_localRenderer, true, this))
-    , m_panels(model, *this, m_services.clock)
-    , m_pictures(*this, RemotePictures::Seams{.clock = m_services.clock})
+    , m_panels(model, static_cast<PanelSlots::Session &>(*this), m_services.clock)
+    , m_pictures(static_cast<RemotePictures::Session &>(*this), RemotePictures::Seams{.clock = m_services.clock})
     , m_slotPictures(m_panels, m_pictures, [this] { return ownView(); })
 {
     // Every notification of the session may move a picture.
     connect(this, &core::CallActions::changed, &m_slotPictures, &core::PanelPictures::changed);
+    connect(&m_panels, &PanelSlots::changed, this, &core::CallActions::changed);
+    connect(&m_pictures, &RemotePictures::changed, this, &core::CallActions::changed);
     m_modelConnection = connect(&m_model, &core::StudioModel::changed, this, &StudioSession::onModelChanged);
     m_model.setOnMyCardChanged([self = QPointer<StudioSession>(this)] {
         if (self)
@@ -305,7 +307,7 @@ QCoro::Task<bool> StudioSession::openCameraOnce(std::uint64_t epoch)
     if (overtaken())
         co_return false;
     m_localRenderer->setSrcObject(stream);
-    m_model.putMyNameOnCard(m_ownSlot);
+    m_model.putMyNameOnCard(ownSlot());
     m_model.setCameraOn(true);
     updateKeepAwake();
     co_return true;
@@ -425,9 +427,10 @@ void StudioSession::announceOwnCard()
 
 Participant StudioSession::ownParticipant() const
 {
-    if (m_ownSlot >= m_model.speakers().size())
+    const int slot = ownSlot();
+    if (slot >= m_model.speakers().size())
         return {};
-    const auto &card = m_model.speakers().at(m_ownSlot);
+    const auto &card = m_model.speakers().at(slot);
     return Participant{card.name(), card.title(), card.contact()};
 }
 
@@ -489,7 +492,7 @@ QCoro::Task<> StudioSession::startCall()
     params.ignoredSenders = m_panels.ownPeerIds();
     params.cameraOn = m_model.cameraOn();
     params.roomCode = m_model.roomCode();
-    params.ownSlot = m_ownSlot;
+    params.ownSlot = ownSlot();
     params.participant = ownParticipant();
     params.localStream = stream;
     params.onRemoteStream = [self, identity](const QString &peerId, int, std::shared_ptr<rtc::MediaStream> stream) {

@@ -45,8 +45,8 @@ class RoomCall;
 // await, so it may go while they wait; its destructor ends its work.
 class StudioSession final : public core::CallActions,
                             public core::StudioSessionInterface,
-                            public PanelSlots::Host,
-                            public RemotePictures::Host
+                            private PanelSlots::Session,
+                            private RemotePictures::Session
 {
     Q_OBJECT
 
@@ -109,10 +109,7 @@ public:
     // --- the panels and the peers' pictures ---
     PanelSlots &panels() { return m_panels; }
     RemotePictures &pictures() { return m_pictures; }
-    int ownSlot() const override { return m_ownSlot; }
-    void setOwnSlot(int slot) override { m_ownSlot = slot; }
-    std::shared_ptr<RoomCall> currentCall() const override { return m_call; }
-    std::optional<int> displaySlotOf(const QString &peerId) const override { return m_panels.displaySlotOf(peerId); }
+    int ownSlot() const { return m_panels.ownSlot(); }
 
     // --- what the session's parts read ---
     core::StudioModel &model() const { return m_model; }
@@ -122,8 +119,6 @@ public:
     channels::BinaryMessenger *messenger() const { return m_services.messenger; }
     bool cameraHiddenByBackground() const { return m_cameraHiddenByBackground; }
     void setCameraHiddenByBackground(bool hidden) { m_cameraHiddenByBackground = hidden; }
-    void setStatusText(std::optional<QString> text);
-    void notifyChanged() override { emit changed(); }
 
 private:
     // A camera open queued or under way; opens asked for in the same media
@@ -145,6 +140,11 @@ private:
     void onParticipant(const RoomCall *call, int slot, const Participant &participant, const QString &peerId);
     void onRemoteStream(const RoomCall *call, const QString &peerId, std::shared_ptr<rtc::MediaStream> stream);
     bool isCurrentCall(const RoomCall *call) const { return call && call == m_call.get(); }
+    void setStatusText(std::optional<QString> text);
+
+    // --- what the slots and the pictures ask ---
+    std::shared_ptr<RoomCall> currentCall() const override { return m_call; }
+    std::optional<int> displaySlotOf(const QString &peerId) const override { return m_panels.displaySlotOf(peerId); }
     void setStreamAudioEnabled(bool on);
 
     QCoro::Task<> stopLocalMediaNow();
@@ -158,7 +158,6 @@ private:
     std::shared_ptr<rtc::MediaStream> m_localStream;
     std::shared_ptr<RoomCall> m_call;
     bool m_renderersReady = false;
-    int m_ownSlot = 0;
     std::optional<QString> m_statusText;
     bool m_offline = false;
     QList<core::CameraDevice> m_cameras;
