@@ -2,23 +2,9 @@
 
 #include "app/session/call/room_call.h"
 #include "app/session/studio_session.h"
-#include "platform/rtc/media_devices.h"
-#include "platform/rtc/media_stream.h"
-#include "platform/rtc/media_stream_track.h"
-#include "platform/rtc/rtc_engine.h"
 #include "platform/util/detached_task.h"
 
 namespace velmarine::session {
-
-namespace {
-
-// Not built inside a coroutine: g++ 12 miscompiles braced maps of literals there.
-channels::ChannelMap microphoneOnly()
-{
-    return channels::ChannelMap{{QStringLiteral("audio"), true}, {QStringLiteral("video"), false}};
-}
-
-}  // namespace
 
 bool SessionAudioSources::hasLocalStream() const
 {
@@ -38,17 +24,7 @@ bool SessionAudioSources::hasConnectedLink() const
 
 QCoro::Task<> SessionAudioSources::warmUpMicrophone()
 {
-    // Asking for the microphone now lets the desktop put its question before
-    // an audio-only recording starts, rather than in the middle of it.
-    try {
-        const std::shared_ptr<rtc::MediaStream> stream = co_await rtc::RtcEngine::shared().mediaDevices().getUserMedia(
-            microphoneOnly());
-        for (const auto &track : stream->getTracks())
-            track->stop();
-        co_await stream->dispose();
-    } catch (const std::exception &) {
-        // The recorder asks again and reports what stands in the way.
-    }
+    return m_session.media().warmUpMicrophone();
 }
 
 void installRecordingControl(StudioSession &session)

@@ -303,7 +303,7 @@ TEST_F(StudioSessionTest, TheSavedCameraCountsOnlyWhileItIsThere)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         blockingWait(store->setString(QStringLiteral("pref_camera_id"), c.saved));
-        blockingWait(session->loadCameras());
+        blockingWait(session->media().loadCameras());
         ASSERT_FALSE(session->cameras().isEmpty());
         EXPECT_EQ(session->cameras().front().deviceId, kSyntheticCamera);
         EXPECT_EQ(session->chosenCameraId(), c.chosen);
@@ -408,25 +408,25 @@ TEST_F(StudioSessionTest, EveryModelChangeWithTheStreamQueuesOneBackgroundApplic
 {
     model.notify();
     model.notify();
-    blockingWait(session->queueBackgroundApply());
-    const auto idle = session->backgroundApplications();
+    blockingWait(session->media().queueBackgroundApply());
+    const auto idle = session->media().backgroundApplications();
     EXPECT_EQ(idle, 1u) << "only the one asked for directly: no stream, no application";
 
     blockingWait(session->openCamera());
-    const auto opened = session->backgroundApplications();
+    const auto opened = session->media().backgroundApplications();
     EXPECT_GT(opened, idle) << "one after the camera opened, and one per notification since";
 
     constexpr int kChanges = 5;
     for (int i = 0; i < kChanges; ++i)
         model.notify();
-    blockingWait(session->queueBackgroundApply());
-    EXPECT_EQ(session->backgroundApplications(), opened + kChanges + 1);
+    blockingWait(session->media().queueBackgroundApply());
+    EXPECT_EQ(session->media().backgroundApplications(), opened + kChanges + 1);
 
     // The chain keeps its order: a stop waits for what is queued before it.
     for (int i = 0; i < kChanges; ++i)
         model.notify();
     blockingWait(session->stopLocalMedia());
-    EXPECT_EQ(session->backgroundApplications(), opened + 2 * kChanges + 1);
+    EXPECT_EQ(session->media().backgroundApplications(), opened + 2 * kChanges + 1);
 }
 
 // Presses that overlap an open still waiting for the engine.
