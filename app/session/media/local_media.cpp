@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/core/studio_model.h"
+#include "app/session/media/media_log.h"
 #include "app/session/media/renderer_view.h"
 #include "app/session/session_log.h"
 #include "platform/prefs/preference_store.h"
@@ -170,7 +171,7 @@ QCoro::Task<bool> LocalMedia::openOnce(std::uint64_t epoch)
         if (overtaken())
             co_return false;
         emit statusChanged(QStringLiteral("Camera/microphone unavailable: ") + error);
-        logRecording(QStringLiteral("camera error: ") + error);
+        qCInfo(lcMedia).noquote() << QStringLiteral("VLREC camera error: ") + error;
         emit changed();
         co_return false;
     }
