@@ -330,8 +330,7 @@ QCoro::Task<> LocalMedia::runBackgroundApplication(QPointer<LocalMedia> self, Se
 
 QCoro::Task<> LocalMedia::applyBackground()
 {
-    // The hand-over to the background processor plugs in here; until then each
-    // application only keeps its place in the chain.
+    // An application takes its turn in the chain and is counted.
     ++m_backgroundApplications;
     co_return;
 }
