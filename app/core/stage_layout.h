@@ -58,7 +58,8 @@ signals:
     void ownCardEdited();
 
 private:
-    template<typename MakeCard> void growSpeakers(MakeCard makeCard);
+    template<typename MakeCard>
+    void growSpeakers(MakeCard makeCard);
 
     QList<SpeakerCard> m_speakers;
     int m_panelCount = 2;

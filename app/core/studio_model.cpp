@@ -53,7 +53,8 @@ QCoro::Task<> StudioModel::loadPreferences()
 
     m_loadState = LoadState::done;
     emit changed();
-    m_settings.loadingDone();
+    if (self)
+        co_await m_settings.loadingDone();
 }
 
 QCoro::Task<> StudioModel::loadRoomCode(PreferenceStore &store)

@@ -68,12 +68,12 @@ void StudioSettings::load(const PreferenceStore &store)
     takeSetting(store.getString(prefkeys::kTitle), prefkeys::kTitle, m_myTitle);
 }
 
-void StudioSettings::loadingDone()
+QCoro::Task<> StudioSettings::loadingDone()
 {
     m_loaded = true;
     if (m_saveAfterLoad) {
         m_saveAfterLoad = false;
-        util::startDetached(save(), QStringLiteral("Saving preferences"));
+        co_await save();
     }
 }
 

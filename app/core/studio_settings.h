@@ -64,8 +64,8 @@ public:
     // before this are held back until loadingDone().
     void load(const prefs::PreferenceStore &store);
     // Loading has ended (also when the store could not be opened); a save held
-    // back meanwhile runs now.
-    void loadingDone();
+    // back meanwhile runs now and ends the task.
+    QCoro::Task<> loadingDone();
     // Writes the eight settings in a fixed order, each read when its write
     // happens; the first failure ends the save. Never fails.
     QCoro::Task<> save();

@@ -45,7 +45,7 @@ StudioTopBar::StudioTopBar(core::StudioModel &model, QLineEdit *codeEditor, core
     m_settings->setObjectName(QStringLiteral("settingsButton"));
     m_panelCount->setObjectName(QStringLiteral("panelCountDropdown"));
     m_shape->setObjectName(QStringLiteral("shapeDropdown"));
-    connect(m_theme, &QAbstractButton::clicked, &model, &core::StudioModel::toggleTheme);
+    connect(m_theme, &QAbstractButton::clicked, &model.settings(), &core::StudioSettings::toggleTheme);
 
     QList<ui::MenuItem> counts;
     for (int n = 1; n <= 4; ++n)

@@ -119,7 +119,7 @@ QCoro::Task<> ParticipantDriver::start()
     co_await m_model->loadPreferences();
     if (!m_options.name.isEmpty() || !m_options.title.isEmpty()) {
         m_model->settings().updateProfile(m_options.name.isEmpty() ? std::nullopt : std::optional(m_options.name),
-                               m_options.title.isEmpty() ? std::nullopt : std::optional(m_options.title));
+                                          m_options.title.isEmpty() ? std::nullopt : std::optional(m_options.title));
     }
     if (m_options.host) {
         m_model->setRoomCode(m_options.room);

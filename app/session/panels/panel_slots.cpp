@@ -210,7 +210,8 @@ QCoro::Task<> PanelSlots::moveOwnSlot()
     m_model.stage().resetSpeakerCard(old);
     m_model.stage().ensurePanelCount(*next + 1);
     if (own && *next < m_model.stage().speakers().size())
-        m_model.stage().setSpeaker(*next, m_model.stage().speakers()[*next].copyWith({.name = own->name(), .title = own->title()}));
+        m_model.stage().setSpeaker(
+            *next, m_model.stage().speakers()[*next].copyWith({.name = own->name(), .title = own->title()}));
     m_model.stage().notify();
     // A new call with a new peer id announces the new panel.
     co_await m_host.startCall();

@@ -150,7 +150,7 @@ QCoro::Task<> RecordingControl::startRecording()
     warnIfLittleSpace(folder, frameSize);
 
     const QString audio = m_host->hasConnectedLink() ? QStringLiteral("webrtc")
-        : model.settings().voiceCleanup()                       ? QStringLiteral("mic_clean")
+        : model.settings().voiceCleanup()            ? QStringLiteral("mic_clean")
                                                      : QStringLiteral("mic");
     MethodResponse started = co_await startNativeRecorder(audio);
     if (!self)
@@ -186,7 +186,7 @@ QCoro::Task<> RecordingControl::startRecording()
     m_captureErrors = 0;
     m_lastCaptureError.reset();
     m_recordingStartedAt = m_services.clock->now();
-    current.startRecordingClock();
+    current.recordingClock().start();
     m_host->updateKeepAwake();
 
     m_captureTimer = std::make_unique<util::ClockTimer>(m_services.clock);

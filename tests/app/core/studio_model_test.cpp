@@ -374,7 +374,7 @@ TEST_F(StudioModelTest, SaveWritesOneKeyAfterTheOtherInItsFixedOrder)
     // done, so the keys come back one by one.
     bool done = false;
     auto save = [](core::StudioModel *m, bool *finished) -> QCoro::Task<> {
-        co_await m->savePreferences();
+        co_await m->settings().save();
         *finished = true;
     }(model.get(), &done);
     QStringList seen;
@@ -423,26 +423,32 @@ TEST_F(StudioModelTest, SettersNotifyAndSaveAsTheyShould)
         bool saves;
     };
     const std::vector<Case> cases = {
-        {"toggleTheme", [](core::StudioModel &m) { m.toggleTheme(); }, 1, true},
+        {"toggleTheme", [](core::StudioModel &m) { m.settings().toggleTheme(); }, 1, true},
         {"setFollowDeviceTheme",
-         [](core::StudioModel &m) { m.setFollowDeviceTheme(false, desktop::PlatformBrightness::dark); }, 1, true},
-        {"setVoiceCleanup", [](core::StudioModel &m) { m.setVoiceCleanup(false); }, 1, true},
-        {"setRecordingQuality", [](core::StudioModel &m) { m.setRecordingQuality(9); }, 1, true},
-        {"updateProfile blank", [](core::StudioModel &m) { m.updateProfile(QStringLiteral("  "), std::nullopt); }, 1,
+         [](core::StudioModel &m) { m.settings().setFollowDeviceTheme(false, desktop::PlatformBrightness::dark); }, 1,
          true},
-        {"setBrandColor", [](core::StudioModel &m) { m.setBrandColor(0xFF112233); }, 1, true},
+        {"setVoiceCleanup", [](core::StudioModel &m) { m.settings().setVoiceCleanup(false); }, 1, true},
+        {"setRecordingQuality", [](core::StudioModel &m) { m.settings().setRecordingQuality(9); }, 1, true},
+        // A blank name changes nothing, so nothing notifies; the save still runs.
+        {"updateProfile blank",
+         [](core::StudioModel &m) { m.settings().updateProfile(QStringLiteral("  "), std::nullopt); }, 0, true},
+        {"updateProfile new title",
+         [](core::StudioModel &m) { m.settings().updateProfile(std::nullopt, QStringLiteral("Host")); }, 1, true},
+        {"setBrandColor", [](core::StudioModel &m) { m.settings().setBrandColor(0xFF112233); }, 1, true},
         {"toggleMicrophone", [](core::StudioModel &m) { m.toggleMicrophone(); }, 1, false},
         {"setLiveCount 0 again", [](core::StudioModel &m) { m.setLiveCount(0); }, 0, false},
         {"setLiveCount 3", [](core::StudioModel &m) { m.setLiveCount(3); }, 1, false},
-        {"ensurePanelCount 1", [](core::StudioModel &m) { m.ensurePanelCount(1); }, 0, false},
-        {"resetSpeakerCard", [](core::StudioModel &m) { m.resetSpeakerCard(1); }, 0, false},
-        {"adoptAccountName", [](core::StudioModel &m) { m.adoptAccountName(QStringLiteral("Ana")); }, 0, false},
-        {"setRoomCode", [](core::StudioModel &m) { m.setRoomCode(QStringLiteral(" ab12cd ")); }, 1, false},
-        {"setAspectRatio", [](core::StudioModel &m) { m.setAspectRatio(core::StudioAspectRatio::vertical9x16); }, 1,
+        {"ensurePanelCount 1", [](core::StudioModel &m) { m.stage().ensurePanelCount(1); }, 0, false},
+        {"resetSpeakerCard", [](core::StudioModel &m) { m.stage().resetSpeakerCard(1); }, 0, false},
+        {"adoptAccountName", [](core::StudioModel &m) { m.settings().adoptAccountName(QStringLiteral("Ana")); }, 0,
          false},
+        {"setRoomCode", [](core::StudioModel &m) { m.setRoomCode(QStringLiteral(" ab12cd ")); }, 1, false},
+        {"setAspectRatio",
+         [](core::StudioModel &m) { m.stage().setAspectRatio(core::StudioAspectRatio::vertical9x16); }, 1, false},
         {"setCameraOn", [](core::StudioModel &m) { m.setCameraOn(true); }, 1, false},
         {"applyDeviceBrightness",
-         [](core::StudioModel &m) { m.applyDeviceBrightness(desktop::PlatformBrightness::light); }, 0, false},
+         [](core::StudioModel &m) { m.settings().applyDeviceBrightness(desktop::PlatformBrightness::light); }, 0,
+         false},
     };
     for (const auto &c : cases) {
         changed.clear();
@@ -505,8 +511,10 @@ TEST_F(StudioModelTest, PanelOperations)
     model.stage().ensurePanelCount(9);  // acts as 4
     EXPECT_EQ(model.stage().panelCount(), 4);
     ASSERT_EQ(model.stage().speakers().size(), 4);
-    EXPECT_EQ(model.stage().speakers()[2], core::SpeakerCard("speaker_3", "Guest 3", "Guest", "", false, true, 0xFF10B981));
-    EXPECT_EQ(model.stage().speakers()[3], core::SpeakerCard("speaker_4", "Guest 4", "Guest", "", false, true, 0xFFEC4899));
+    EXPECT_EQ(model.stage().speakers()[2],
+              core::SpeakerCard("speaker_3", "Guest 3", "Guest", "", false, true, 0xFF10B981));
+    EXPECT_EQ(model.stage().speakers()[3],
+              core::SpeakerCard("speaker_4", "Guest 4", "Guest", "", false, true, 0xFFEC4899));
     EXPECT_EQ(changed.count(), 1);
 
     model.stage().setPanelCount(0);  // clamped to 1; the list never shrinks
@@ -518,34 +526,34 @@ TEST_F(StudioModelTest, PanelOperations)
     EXPECT_EQ(model.stage().speakers()[2].name(), QStringLiteral("Guest 3"));
 
     core::StudioModel chooser(prefsPath());
-    chooser.setPanelCount(1);
-    EXPECT_EQ(chooser.speakers().size(), 2);
-    EXPECT_TRUE(chooser.choosePanelCount(4));
-    ASSERT_EQ(chooser.speakers().size(), 4);
-    EXPECT_EQ(chooser.speakers()[2].name(), QStringLiteral("Robin Sample"));
-    EXPECT_EQ(chooser.speakers()[2].title(), QStringLiteral("Product Strategist"));
-    EXPECT_EQ(chooser.speakers()[2].color(), 0xFF10B981u);
-    EXPECT_TRUE(chooser.speakers()[2].contact().contains('@'));
-    EXPECT_EQ(chooser.speakers()[3].name(), QStringLiteral("Dana Example"));
-    EXPECT_EQ(chooser.speakers()[3].color(), 0xFFEC4899u);
-    EXPECT_FALSE(chooser.speakers()[3].contact().isEmpty());
+    chooser.stage().setPanelCount(1);
+    EXPECT_EQ(chooser.stage().speakers().size(), 2);
+    EXPECT_TRUE(chooser.stage().choosePanelCount(4));
+    ASSERT_EQ(chooser.stage().speakers().size(), 4);
+    EXPECT_EQ(chooser.stage().speakers()[2].name(), QStringLiteral("Robin Sample"));
+    EXPECT_EQ(chooser.stage().speakers()[2].title(), QStringLiteral("Product Strategist"));
+    EXPECT_EQ(chooser.stage().speakers()[2].color(), 0xFF10B981u);
+    EXPECT_TRUE(chooser.stage().speakers()[2].contact().contains('@'));
+    EXPECT_EQ(chooser.stage().speakers()[3].name(), QStringLiteral("Dana Example"));
+    EXPECT_EQ(chooser.stage().speakers()[3].color(), 0xFFEC4899u);
+    EXPECT_FALSE(chooser.stage().speakers()[3].contact().isEmpty());
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(chooser.speakers()[i].id(), core::SpeakerCard::idForPanel(i));
+        EXPECT_EQ(chooser.stage().speakers()[i].id(), core::SpeakerCard::idForPanel(i));
 
     // Reset keeps contact and flags, restores the default name and title, silently.
-    chooser.setSpeaker(2, chooser.speakers()[2].copyWith({.speaking = true, .showLowerThird = false}));
+    chooser.stage().setSpeaker(2, chooser.stage().speakers()[2].copyWith({.speaking = true, .showLowerThird = false}));
     QSignalSpy chooserChanged(&chooser, &core::StudioModel::changed);
-    chooser.resetSpeakerCard(2);
-    const core::SpeakerCard &reset = chooser.speakers()[2];
+    chooser.stage().resetSpeakerCard(2);
+    const core::SpeakerCard &reset = chooser.stage().speakers()[2];
     EXPECT_EQ(reset.name(), QStringLiteral("Guest 3"));
     EXPECT_EQ(reset.title(), QStringLiteral("Guest"));
     EXPECT_EQ(reset.contact(), QStringLiteral("robin.sample@example.com"));
     EXPECT_TRUE(reset.speaking());
     EXPECT_FALSE(reset.showLowerThird());
-    const QList<core::SpeakerCard> before = chooser.speakers();
-    chooser.resetSpeakerCard(5);
-    chooser.resetSpeakerCard(-1);
-    EXPECT_EQ(chooser.speakers(), before);
+    const QList<core::SpeakerCard> before = chooser.stage().speakers();
+    chooser.stage().resetSpeakerCard(5);
+    chooser.stage().resetSpeakerCard(-1);
+    EXPECT_EQ(chooser.stage().speakers(), before);
     EXPECT_EQ(chooserChanged.count(), 0);
 }
 

@@ -404,7 +404,8 @@ TEST_F(StudioAppTest, ThemeFollowsTheDeviceOnlyWhileAsked)
     start::StudioAppView view(nullptr, services());
     core::StudioModel &model = view.state().model();
     // Loading reads dark, then the device's light brightness is applied.
-    ASSERT_TRUE(processEventsUntil([&] { return model.settings().followDeviceTheme() && !model.settings().darkMode(); }));
+    ASSERT_TRUE(
+        processEventsUntil([&] { return model.settings().followDeviceTheme() && !model.settings().darkMode(); }));
     m_brightness->set(desktop::PlatformBrightness::dark);
     EXPECT_TRUE(model.settings().darkMode());
     EXPECT_EQ(m_themes.back(), true);

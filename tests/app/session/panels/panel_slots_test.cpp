@@ -138,7 +138,8 @@ TEST_F(PanelSlotsTest, TheHigherOfTwoGuestsOnOnePanelMovesAndStartsANewCall)
 {
     startOn(2);
     s.model.stage().setSpeaker(
-        2, s.model.stage().speakers().at(2).copyWith({.name = QStringLiteral("Me"), .title = QStringLiteral("Co-host")}));
+        2,
+        s.model.stage().speakers().at(2).copyWith({.name = QStringLiteral("Me"), .title = QStringLiteral("Co-host")}));
     const QString firstCall = s.call->ownPeerId();
     s.panels.onParticipant(0, person("Host"), kA);
     s.panels.onParticipant(2, person("Low"), kLow);
