@@ -41,17 +41,14 @@ StudioSession::StudioSession(core::StudioModel &model, StudioSessionServices ser
     });
     connect(&m_media, &LocalMedia::statusChanged, this,
             [this](const std::optional<QString> &text) { m_statusText = text; });
-    m_model.setOnMyCardChanged([self = QPointer<StudioSession>(this)] {
-        if (self)
-            self->announceOwnCard();
-    });
+    connect(&m_model.stage(), &core::StageLayout::ownCardEdited, this, &StudioSession::announceOwnCard);
 }
 
 // Ends the session's work while the model still exists: what is still open is
 // closed in the background, and nothing of it calls back.
 StudioSession::~StudioSession()
 {
-    m_model.setOnMyCardChanged({});
+    disconnect(&m_model.stage(), nullptr, this, nullptr);
     if (auto call = std::exchange(m_call, nullptr))
         util::startDetached(stopCall(std::move(call)), QStringLiteral("Stopping the call"));
     util::startDetached(RemotePictures::disposeRenderers(m_pictures.takeRenderers()),
@@ -183,9 +180,9 @@ void StudioSession::announceOwnCard()
 Participant StudioSession::ownParticipant() const
 {
     const int slot = ownSlot();
-    if (slot >= m_model.speakers().size())
+    if (slot >= m_model.stage().speakers().size())
         return {};
-    const auto &card = m_model.speakers().at(slot);
+    const auto &card = m_model.stage().speakers().at(slot);
     return Participant{card.name(), card.title(), card.contact()};
 }
 

@@ -114,7 +114,7 @@ void RecordingControl::setState(State next)
         m_captureErrors = 0;
         m_lastCaptureError.reset();
         m_recordingStartedAt = m_services.clock->now();
-        m_model.startRecordingClock();
+        m_model.recordingClock().start();
         m_captureTimer = std::make_unique<util::ClockTimer>(m_services.clock);
         connect(m_captureTimer.get(), &util::ClockTimer::timeout, this,
                 [this] { util::startDetached(captureFrame(), QStringLiteral("VLREC frame capture")); });
@@ -124,7 +124,7 @@ void RecordingControl::setState(State next)
     case State::stopping:
         // No capture starts once the stop has begun; those under way finish.
         m_captureTimer.reset();
-        m_model.stopRecordingClock();
+        m_model.recordingClock().stop();
         emit changed();
         break;
     }
@@ -195,7 +195,7 @@ QCoro::Task<> RecordingControl::startRecording()
     warnIfLittleSpace(folder, frameSize);
 
     const QString audio = m_sources->hasConnectedLink() ? QStringLiteral("webrtc")
-        : m_model.voiceCleanup()                        ? QStringLiteral("mic_clean")
+        : m_model.settings().voiceCleanup()             ? QStringLiteral("mic_clean")
                                                         : QStringLiteral("mic");
     MethodResponse started = co_await startNativeRecorder(audio);
     if (!self)
@@ -227,7 +227,7 @@ QCoro::Task<> RecordingControl::startRecording()
 
 void RecordingControl::chooseQuality()
 {
-    if (const auto preset = presetQuality(m_model.recordingQuality())) {
+    if (const auto preset = presetQuality(m_model.settings().recordingQuality())) {
         m_captureLongSide = preset->longSide;
         m_captureFps = preset->fps;
         m_qualityLabel = preset->label;

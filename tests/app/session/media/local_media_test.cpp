@@ -127,7 +127,7 @@ TEST_F(LocalMediaTest, TheOwnCardTakesTheNameAtThePanelOfTheMomentTheStreamComes
     QCoro::Task<bool> opening = media.open();
     session.slot = 1;  // a join moved the own panel while the devices opened
     ASSERT_TRUE(blockingWait(std::move(opening)));
-    EXPECT_EQ(model.speakers().at(1).name(), model.myName());
+    EXPECT_EQ(model.stage().speakers().at(1).name(), model.settings().myName());
 }
 
 }  // namespace
