@@ -6,7 +6,7 @@
 
 #include "app/session/call/edge_client.h"
 #include "app/session/links/peer_link_set.h"
-#include "app/session/recording/recording_session_host.h"
+#include "app/session/recording/session_audio_sources.h"
 #include "app/session/studio_session.h"
 #include "app/start/cloud_start.h"
 #include "app/start/recording_quit_guard.h"

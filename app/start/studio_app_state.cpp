@@ -14,6 +14,14 @@ StudioAppState::StudioAppState(std::shared_ptr<const cloud::CloudApp> cloudApp, 
     , m_services(std::move(services))
     , m_model(std::make_unique<core::StudioModel>(m_services.preferenceFilePath))
 {
+    if (m_services.brightness)
+        m_brightnessConnection = connect(m_services.brightness.get(),
+                                         &desktop::DeviceBrightnessSource::brightnessChanged, this,
+                                         &StudioAppState::onPlatformBrightnessChanged);
+    // Made now, not with the studio page: it sweeps old recordings and guards the
+    // window from the start.
+    session();
+    util::startDetached(loadPreferencesThenFollowDevice(), QStringLiteral("Loading preferences"));
 }
 
 StudioAppState::~StudioAppState()
@@ -23,18 +31,6 @@ StudioAppState::~StudioAppState()
     m_session.reset();
     m_model.reset();
     m_authService.reset();
-}
-
-void StudioAppState::initState()
-{
-    if (m_services.brightness)
-        m_brightnessConnection = connect(m_services.brightness.get(),
-                                         &desktop::DeviceBrightnessSource::brightnessChanged, this,
-                                         &StudioAppState::onPlatformBrightnessChanged);
-    // Made now, not with the studio page: it sweeps old recordings and guards the
-    // window from the start.
-    session();
-    util::startDetached(loadPreferencesThenFollowDevice(), QStringLiteral("Loading preferences"));
 }
 
 QCoro::Task<> StudioAppState::loadPreferencesThenFollowDevice()
@@ -62,7 +58,8 @@ core::AuthStateSource *StudioAppState::authService()
 
 HomePage StudioAppState::home()
 {
-    core::AuthStateSource *auth = authService();
+    // Without a page to sign in on there is nothing to gate.
+    core::AuthStateSource *auth = m_services.makeSignInPage ? authService() : nullptr;
     if (!auth)
         return HomePage::studio;
     if (!m_authStreamStarted) {

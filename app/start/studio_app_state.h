@@ -24,16 +24,13 @@ class StudioAppState : public QObject
 
 public:
     // cloudApp: the started default cloud app, or nullptr when the cloud did not
-    // start (then the app has no accounts).
+    // start (then the app has no accounts). Follows the desktop's brightness,
+    // makes the session, then starts (not awaited) preference loading followed
+    // by a brightness check: the first frame shows the model's defaults.
     StudioAppState(std::shared_ptr<const cloud::CloudApp> cloudApp, StudioAppServices services,
                    QObject *parent = nullptr);
     // Stops following the desktop, then ends the session, then the model.
     ~StudioAppState() override;
-
-    // Registers for brightness changes, makes the session, then starts (not
-    // awaited) preference loading followed by a brightness check. The first
-    // frame shows the model's defaults.
-    void initState();
 
     bool cloudReady() const { return m_cloudApp != nullptr; }
     core::StudioModel &model() { return *m_model; }
@@ -42,8 +39,9 @@ public:
     // Made on first use; nullptr without the cloud or without an account service.
     core::AuthStateSource *authService();
 
-    // The first screen: the studio without accounts, else the auth gate over the
-    // latest news of the authentication stream (started on first use).
+    // The first screen: the studio without accounts or without a sign-in page,
+    // else the auth gate over the latest news of the authentication stream
+    // (started on first use).
     HomePage home();
 
     void onPlatformBrightnessChanged(desktop::PlatformBrightness brightness);

@@ -82,7 +82,7 @@ int main(int argc, char **argv)
     testing::processEventsUntil([&] { return renderer->framesReceived() > 10; }, 10s);
 
     session::RecordingControl control(
-        recordingHost, *rig.appChannel,
+        recordingHost->studioModel, recordingHost, &rig.appEnd,
         testing::testServices(folders, util::MonotonicClock::system(), std::make_shared<testing::KeptShare>()));
     control.setStageFrames(rig.frames);
     testing::blockingWait(control.toggleRecording());

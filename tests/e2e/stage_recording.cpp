@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 #include "app/core/recording_actions.h"
-#include "app/session/recording/recording_session_host.h"
+#include "app/session/recording/session_audio_sources.h"
 #include "app/session/studio_session.h"
 #include "app/studio/studio_page.h"
 #include "host/recorder/mp4_recorder.h"

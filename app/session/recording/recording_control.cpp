@@ -26,6 +26,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
+const QString kRecorderChannel = QStringLiteral("velmarine/mp4");
 constexpr auto kDrainPoll = 20ms;
 // What the host's writer spends per second: the video's average rate
 // (w*h*fps*0.14 within 2.5..24 Mb/s) and 128 kb/s of sound.
@@ -61,26 +62,30 @@ RecordingControl::Services RecordingControl::Services::desktop()
                     MoviesFolder::standard(), desktop::FileManagerShare::desktop()};
 }
 
-RecordingControl::RecordingControl(std::shared_ptr<Host> host, channels::MethodChannel &recorderChannel,
-                                   Services services, QObject *parent)
+RecordingControl::RecordingControl(core::StudioModel &model, std::shared_ptr<AudioSources> sources,
+                                   channels::BinaryMessenger *messenger, Services services, QObject *parent)
     : SessionRecording(parent)
-    , m_host(std::move(host))
+    , m_model(model)
+    , m_sources(std::move(sources))
     , m_services(std::move(services))
-    , m_channel(recorderChannel)
+    , m_channel(messenger, kRecorderChannel)
 {
+    m_channel.setMethodCallHandler(
+        [this](const channels::MethodCall &call, std::shared_ptr<channels::MethodResult> result) {
+            handleRecorderCall(call, std::move(result));
+        });
+    connect(&m_model, &core::StudioModel::changed, this, &RecordingControl::forwardMute);
 }
 
-RecordingControl::~RecordingControl() = default;
+// The channel's handler calls into the control: it goes first.
+RecordingControl::~RecordingControl()
+{
+    m_channel.setMethodCallHandler({});
+}
 
 std::chrono::milliseconds RecordingControl::sinceStart() const
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(m_services.clock->now() - m_recordingStartedAt);
-}
-
-void RecordingControl::notify()
-{
-    m_host->notifyChanged();
-    emit changed();
 }
 
 QImage RecordingControl::captureStage(int longSide) const
@@ -88,16 +93,57 @@ QImage RecordingControl::captureStage(int longSide) const
     return m_frames ? m_frames->render(longSide) : QImage();
 }
 
+void RecordingControl::setState(State next)
+{
+    if (next == m_state)
+        return;
+    const State previous = m_state;
+    m_state = next;
+    switch (next) {
+    case State::idle:
+        // A start that came to nothing has said what it had to already.
+        if (previous == State::stopping)
+            emit changed();
+        break;
+    case State::starting:
+        break;
+    case State::recording:
+        m_framesSent = 0;
+        m_refusedInARow = 0;
+        m_refusalsSurfaced = false;
+        m_captureErrors = 0;
+        m_lastCaptureError.reset();
+        m_recordingStartedAt = m_services.clock->now();
+        m_model.recordingClock().start();
+        m_captureTimer = std::make_unique<util::ClockTimer>(m_services.clock);
+        connect(m_captureTimer.get(), &util::ClockTimer::timeout, this,
+                [this] { util::startDetached(captureFrame(), QStringLiteral("VLREC frame capture")); });
+        m_captureTimer->start(std::chrono::milliseconds(1000 / m_captureFps), true);
+        emit changed();
+        break;
+    case State::stopping:
+        // No capture starts once the stop has begun; those under way finish.
+        m_captureTimer.reset();
+        m_model.recordingClock().stop();
+        emit changed();
+        break;
+    }
+}
+
 QCoro::Task<> RecordingControl::toggleRecording()
 {
-    if (m_starting || m_stopping)
+    switch (m_state) {
+    case State::starting:
+    case State::stopping:
         co_return;
-    if (m_recording) {
+    case State::recording:
         if (sinceStart() >= kMinimumLength)
             co_await stopRecording(true);
         co_return;
+    case State::idle:
+        break;
     }
-    m_starting = true;
+    setState(State::starting);
     QPointer<RecordingControl> self(this);
     std::exception_ptr failure;
     try {
@@ -105,8 +151,8 @@ QCoro::Task<> RecordingControl::toggleRecording()
     } catch (...) {
         failure = std::current_exception();
     }
-    if (self)
-        m_starting = false;
+    if (self && m_state == State::starting)
+        setState(State::idle);
     if (failure)
         std::rethrow_exception(failure);
 }
@@ -114,10 +160,9 @@ QCoro::Task<> RecordingControl::toggleRecording()
 QCoro::Task<> RecordingControl::startRecording()
 {
     QPointer<RecordingControl> self(this);
-    core::StudioModel &model = m_host->model();
-    logRecording(QStringLiteral("start requested cameraOn=") + boolText(model.cameraOn()));
-    if (!model.cameraOn() && !m_host->hasLocalStream()) {
-        co_await m_host->warmUpMicrophone();
+    logRecording(QStringLiteral("start requested cameraOn=") + boolText(m_model.cameraOn()));
+    if (!m_model.cameraOn() && !m_sources->hasLocalStream()) {
+        co_await m_sources->warmUpMicrophone();
         if (!self)
             co_return;
     }
@@ -138,8 +183,8 @@ QCoro::Task<> RecordingControl::startRecording()
     const QString folder = m_services.temporaryFolder(&folderError);
     if (folder.isEmpty()) {
         logRecording(QStringLiteral("temporary folder failed: ") + folderError);
-        m_host->setStatusText(QStringLiteral("Could not start recording: ") + folderError);
-        notify();
+        emit statusChanged(QStringLiteral("Could not start recording: ") + folderError);
+        emit changed();
         co_return;
     }
     const QString path = QStringLiteral("%1/%2%3.mp4")
@@ -149,9 +194,9 @@ QCoro::Task<> RecordingControl::startRecording()
     m_temporaryPath = path;
     warnIfLittleSpace(folder, frameSize);
 
-    const QString audio = m_host->hasConnectedLink() ? QStringLiteral("webrtc")
-        : model.settings().voiceCleanup()            ? QStringLiteral("mic_clean")
-                                                     : QStringLiteral("mic");
+    const QString audio = m_sources->hasConnectedLink() ? QStringLiteral("webrtc")
+        : m_model.settings().voiceCleanup()             ? QStringLiteral("mic_clean")
+                                                        : QStringLiteral("mic");
     MethodResponse started = co_await startNativeRecorder(audio);
     if (!self)
         co_return;
@@ -163,8 +208,8 @@ QCoro::Task<> RecordingControl::startRecording()
         if (!started.isSuccess()) {
             const QString error = responseErrorText(started);
             logRecording(QStringLiteral("native start retry failed: ") + error);
-            m_host->setStatusText(QStringLiteral("Could not start recording: ") + error);
-            notify();
+            emit statusChanged(QStringLiteral("Could not start recording: ") + error);
+            emit changed();
             co_return;
         }
     }
@@ -173,32 +218,16 @@ QCoro::Task<> RecordingControl::startRecording()
                      .arg(frameSize.height())
                      .arg(m_captureFps));
 
-    core::StudioModel &current = m_host->model();
-    const bool muted = !current.micOn();
-    m_host->setMutedSent(muted);
-    if (muted)
+    m_mutedSent = !m_model.micOn();
+    if (m_mutedSent)
         m_channel.invokeMethod(QStringLiteral("mute"), ChannelMap{{QStringLiteral("muted"), true}});
 
-    m_recording = true;
-    m_framesSent = 0;
-    m_refusedInARow = 0;
-    m_refusalsSurfaced = false;
-    m_captureErrors = 0;
-    m_lastCaptureError.reset();
-    m_recordingStartedAt = m_services.clock->now();
-    current.recordingClock().start();
-    m_host->updateKeepAwake();
-
-    m_captureTimer = std::make_unique<util::ClockTimer>(m_services.clock);
-    connect(m_captureTimer.get(), &util::ClockTimer::timeout, this,
-            [this] { util::startDetached(captureFrame(), QStringLiteral("VLREC frame capture")); });
-    m_captureTimer->start(std::chrono::milliseconds(1000 / m_captureFps), true);
-    notify();
+    setState(State::recording);
 }
 
 void RecordingControl::chooseQuality()
 {
-    if (const auto preset = presetQuality(m_host->model().settings().recordingQuality())) {
+    if (const auto preset = presetQuality(m_model.settings().recordingQuality())) {
         m_captureLongSide = preset->longSide;
         m_captureFps = preset->fps;
         m_qualityLabel = preset->label;
@@ -243,8 +272,8 @@ QCoro::Task<> RecordingControl::captureFrame()
         logRecording(QStringLiteral("grab call #%1 inFlight=%2 recording=%3")
                          .arg(grab)
                          .arg(m_capturesInFlight)
-                         .arg(boolText(m_recording)));
-    if (m_capturesInFlight >= kMaxCapturesInFlight || !m_recording)
+                         .arg(boolText(recording())));
+    if (m_capturesInFlight >= kMaxCapturesInFlight || !recording())
         co_return;
     ++m_capturesInFlight;
     QPointer<RecordingControl> self(this);
@@ -285,12 +314,7 @@ QCoro::Task<> RecordingControl::stopRecording(bool report)
 {
     QPointer<RecordingControl> self(this);
     logRecording(QStringLiteral("stop requested sent=%1 inFlight=%2").arg(m_framesSent).arg(m_capturesInFlight));
-    m_captureTimer.reset();
-    m_recording = false;
-    m_stopping = true;
-    m_host->updateKeepAwake();
-    m_host->model().recordingClock().stop();
-    notify();
+    setState(State::stopping);
 
     // Let the frames already handed over finish before the file is closed.
     const auto waitBegan = m_services.clock->now();
@@ -337,10 +361,9 @@ QCoro::Task<> RecordingControl::stopRecording(bool report)
     }
     if (!self)
         co_return;
-    m_stopping = false;
     logRecording(
         QStringLiteral("result: failed=%1 reported=%2 msg=%3").arg(boolText(failed), boolText(report), message));
-    notify();
+    setState(State::idle);
     if (report)
         emit stopped(core::RecordingStopOutcome{!failed, message});
 }
@@ -381,21 +404,21 @@ void RecordingControl::noteFrameAnswer(bool taken)
     if (!m_refusalsSurfaced && m_refusedInARow >= std::int64_t{kRefusedSecondsToSurface} * m_captureFps) {
         m_refusalsSurfaced = true;
         const QString problem = QStringLiteral("The recorder is not taking frames: the video may have a gap");
-        m_host->setStatusText(problem);
-        notify();
+        emit statusChanged(problem);
+        emit changed();
         emit notice(problem);
     }
 }
 
 QCoro::Task<> RecordingControl::stopBeforeEndCall()
 {
-    if (m_recording)
+    if (recording())
         co_await stopRecording(true);
 }
 
 QCoro::Task<> RecordingControl::stopBeforeQuit()
 {
-    if (m_recording)
+    if (recording())
         co_await stopRecording(false);
 }
 
@@ -423,6 +446,17 @@ QCoro::Task<> RecordingControl::sweepOldRecordings()
     co_return;
 }
 
+void RecordingControl::forwardMute()
+{
+    if (!recording())
+        return;
+    const bool muted = !m_model.micOn();
+    if (muted == m_mutedSent)
+        return;
+    m_mutedSent = muted;
+    m_channel.invokeMethod(QStringLiteral("mute"), ChannelMap{{QStringLiteral("muted"), muted}});
+}
+
 void RecordingControl::handleRecorderCall(const channels::MethodCall &call,
                                           std::shared_ptr<channels::MethodResult> result)
 {
@@ -433,11 +467,11 @@ void RecordingControl::handleRecorderCall(const channels::MethodCall &call,
     logRecording(QStringLiteral("native interrupted recording")
                  + (reason && !reason->isEmpty() ? QStringLiteral(": ") + *reason : QString()));
     // Say why at once; the saved file's message follows when the stop is done.
-    if (m_recording && reason && !reason->isEmpty())
+    if (recording() && reason && !reason->isEmpty())
         emit notice(QStringLiteral("Recording stopped: ") + *reason);
     // The host has closed the file already: save it whether or not the studio
     // page is still there to show the outcome.
-    if (m_recording)
+    if (recording())
         util::startDetached(stopRecording(true), QStringLiteral("VLREC stop after interruption"));
 }
 

@@ -53,12 +53,11 @@ public:
     // A start with room for less than this much recording warns first.
     static constexpr std::chrono::minutes kFreeSpaceWarning{3};
 
-    // What the control needs of the session it works for.
-    class Host
+    // What the control must ask of the session: where a recording's sound can come from.
+    class AudioSources
     {
     public:
-        virtual ~Host() = default;
-        virtual core::StudioModel &model() = 0;
+        virtual ~AudioSources() = default;
         // The local camera-and-microphone stream exists.
         virtual bool hasLocalStream() const = 0;
         // The current call has at least one connected peer link.
@@ -66,13 +65,6 @@ public:
         // Asks for microphone access before an audio-only recording: opens an
         // audio-only stream and closes it again. Never throws.
         virtual QCoro::Task<> warmUpMicrophone() = 0;
-        // The session's status text (shown after the next camera-button press).
-        virtual void setStatusText(const QString &text) = 0;
-        // The muted state last sent to the recorder.
-        virtual void setMutedSent(bool muted) = 0;
-        virtual void updateKeepAwake() = 0;
-        // The session notifies its listeners.
-        virtual void notifyChanged() = 0;
     };
 
     struct Services
@@ -89,14 +81,19 @@ public:
         static Services desktop();
     };
 
-    // Sends on the session's recorder channel, which outlives the control.
-    RecordingControl(std::shared_ptr<Host> host, channels::MethodChannel &recorderChannel, Services services,
-                     QObject *parent = nullptr);
+    // Runs the recorder channel "velmarine/mp4" over the messenger, and tells
+    // the recorder of the model's microphone switch while a recording runs.
+    RecordingControl(core::StudioModel &model, std::shared_ptr<AudioSources> sources,
+                     channels::BinaryMessenger *messenger, Services services, QObject *parent = nullptr);
     ~RecordingControl() override;
 
+    // idle -> starting -> recording -> stopping -> idle; a start that comes to
+    // nothing (no stage, the recorder refused) goes back to idle.
+    enum class State { idle, starting, recording, stopping };
+
     // --- core::RecordingActions ---
-    bool recording() const override { return m_recording; }
-    bool busy() const override { return m_starting || m_recording || m_stopping; }
+    bool recording() const override { return m_state == State::recording; }
+    bool busy() const override { return m_state != State::idle; }
     std::optional<QString> lastRecordingText() const override { return m_lastRecordingText; }
     void setStageFrames(core::StageFrameSource *frames) override { m_frames = frames; }
     QCoro::Task<> toggleRecording() override;
@@ -105,15 +102,14 @@ public:
 
     // --- SessionRecording ---
     QCoro::Task<> stopBeforeEndCall() override;
-    // "interrupted": the host closed the file itself; it is saved like a stop.
-    void handleRecorderCall(const channels::MethodCall &call, std::shared_ptr<channels::MethodResult> result) override;
 
     // Removes old temporary recordings; started once, when the control is installed.
     QCoro::Task<> sweepOldRecordings();
 
     // --- state ---
-    bool starting() const { return m_starting; }
-    bool stopping() const { return m_stopping; }
+    State state() const { return m_state; }
+    bool starting() const { return m_state == State::starting; }
+    bool stopping() const { return m_state == State::stopping; }
     std::optional<QString> lastRecordingPath() const { return m_lastRecordingPath; }
     const QStringList &shareFiles() const { return m_shareFiles; }
     const QString &qualityLabel() const { return m_qualityLabel; }
@@ -123,8 +119,16 @@ public:
     FrameCounters counters() const { return {m_framesSent, m_captureErrors, m_lastCaptureError}; }
     std::int64_t grabCount() const { return m_grabCount; }
     int capturesInFlight() const { return m_capturesInFlight; }
+    // The muted state last sent to the recorder.
+    bool mutedSent() const { return m_mutedSent; }
 
 private:
+    // The one place the state changes, with what entering each state does.
+    void setState(State next);
+    // "interrupted": the host closed the file itself; it is saved like a stop.
+    void handleRecorderCall(const channels::MethodCall &call, std::shared_ptr<channels::MethodResult> result);
+    // While a recording runs, a change of the microphone switch goes to the recorder.
+    void forwardMute();
     QCoro::Task<> startRecording();
     void chooseQuality();
     QCoro::Task<channels::MethodResponse> startNativeRecorder(QString audio);
@@ -134,15 +138,15 @@ private:
     QCoro::Task<> stopRecording(bool report);
     // The stage at this long side; null without a stage.
     QImage captureStage(int longSide) const;
-    // The session and the page both hear of a change.
-    void notify();
     void warnIfLittleSpace(const QString &folder, QSize frameSize);
     void noteFrameAnswer(bool taken);
     std::chrono::milliseconds sinceStart() const;
 
-    std::shared_ptr<Host> m_host;
+    core::StudioModel &m_model;
+    std::shared_ptr<AudioSources> m_sources;
     Services m_services;
-    channels::MethodChannel &m_channel;
+    channels::MethodChannel m_channel;
+    bool m_mutedSent = false;
 
     QPointer<core::StageFrameSource> m_frames;
     int m_captureLongSide = 960;
@@ -150,7 +154,7 @@ private:
     QString m_qualityLabel;
     std::unique_ptr<util::ClockTimer> m_captureTimer;
     int m_capturesInFlight = 0;
-    bool m_recording = false;
+    State m_state = State::idle;
     std::int64_t m_framesSent = 0;
     std::int64_t m_captureErrors = 0;
     std::optional<QString> m_lastCaptureError;
@@ -158,8 +162,6 @@ private:
     std::optional<QString> m_lastRecordingPath;
     std::optional<QString> m_lastRecordingText;
     QStringList m_shareFiles;
-    bool m_starting = false;
-    bool m_stopping = false;
     std::int64_t m_grabCount = 0;
     // Frames the recorder answered with anything but true, in a row.
     std::int64_t m_refusedInARow = 0;

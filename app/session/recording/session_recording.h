@@ -2,17 +2,14 @@
 
 #include <QCoroTask>
 
-#include <memory>
-
 #include "app/core/recording_actions.h"
-#include "platform/channels/method_channel.h"
 
 namespace velmarine::session {
 
 // The recording half of the studio session: the recording control plugs in
-// here. Besides what the studio page asks of it, the session hands it the
-// host's calls on the recorder channel and an end of the call during a
-// recording. Without one the session records nothing.
+// here. Besides what the studio page asks of it, the session asks it to finish
+// a recording before the call ends, and hears its changes (they keep the
+// screen awake) and its status text. Without one the session records nothing.
 class SessionRecording : public core::RecordingActions
 {
     Q_OBJECT
@@ -22,9 +19,11 @@ public:
 
     // The call is about to end: a running recording is finished and saved first.
     virtual QCoro::Task<> stopBeforeEndCall() = 0;
-    // A call from the host on the recorder channel.
-    virtual void handleRecorderCall(const channels::MethodCall &call,
-                                    std::shared_ptr<channels::MethodResult> result) = 0;
+
+signals:
+    // Why a start failed, or that the recorder refuses frames: the session
+    // keeps it as its status text, shown after the next camera-button press.
+    void statusChanged(const QString &text);
 };
 
 }  // namespace velmarine::session

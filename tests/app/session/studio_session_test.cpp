@@ -81,15 +81,9 @@ public:
         running = false;
         co_return;
     }
-    void handleRecorderCall(const channels::MethodCall &call, std::shared_ptr<channels::MethodResult> result) override
-    {
-        hostCalls.append(call.method);
-        result->success();
-    }
 
     bool running = false;
     std::vector<bool> stoppedInCall;
-    QStringList hostCalls;
 
 private:
     const StudioSession &m_session;
@@ -309,7 +303,7 @@ TEST_F(StudioSessionTest, TheSavedCameraCountsOnlyWhileItIsThere)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         blockingWait(store->setString(QStringLiteral("pref_camera_id"), c.saved));
-        blockingWait(session->loadCameras());
+        blockingWait(session->media().loadCameras());
         ASSERT_FALSE(session->cameras().isEmpty());
         EXPECT_EQ(session->cameras().front().deviceId, kSyntheticCamera);
         EXPECT_EQ(session->chosenCameraId(), c.chosen);
@@ -335,7 +329,9 @@ TEST_F(StudioSessionTest, TheSavedCameraCountsOnlyWhileItIsThere)
     }));
 }
 
-TEST_F(StudioSessionTest, MicrophoneFollowsTheModelAndTheRecorderHearsMuteOnlyOnChange)
+// The recorder hears the microphone switch from the recording control alone
+// (recording_control_test.cpp); the session only turns the tracks.
+TEST_F(StudioSessionTest, MicrophoneFollowsTheModelAndOnlyTheRecordingControlTellsTheRecorder)
 {
     auto recording = std::make_unique<FakeRecording>(*session);
     FakeRecording *fake = recording.get();
@@ -366,36 +362,34 @@ TEST_F(StudioSessionTest, MicrophoneFollowsTheModelAndTheRecorderHearsMuteOnlyOn
     model.stage().setAspectRatio(core::StudioAspectRatio::vertical9x16);
     model.setLiveCount(3);
     model.stage().notify();
-    ASSERT_TRUE(eventually([&] { return muteCalls().size() == 1; }));
-    EXPECT_EQ(muteCalls(), std::vector<bool>{true});
-    EXPECT_TRUE(session->mutedSent());
-
     model.toggleMicrophone();
     model.stage().notify();
-    ASSERT_TRUE(eventually([&] { return muteCalls().size() == 2; }));
-    EXPECT_EQ(muteCalls(), (std::vector<bool>{true, false}));
     EXPECT_TRUE(allEnabled(session->localStream()->getAudioTracks(), true));
+    processEventsUntil([] { return false; }, 100ms);
+    EXPECT_TRUE(muteCalls().empty()) << "the session sends nothing on the recorder channel";
 }
 
-TEST_F(StudioSessionTest, TheRecordingControlGetsTheHostsCallsAndFinishesBeforeTheCallEnds)
+TEST_F(StudioSessionTest, TheRecordingKeepsTheScreenAwakeSetsTheStatusAndFinishesBeforeTheCallEnds)
 {
-    // Without a recording control the host's calls get the empty answer.
-    const auto answer = blockingWait(recorderHost.call(QStringLiteral("interrupted")));
-    EXPECT_EQ(answer, channels::MethodResponse::success({}));
-
     auto recording = std::make_unique<FakeRecording>(*session);
     FakeRecording *fake = recording.get();
     session->setRecording(std::move(recording));
-    blockingWait(recorderHost.call(QStringLiteral("interrupted")));
-    EXPECT_EQ(fake->hostCalls, QStringList{QStringLiteral("interrupted")});
+    int notifications = 0;
+    QObject listening;  // goes before the count does
+    QObject::connect(session.get(), &core::CallActions::changed, &listening, [&] { ++notifications; });
 
-    // A recording alone keeps the screen awake.
+    // A recording alone keeps the screen awake, as soon as the recording says it changed.
     fake->running = true;
-    session->updateKeepAwake();
+    emit fake->changed();
     EXPECT_TRUE(wakeLock->held());
+    EXPECT_EQ(notifications, 1) << "the page hears of it through the session too";
     fake->running = false;
-    session->updateKeepAwake();
+    emit fake->changed();
     EXPECT_FALSE(wakeLock->held());
+
+    // What the recording reports waits in the session's status text.
+    emit fake->statusChanged(QStringLiteral("Could not start recording: busy"));
+    EXPECT_EQ(session->statusText(), QStringLiteral("Could not start recording: busy"));
 
     blockingWait(session->openCamera());
     EXPECT_TRUE(wakeLock->held());
@@ -414,25 +408,25 @@ TEST_F(StudioSessionTest, EveryModelChangeWithTheStreamQueuesOneBackgroundApplic
 {
     model.stage().notify();
     model.stage().notify();
-    blockingWait(session->queueBackgroundApply());
-    const auto idle = session->backgroundApplications();
+    blockingWait(session->media().queueBackgroundApply());
+    const auto idle = session->media().backgroundApplications();
     EXPECT_EQ(idle, 1u) << "only the one asked for directly: no stream, no application";
 
     blockingWait(session->openCamera());
-    const auto opened = session->backgroundApplications();
+    const auto opened = session->media().backgroundApplications();
     EXPECT_GT(opened, idle) << "one after the camera opened, and one per notification since";
 
     constexpr int kChanges = 5;
     for (int i = 0; i < kChanges; ++i)
         model.stage().notify();
-    blockingWait(session->queueBackgroundApply());
-    EXPECT_EQ(session->backgroundApplications(), opened + kChanges + 1);
+    blockingWait(session->media().queueBackgroundApply());
+    EXPECT_EQ(session->media().backgroundApplications(), opened + kChanges + 1);
 
     // The chain keeps its order: a stop waits for what is queued before it.
     for (int i = 0; i < kChanges; ++i)
         model.stage().notify();
     blockingWait(session->stopLocalMedia());
-    EXPECT_EQ(session->backgroundApplications(), opened + 2 * kChanges + 1);
+    EXPECT_EQ(session->media().backgroundApplications(), opened + 2 * kChanges + 1);
 }
 
 // Presses that overlap an open still waiting for the engine.

@@ -275,6 +275,11 @@ protected:
         s.makeStudioPage = [](start::StudioAppState &state) -> QWidget * {
             return new StudioPage(state.model(), state.session());
         };
+        s.makeSignInPage = [](start::StudioAppState &) -> QWidget * {
+            auto *page = new QWidget;
+            page->setObjectName(QStringLiteral("testSignInPage"));
+            return page;
+        };
         return s;
     }
 
@@ -334,6 +339,7 @@ TEST_F(StudioAppTest, TheGateFollowsTheAuthenticationStream)
 
     emit m_auth->userChanged(std::nullopt);
     EXPECT_EQ(view.currentPage(), start::HomePage::signIn);
+    EXPECT_EQ(view.currentPageWidget()->objectName(), QStringLiteral("testSignInPage"));
 
     emit m_auth->userChanged(core::AuthUser{"u1", false, "Ana"});
     EXPECT_EQ(view.currentPage(), start::HomePage::studio);
@@ -355,6 +361,18 @@ TEST_F(StudioAppTest, TheGateFollowsTheAuthenticationStream)
 
     emit m_auth->streamError(QStringLiteral("token revoked"));
     EXPECT_EQ(view.currentPage(), start::HomePage::signIn);
+}
+
+TEST_F(StudioAppTest, WithoutASignInPageTheStudioOpensDirectlyEvenWithTheCloud)
+{
+    start::StudioAppServices noSignIn = services();
+    noSignIn.makeSignInPage = {};
+    start::StudioAppView view(cloudApp(), noSignIn);
+    EXPECT_TRUE(view.state().cloudReady());
+    EXPECT_EQ(view.currentPage(), start::HomePage::studio);
+    EXPECT_EQ(m_authMade, 0) << "nobody listens to the authentication stream";
+    waitForLoading(view);
+    EXPECT_EQ(view.currentPage(), start::HomePage::studio);
 }
 
 TEST_F(StudioAppTest, GateTable)

@@ -148,7 +148,7 @@ TEST_F(PanelSlotsTest, TheHigherOfTwoGuestsOnOnePanelMovesAndStartsANewCall)
 
     s.setLink(kLow, 2, true);
     EXPECT_EQ(s.callStarts, 1);
-    EXPECT_EQ(s.own, 1);  // panel 0 is the host's, 2 the lower id's
+    EXPECT_EQ(s.panels.ownSlot(), 1);  // panel 0 is the host's, 2 the lower id's
     EXPECT_EQ(s.model.stage().mySlot(), 1);
     EXPECT_EQ(cardName(1), QStringLiteral("Me"));
     EXPECT_EQ(cardTitle(1), QStringLiteral("Co-host"));
@@ -164,7 +164,7 @@ TEST_F(PanelSlotsTest, TheLowerOfTwoGuestsOnOnePanelKeepsIt)
     s.panels.onParticipant(2, person("High"), kHigh);
     s.setLink(kHigh, 2, true);
     EXPECT_EQ(s.callStarts, 0);
-    EXPECT_EQ(s.own, 2);
+    EXPECT_EQ(s.panels.ownSlot(), 2);
 }
 
 TEST_F(PanelSlotsTest, AMoveEndsClearedWhenNoPanelIsFreeOrTheCallCannotStart)
@@ -176,13 +176,13 @@ TEST_F(PanelSlotsTest, AMoveEndsClearedWhenNoPanelIsFreeOrTheCallCannotStart)
     s.panels.onParticipant(2, person("Low"), kLow);
     s.setLink(kLow, 2, true);
     EXPECT_EQ(s.callStarts, 0);
-    EXPECT_EQ(s.own, 2);
+    EXPECT_EQ(s.panels.ownSlot(), 2);
     EXPECT_FALSE(s.panels.reslotting());
 
     s.panels.forgetCall();  // every panel free again
     s.failCallStart = true;
     EXPECT_THROW(testing::blockingWait(s.panels.moveOwnSlot()), std::runtime_error);
-    EXPECT_EQ(s.own, 0);
+    EXPECT_EQ(s.panels.ownSlot(), 0);
     EXPECT_FALSE(s.panels.reslotting());
 }
 
@@ -228,7 +228,7 @@ TEST_F(PanelSlotsTest, JoiningSetsThePanelCountFromTheOwnPanel)
 {
     s.model.settings().updateProfile(QStringLiteral("Dana"), QStringLiteral("Reporter"));
     s.panels.takeOwnSlot(3);
-    EXPECT_EQ(s.own, 3);
+    EXPECT_EQ(s.panels.ownSlot(), 3);
     EXPECT_EQ(s.model.stage().mySlot(), 3);
     EXPECT_EQ(s.model.stage().panelCount(), 4);
     EXPECT_EQ(cardName(3), QStringLiteral("Dana"));

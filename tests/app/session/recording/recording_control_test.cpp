@@ -75,7 +75,9 @@ protected:
     // A control on the recorder whose stage is the test's.
     std::unique_ptr<RecordingControl> recordingOn(ScriptedRecorder &scripted)
     {
-        auto made = std::make_unique<RecordingControl>(host, scripted.app(), testServices(folders, clock, share));
+        auto made = std::make_unique<RecordingControl>(host->studioModel, host, scripted.app(),
+                                                       testServices(folders, clock, share));
+        host->listenTo(*made);
         made->setStageFrames(&frames);
         return made;
     }
@@ -185,12 +187,12 @@ TEST_F(RecordingControlTest, StartArgumentsPathAudioAndTheMuteAfterStart)
     EXPECT_TRUE(path.endsWith(".mp4"));
     EXPECT_EQ(text(args["wavPath"]), path.chopped(4) + ".wav");
     EXPECT_EQ(recorder.callsOf("mute")[0].arguments["muted"], ChannelValue(true));
-    EXPECT_TRUE(host->mutedSent) << "the session's later mute changes compare with it";
+    EXPECT_TRUE(control->mutedSent()) << "later mute changes compare with it";
     EXPECT_EQ(QFile::permissions(QFileInfo(path).absolutePath()),
               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser
                   | QFile::ExeUser);
     EXPECT_TRUE(host->studioModel.recordingClock().running());
-    EXPECT_GE(host->keepAwakeUpdates, 1);
+    EXPECT_GE(host->changesWhileRecording, 1) << "the session hears of it and keeps the screen awake";
     EXPECT_EQ(host->microphoneWarmUps, 0);  // the camera stream exists
 
     // A connected peer makes it the call's audio, whatever else is set.
@@ -202,7 +204,7 @@ TEST_F(RecordingControlTest, StartArgumentsPathAudioAndTheMuteAfterStart)
     settle();
     EXPECT_EQ(text(second.callsOf("start")[0].arguments["audio"]), "webrtc");
     EXPECT_EQ(second.methods(), QStringList{"start"}) << "no mute with the microphone on";
-    EXPECT_FALSE(host->mutedSent);
+    EXPECT_FALSE(other->mutedSent());
 
     // Without clean-up and without a peer: the plain microphone; an audio-only
     // recording first asks for the microphone.
@@ -215,6 +217,36 @@ TEST_F(RecordingControlTest, StartArgumentsPathAudioAndTheMuteAfterStart)
     settle();
     EXPECT_EQ(text(third.callsOf("start")[0].arguments["audio"]), "mic");
     EXPECT_EQ(host->microphoneWarmUps, 1);
+}
+
+TEST_F(RecordingControlTest, TheRecorderHearsTheMicrophoneSwitchOnlyOnChangeWhileRecording)
+{
+    const auto muteCalls = [&] {
+        settle();
+        std::vector<bool> muted;
+        for (const auto &call : recorder.callsOf("mute"))
+            muted.push_back(call.arguments["muted"] == ChannelValue(true));
+        return muted;
+    };
+    core::StudioModel &model = host->studioModel;
+    makeControl();
+    model.toggleMicrophone();
+    model.toggleMicrophone();
+    EXPECT_TRUE(muteCalls().empty()) << "not recording: the recorder hears nothing";
+
+    press();
+    ASSERT_TRUE(control->recording());
+    ASSERT_TRUE(muteCalls().empty()) << "the microphone is on";
+    model.toggleMicrophone();
+    model.stage().setAspectRatio(core::StudioAspectRatio::vertical9x16);
+    model.setLiveCount(3);
+    model.stage().notify();
+    EXPECT_EQ(muteCalls(), std::vector<bool>{true});
+    EXPECT_TRUE(control->mutedSent());
+
+    model.toggleMicrophone();
+    model.stage().notify();
+    EXPECT_EQ(muteCalls(), (std::vector<bool>{true, false}));
 }
 
 TEST_F(RecordingControlTest, RefusedStartIsRetriedOnceWithTheMicrophone)
@@ -314,7 +346,7 @@ TEST_F(RecordingControlTest, AutoMeasuresTheCaptureCostAndChoosesFromIt)
 
     // No stage: nothing is measured (x = 0), and the start ends at the probe.
     ScriptedRecorder scripted;
-    RecordingControl auto_(host, scripted.app(), testServices(folders, clock, share));
+    RecordingControl auto_(host->studioModel, host, scripted.app(), testServices(folders, clock, share));
     QCoro::Task<> task = auto_.toggleRecording();
     settle();
     EXPECT_EQ(auto_.qualityLabel(), "Auto: HD 720p (0 ms per frame)");
@@ -485,8 +517,8 @@ TEST_F(RecordingControlTest, InterruptionStopsAndSavesEvenWithoutTheRecordButton
         return MethodResponse::success(ChannelMap{{"path", file}, {"encoded", std::int64_t{12}}, {"error", ""}});
     };
     makeControl();
-    recorder.deliverTo(control.get());
-    recorder.interrupt();  // nothing runs: nothing happens
+    // Nothing runs: nothing happens, and the host gets the empty answer.
+    EXPECT_EQ(blockingWait(recorder.hostCall(QStringLiteral("interrupted"))), MethodResponse::success({}));
     settle();
     EXPECT_TRUE(recorder.callsOf("stop").empty());
 
@@ -513,7 +545,6 @@ TEST_F(RecordingControlTest, AFullDiskOnTheHostStopsSavesAndSaysWhyAtOnce)
             {"path", file}, {"encoded", std::int64_t{40}}, {"error", "Recording stopped early: the disk is full."}});
     };
     showOnControlBar();
-    recorder.deliverTo(control.get());
     press();
     ASSERT_TRUE(control->recording());
     run(2000ms);

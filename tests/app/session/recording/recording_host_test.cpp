@@ -8,7 +8,7 @@
 #include <QFileInfo>
 
 #include "app/session/recording/recording_control.h"
-#include "app/session/recording/recording_session_host.h"
+#include "app/session/recording/session_audio_sources.h"
 #include "app/session/studio_session.h"
 #include "app/start/recording_quit_guard.h"
 #include "host/recorder/recorder_services.h"
@@ -44,7 +44,7 @@ protected:
     {
         host->studioModel.settings().setRecordingQuality(3);
         control = std::make_unique<session::RecordingControl>(
-            host, *rig.appChannel, testServices(folders, util::MonotonicClock::system(), share));
+            host->studioModel, host, &rig.appEnd, testServices(folders, util::MonotonicClock::system(), share));
         control->setStageFrames(rig.frames);
     }
 
@@ -137,7 +137,7 @@ TEST_F(RecordingHostTest, ClosingTheWindowSavesTheRecordingBeforeItCloses)
     EXPECT_TRUE(window.close());
 }
 
-TEST(RecordingSessionHostTest, TheSessionAsTheControlSeesIt)
+TEST(SessionAudioSourcesTest, TheSessionAsTheControlSeesIt)
 {
     rtc::testing::useSyntheticDevices();
     QTemporaryDir dir;
@@ -147,15 +147,16 @@ TEST(RecordingSessionHostTest, TheSessionAsTheControlSeesIt)
     services.messenger = &appEnd;
     services.preferenceFilePath = dir.filePath(QStringLiteral("prefs.json"));
     session::StudioSession studio(model, std::move(services));
-    session::RecordingSessionHost host(studio);
+    session::SessionAudioSources host(studio);
 
-    EXPECT_EQ(&host.model(), &model);
     EXPECT_FALSE(host.hasLocalStream());
     EXPECT_FALSE(host.hasConnectedLink()) << "no call";
-    host.setStatusText(QStringLiteral("Could not start recording: busy"));
+    // The session keeps what its recording control reports as its status text.
+    session::installRecordingControl(studio);
+    auto *control = qobject_cast<session::SessionRecording *>(studio.recordingActions());
+    ASSERT_NE(control, nullptr);
+    emit control->statusChanged(QStringLiteral("Could not start recording: busy"));
     EXPECT_EQ(studio.statusText(), QStringLiteral("Could not start recording: busy"));
-    host.setMutedSent(true);
-    EXPECT_TRUE(studio.mutedSent());
 
     // The microphone is asked for and let go again.
     const std::size_t tracksBefore = rtc::RtcEngine::shared().localTrackCount();

@@ -14,7 +14,6 @@
 #include "app/ui/theme/app_theme.h"
 #include "host/recorder/mp4_recorder.h"
 #include "platform/channels/binary_messenger.h"
-#include "platform/channels/method_channel.h"
 
 namespace velmarine::testing {
 
@@ -37,7 +36,6 @@ public:
         window.show();
         channels::BinaryMessenger::link(&hostEnd, &appEnd);
         recorder = host::Mp4Recorder::create(&hostEnd, std::move(services));
-        appChannel = std::make_unique<channels::MethodChannel>(&appEnd, QStringLiteral("velmarine/mp4"));
     }
 
     // The stage as the window's layout would place it at this width.
@@ -57,10 +55,9 @@ public:
     // The stage as the page hands it to the recordings.
     studio::StageFrames *frames = nullptr;
     channels::BinaryMessenger hostEnd;
+    // The app's end: the recording control runs the recorder channel on it.
     channels::BinaryMessenger appEnd;
     std::shared_ptr<host::Mp4Recorder> recorder;
-    // The app's end of the recorder channel, as the session holds it.
-    std::unique_ptr<channels::MethodChannel> appChannel;
 
 private:
     std::function<core::VideoViewSource *(int)> m_views;

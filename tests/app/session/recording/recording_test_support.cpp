@@ -9,11 +9,20 @@ namespace velmarine::testing {
 
 using channels::MethodResponse;
 
+void FakeRecordingHost::listenTo(session::RecordingControl &control)
+{
+    QObject::connect(&control, &session::SessionRecording::statusChanged,
+                     [this](const QString &text) { statusText = text; });
+    QObject::connect(&control, &core::RecordingActions::changed, [this, &control] {
+        if (control.recording())
+            ++changesWhileRecording;
+    });
+}
+
 ScriptedRecorder::ScriptedRecorder()
 {
     channels::BinaryMessenger::link(&hostEnd, &appEnd);
     m_channel = std::make_unique<channels::MethodChannel>(&hostEnd, QStringLiteral("velmarine/mp4"));
-    m_app = std::make_unique<channels::MethodChannel>(&appEnd, QStringLiteral("velmarine/mp4"));
     m_channel->setMethodCallHandler(
         [this](const channels::MethodCall &call, std::shared_ptr<channels::MethodResult> result) {
             m_calls.push_back(call);
@@ -36,15 +45,6 @@ ScriptedRecorder::ScriptedRecorder()
 ScriptedRecorder::~ScriptedRecorder()
 {
     m_channel->setMethodCallHandler({});
-    m_app->setMethodCallHandler({});
-}
-
-void ScriptedRecorder::deliverTo(session::SessionRecording *control)
-{
-    m_app->setMethodCallHandler(
-        [control](const channels::MethodCall &call, std::shared_ptr<channels::MethodResult> result) {
-            control->handleRecorderCall(call, std::move(result));
-        });
 }
 
 std::vector<channels::MethodCall> ScriptedRecorder::callsOf(const QString &method) const
@@ -67,6 +67,11 @@ QStringList ScriptedRecorder::methods() const
 void ScriptedRecorder::interrupt(channels::ChannelValue arguments)
 {
     m_channel->invokeMethod(QStringLiteral("interrupted"), std::move(arguments));
+}
+
+QCoro::Task<channels::MethodResponse> ScriptedRecorder::hostCall(QString method, channels::ChannelValue arguments)
+{
+    return m_channel->call(std::move(method), std::move(arguments));
 }
 
 void ScriptedRecorder::releaseFrames()
