@@ -5,6 +5,7 @@
 // and stops, and the own panel and offline banner on the studio page.
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -265,15 +266,15 @@ TEST_F(StudioSessionTest, NoDeviceShowsTheErrorAndStartsNoCall)
     settings.syntheticDevices = false;
     settings.hardwareDevices = false;
     rtc::RtcEngine::shared().setSettings(settings);
-    int notifications = 0;
-    QObject::connect(session.get(), &core::CallActions::changed, [&] { ++notifications; });
+    // The spy ends with the test body; a lambda catching a local would outlive it.
+    QSignalSpy notifications(session.get(), &core::CallActions::changed);
 
     blockingWait(session->toggleCamera());
     ASSERT_TRUE(session->statusText());
     EXPECT_TRUE(session->statusText()->startsWith(QStringLiteral("Camera/microphone unavailable: ")))
         << session->statusText()->toStdString();
     EXPECT_GT(session->statusText()->size(), QStringLiteral("Camera/microphone unavailable: ").size());
-    EXPECT_GT(notifications, 0);
+    EXPECT_GT(notifications.count(), 0);
     EXPECT_FALSE(session->inCall());
     EXPECT_FALSE(session->localStream());
     EXPECT_FALSE(model.cameraOn());
