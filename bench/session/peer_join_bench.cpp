@@ -54,7 +54,7 @@ qint64 oneRun(const QUrl &edgeUrl)
     // The guest joins at an arbitrary moment of the host's poll cycle, as it
     // would in use, not in step with it.
     const int phaseMs = QRandomGenerator::global()->bounded(int(RoomCall::kPollInterval.count()));
-    testing::processEventsUntil([] { return false; }, std::chrono::milliseconds(500 + phaseMs));
+    testing::runEventLoopFor(std::chrono::milliseconds(500 + phaseMs));
     const auto guest = makeCall(edgeUrl, room, 1);
 
     QElapsedTimer elapsed;

@@ -92,7 +92,7 @@ int main(int argc, char **argv)
     const double cpuBefore = cpuSeconds();
     QElapsedTimer wall;
     wall.start();
-    testing::processEventsUntil([] { return false; }, std::chrono::seconds(seconds));
+    testing::runEventLoopFor(std::chrono::seconds(seconds));
     const double recordedSeconds = double(wall.nsecsElapsed()) / 1e9;
     const double cpu = cpuSeconds() - cpuBefore;
     const std::int64_t ticks = control.grabCount();

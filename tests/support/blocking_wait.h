@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <QCoroTask>
 
@@ -12,6 +11,16 @@
 #include <stdexcept>
 
 namespace velmarine::testing {
+
+// Runs the event loop until the predicate holds or the timeout passes. The
+// thread sleeps in the event loop between looks: it looks again after every
+// batch of events and at least every few milliseconds, for predicates on state
+// that other threads change without posting anything.
+bool processEventsUntil(const std::function<bool()> &done,
+                        std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+// Runs the event loop for this long, asleep whenever nothing is due.
+void runEventLoopFor(std::chrono::milliseconds time);
 
 // Runs the event loop until the task finishes, then returns its value or
 // rethrows its exception. QCoro's own waitFor() hangs when the task throws.
@@ -32,22 +41,13 @@ T blockingWait(QCoro::Task<T> task, std::chrono::milliseconds timeout = std::chr
         d = true;
     };
     auto running = wrapper(std::move(task), value, error, done);
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!done) {
-        if (elapsed.hasExpired(timeout.count()))
-            throw std::runtime_error("blockingWait: timed out");
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-    }
+    if (!processEventsUntil([&done] { return done; }, timeout))
+        throw std::runtime_error("blockingWait: timed out");
     if (error)
         std::rethrow_exception(error);
     return std::move(*value);
 }
 
 void blockingWait(QCoro::Task<> task, std::chrono::milliseconds timeout = std::chrono::seconds(20));
-
-// Runs the event loop until the predicate holds or the timeout passes.
-bool processEventsUntil(const std::function<bool()> &done,
-                        std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 }  // namespace velmarine::testing

@@ -272,7 +272,8 @@ TEST_F(StudioSessionTest, NoDeviceShowsTheErrorAndStartsNoCall)
     settings.hardwareDevices = false;
     rtc::RtcEngine::shared().setSettings(settings);
     int notifications = 0;
-    QObject::connect(session.get(), &core::StudioSessionInterface::changed, [&] { ++notifications; });
+    QObject scope;
+    QObject::connect(session.get(), &core::StudioSessionInterface::changed, &scope, [&] { ++notifications; });
 
     blockingWait(session->toggleCamera());
     ASSERT_TRUE(session->statusText());

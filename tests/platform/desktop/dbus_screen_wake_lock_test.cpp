@@ -16,6 +16,7 @@ namespace velmarine::session {
 namespace {
 
 using testing::processEventsUntil;
+using testing::runEventLoopFor;
 
 // The screen saver's two methods. Answers can be held back, to see what the
 // lock does while its request is under way.
@@ -51,10 +52,7 @@ protected:
     }
 
     // The screen saver runs in this process: let both ends of the bus talk.
-    void settle()
-    {
-        processEventsUntil([] { return false; }, std::chrono::milliseconds(200));
-    }
+    void settle() { runEventLoopFor(std::chrono::milliseconds(200)); }
 
     testing::PrivateSessionBus bus;
     FakeScreenSaver screenSaver;
@@ -112,7 +110,7 @@ TEST(WakeLockWithoutBus, DoesNothing)
     lock.setHeld(true);
     lock.setHeld(false);
     lock.setHeld(true);
-    processEventsUntil([] { return false; }, std::chrono::milliseconds(100));
+    runEventLoopFor(std::chrono::milliseconds(100));
 }
 
 }  // namespace
