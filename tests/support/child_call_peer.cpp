@@ -27,6 +27,9 @@ ChildCallPeer::ChildCallPeer(std::shared_ptr<rtc::MediaStream> stream, Options o
 
 ChildCallPeer::~ChildCallPeer()
 {
+    // What the child says while it is killed is of no interest, and must not
+    // reach members that go before the process does.
+    m_process.disconnect();
     if (m_process.state() != QProcess::NotRunning) {
         m_process.kill();
         m_process.waitForFinished(5000);
