@@ -6,16 +6,25 @@
 #include <gst/video/video.h>
 #include <gst/webrtc/webrtc.h>
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QUuid>
 
+#include <QCoroTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
 #include <mutex>
 #include <stdexcept>
+#include <tuple>
 
 #include "platform/rtc/gst_bus_watch.h"
 #include "platform/rtc/gst_ptr.h"
 #include "platform/rtc/gst_state_mapping.h"
 #include "platform/rtc/ice_server_config.h"
+#include "platform/rtc/local_description.h"
 #include "platform/rtc/media_stream.h"
 #include "platform/rtc/media_stream_track.h"
 #include "platform/rtc/peer_remote_media.h"
@@ -24,8 +33,13 @@
 #include "platform/rtc/rtc_engine.h"
 #include "platform/rtc/rtc_log.h"
 #include "platform/rtc/rtc_stats.h"
+#include "platform/rtc/rtcp_feedback.h"
 #include "platform/rtc/sdp_media.h"
+#include "platform/rtc/send_format.h"
+#include "platform/rtc/send_ladder.h"
+#include "platform/rtc/send_rate_controller.h"
 #include "platform/rtc/track_source.h"
+#include "platform/rtc/unconnected_report.h"
 
 namespace velmarine::rtc {
 
@@ -35,35 +49,81 @@ namespace {
 
 // An engine operation that never replies fails instead of hanging its caller.
 constexpr int kOperationTimeoutMs = 20000;
-constexpr int kVideoPayload = 96;
-constexpr int kAudioPayload = 97;
+// A description made before every send pad has caps lacks the ssrc, the msid
+// and the full codec lines that standard peers need; the first encoded frame
+// usually comes within 100 ms.
+constexpr int kSendCapsWaitMs = 3000;
+constexpr int kSendCapsLookMs = 10;
+// A connection that has not connected this long after it was made logs why.
+constexpr int kUnconnectedReportMs = 10000;
+// How often the send rate looks at the receiver reports, and how often they come.
+constexpr int kAdaptIntervalMs = 1000;
+constexpr int kReportIntervalMs = 500;
+// Looks without any receiver report, while sending, before the rate backs off.
+constexpr int kLooksWithoutReport = 2;
+constexpr gint kRetransmissionRequests = 2;
+// The receive jitter buffer, in ms: the default, its range, and the least change applied.
+constexpr int kDefaultReceiveLatencyMs = 100;
+constexpr int kMinReceiveLatencyMs = 100;
+constexpr int kMaxReceiveLatencyMs = 400;
+constexpr int kReceiveLatencyStepMs = 40;
 
 // The payloader sets the H.264 profile: a fixed profile-level-id here would
 // block negotiation without an error.
 const char *const kVideoReceiveCaps = "application/x-rtp,media=video,encoding-name=H264,clock-rate=90000,payload=96";
 const char *const kAudioReceiveCaps = "application/x-rtp,media=audio,encoding-name=OPUS,clock-rate=48000,payload=97";
 
-QString audioSendBranch()
+// Opus carries its own forward error correction, tuned to the measured loss.
+QString audioSendBranch(const SendFormat &format)
 {
     return QStringLiteral(
                "appsrc name=src is-live=true format=time do-timestamp=true max-buffers=20 leaky-type=downstream "
                "! queue ! audioconvert ! audioresample ! audio/x-raw,format=S16LE,rate=48000,channels=1 "
-               "! opusenc ! rtpopuspay ! capsfilter caps=application/x-rtp,media=audio,encoding-name=OPUS,payload=%1")
-        .arg(kAudioPayload);
+               "! opusenc name=encoder inband-fec=true ! rtpopuspay pt=%1 "
+               "! capsfilter caps=application/x-rtp,media=audio,encoding-name=OPUS,payload=%1")
+        .arg(format.payload);
 }
 
-QString videoSendBranch(int height)
+// The quality's ceiling for a capture height, in kbit/s.
+int videoCeilingKbps(int height)
 {
-    const int kbps = height <= 480 ? 1000 : height <= 720 ? 2500 : 4000;
+    return height <= 480 ? 1000 : height <= 720 ? 2500 : 4000;
+}
+
+// The "size" capsfilter lets the rate controller scale the picture down
+// mid-call; it passes every size until then.
+QString videoSendBranch(int height, const SendFormat &format)
+{
+    // In an answer the offer's profile-level-id replaces the one the payloader
+    // read from the stream, so that webrtcbin matches the track to the m-line.
+    const QString profile = format.profileLevelId.isEmpty()
+        ? QString()
+        : QStringLiteral("! capssetter caps=application/x-rtp,profile-level-id=(string)%1 ").arg(format.profileLevelId);
     return QStringLiteral(
                "appsrc name=src is-live=true format=time do-timestamp=true max-buffers=3 leaky-type=downstream "
-               "! queue max-size-buffers=3 leaky=downstream "
-               "! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=30 threads=2 bitrate=%1 "
+               "! queue max-size-buffers=3 leaky=downstream ! videoscale ! capsfilter name=size caps=video/x-raw "
+               "! x264enc name=encoder tune=zerolatency speed-preset=ultrafast key-int-max=30 threads=2 bitrate=%1 "
                "! video/x-h264,profile=constrained-baseline "
-               "! rtph264pay config-interval=-1 aggregate-mode=zero-latency "
+               "! rtph264pay pt=%2 config-interval=-1 aggregate-mode=zero-latency %3"
                "! capsfilter caps=application/x-rtp,media=video,encoding-name=H264,payload=%2")
-        .arg(kbps)
-        .arg(kVideoPayload);
+        .arg(videoCeilingKbps(height))
+        .arg(format.payload)
+        .arg(profile);
+}
+
+using TransceiverPtr = std::unique_ptr<GstWebRTCRTPTransceiver, GstObjectUnref>;
+
+std::vector<TransceiverPtr> transceiversOf(GstElement *webrtc)
+{
+    std::vector<TransceiverPtr> out;
+    GArray *list = nullptr;
+    g_signal_emit_by_name(webrtc, "get-transceivers", &list);
+    if (!list)
+        return out;
+    for (guint i = 0; i < list->len; ++i)
+        out.emplace_back(GST_WEBRTC_RTP_TRANSCEIVER(gst_object_ref(g_array_index(list, GstWebRTCRTPTransceiver *, i))));
+    g_array_unref(list);
+    return out;
 }
 
 // The depayloader asks for a key frame (RTCP PLI) when the stream starts
@@ -80,15 +140,10 @@ QString newId()
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
-QString descriptionText(GstWebRTCSessionDescription *description)
+SessionDescription toDescription(const GstWebRTCSessionDescription *description)
 {
     GCharPtr text(gst_sdp_message_as_text(description->sdp));
-    return QString::fromUtf8(text.get());
-}
-
-SessionDescription toDescription(GstWebRTCSessionDescription *description)
-{
-    return {QString::fromUtf8(gst_webrtc_sdp_type_to_string(description->type)), descriptionText(description)};
+    return {QString::fromUtf8(gst_webrtc_sdp_type_to_string(description->type)), QString::fromUtf8(text.get())};
 }
 
 }  // namespace
@@ -103,7 +158,12 @@ struct PeerSignalContext
     static void onIceCandidate(GstElement *, guint mline, gchar *candidate, gpointer data);
     static void onStateNotify(GObject *webrtc, GParamSpec *spec, gpointer data);
     static void onPadAdded(GstElement *webrtc, GstPad *pad, gpointer data);
+    static void onNewJitterBuffer(GstElement *rtpbin, GstElement *jitterBuffer, guint session, guint ssrc,
+                                  gpointer data);
     static void onPromiseReply(GstPromise *promise, gpointer data);
+    // A promise whose reply finishes the connection's operation `id`.
+    static GstPromise *newPromise(std::weak_ptr<PeerConnection> connection, std::uint64_t id,
+                                  PeerConnection::ReplyKind kind);
 };
 
 struct PeerConnection::Outcome
@@ -117,19 +177,65 @@ struct PeerConnection::Sender
 {
     std::shared_ptr<MediaStreamTrack> track;
     TrackSource::SinkId sinkId = 0;
-    GstElement *appsrc = nullptr;  // owned reference
+    ElementPtr appsrc;
+    PadPtr sinkPad;  // webrtcbin's
+    int mline = -1;  // the remote offer's m-line it answers; -1 in our own offers
+    ElementPtr encoder;
+    // Video only: the picture size the encoder gets, one frame in how many is
+    // sent, and the rate it follows.
+    ElementPtr sizeFilter;
+    std::shared_ptr<std::atomic<int>> frameDivisor = std::make_shared<std::atomic<int>>(1);
+    // RTP bytes handed to webrtcbin, counted on the streaming thread.
+    std::shared_ptr<std::atomic<std::uint64_t>> bytesSent = std::make_shared<std::atomic<std::uint64_t>>(0);
+    int captureWidth = 0;
+    int captureHeight = 0;
+    int frameRate = 30;
+    std::optional<SendRateController> rate;
+    SendLayer layer;
+    // The serial of the last receiver report taken, the sent-byte count read
+    // with it, and how many looks since one came.
+    std::uint64_t lastSerial = 0;
+    std::int64_t lastBytesSent = -1;
+    qint64 lastBytesMs = 0;
+    int looksWithoutReport = 0;
 };
 
-namespace {
+// The connection's GStreamer side. Released off the UI thread: stopping a
+// pipeline can block while webrtcbin finishes an operation.
+struct PeerConnection::Native
+{
+    ElementPtr pipeline;
+    ElementPtr webrtc;
+    std::unique_ptr<GstBusWatch> watch;
+    std::unique_ptr<PeerSignalContext> context;  // freed only after the pipeline is gone
+    std::vector<ElementPtr> appsrcs;             // of the senders, released with the pipeline
+    std::shared_ptr<RtcpFeedback> feedback;      // fed by the RTCP threads until the pipeline is gone
 
-enum class ReplyKind { Description, Plain, Stats };
+    void release()
+    {
+        if (pipeline)
+            gst_element_set_state(pipeline.get(), GST_STATE_NULL);
+        if (watch)
+            watch->stop();
+        appsrcs.clear();
+        feedback.reset();
+        webrtc.reset();
+        pipeline.reset();
+        context.reset();
+    }
+};
 
+enum class PeerConnection::ReplyKind { Description, Plain, Stats };
+
+// What a promise's change function gets as user data.
 struct PromiseContext
 {
     std::weak_ptr<PeerConnection> connection;
     std::uint64_t operation;
-    ReplyKind kind;
+    PeerConnection::ReplyKind kind;
 };
+
+namespace {
 
 struct RemoteSinkContext
 {
@@ -189,11 +295,12 @@ void PeerSignalContext::onPadAdded(GstElement *webrtc, GstPad *pad, gpointer dat
     auto source = context->remote->claim(video ? TrackSource::Kind::Video : TrackSource::Kind::Audio);
     if (!source)
         return;
-    GError *error = nullptr;
-    GstElement *bin = gst_parse_bin_from_description(video ? kVideoReceiveBranch : kAudioReceiveBranch, TRUE, &error);
+    GError *rawError = nullptr;
+    GstElement *bin = gst_parse_bin_from_description(video ? kVideoReceiveBranch : kAudioReceiveBranch, TRUE,
+                                                     &rawError);
+    GErrorPtr error(rawError);
     if (!bin) {
         qCWarning(lcRtc) << "receive branch:" << (error ? error->message : "");
-        g_clear_error(&error);
         return;
     }
     ElementPtr sink(gst_bin_get_by_name(GST_BIN(bin), "sink"));
@@ -202,13 +309,21 @@ void PeerSignalContext::onPadAdded(GstElement *webrtc, GstPad *pad, gpointer dat
     gst_app_sink_set_callbacks(GST_APP_SINK(sink.get()), &callbacks,
                                new RemoteSinkContext{source, context->remote, video},
                                [](gpointer p) { delete static_cast<RemoteSinkContext *>(p); });
-    GstElement *pipeline = GST_ELEMENT(gst_element_get_parent(webrtc));
-    gst_bin_add(GST_BIN(pipeline), bin);
+    ElementPtr pipeline(GST_ELEMENT(gst_element_get_parent(webrtc)));
+    gst_bin_add(GST_BIN(pipeline.get()), bin);
     gst_element_sync_state_with_parent(bin);
     PadPtr sinkPad(gst_element_get_static_pad(bin, "sink"));
     if (gst_pad_link(pad, sinkPad.get()) != GST_PAD_LINK_OK)
         qCWarning(lcRtc) << "could not link the received" << (video ? "video" : "audio");
-    gst_object_unref(pipeline);
+}
+
+// new-jitterbuffer, on a streaming thread, after webrtcbin's own handler set
+// retransmission on or off. A lost packet is asked for at most twice: on a
+// congested path unbounded requests and their answers make the congestion
+// worse.
+void PeerSignalContext::onNewJitterBuffer(GstElement *, GstElement *jitterBuffer, guint, guint, gpointer)
+{
+    g_object_set(jitterBuffer, "rtx-max-retries", kRetransmissionRequests, nullptr);
 }
 
 // A promise of create-offer/answer, set-local/remote-description or get-stats
@@ -222,22 +337,21 @@ void PeerSignalContext::onPromiseReply(GstPromise *promise, gpointer data)
     if (result != GST_PROMISE_RESULT_REPLIED) {
         outcome.error = QStringLiteral("the operation was interrupted");
     } else if (reply && gst_structure_has_field(reply, "error")) {
-        GError *error = nullptr;
-        gst_structure_get(reply, "error", G_TYPE_ERROR, &error, nullptr);
+        GError *rawError = nullptr;
+        gst_structure_get(reply, "error", G_TYPE_ERROR, &rawError, nullptr);
+        GErrorPtr error(rawError);
         outcome.error = error ? QString::fromUtf8(error->message) : QStringLiteral("unknown error");
-        g_clear_error(&error);
-    } else if (context->kind == ReplyKind::Description) {
-        GstWebRTCSessionDescription *description = nullptr;
+    } else if (context->kind == PeerConnection::ReplyKind::Description) {
+        GstWebRTCSessionDescription *rawDescription = nullptr;
         const char *field = reply && gst_structure_has_field(reply, "offer") ? "offer" : "answer";
         if (reply)
-            gst_structure_get(reply, field, GST_TYPE_WEBRTC_SESSION_DESCRIPTION, &description, nullptr);
-        if (description) {
-            outcome.description = toDescription(description);
-            gst_webrtc_session_description_free(description);
-        } else {
+            gst_structure_get(reply, field, GST_TYPE_WEBRTC_SESSION_DESCRIPTION, &rawDescription, nullptr);
+        SessionDescriptionPtr description(rawDescription);
+        if (description)
+            outcome.description = toDescription(description.get());
+        else
             outcome.error = QStringLiteral("no description was made");
-        }
-    } else if (context->kind == ReplyKind::Stats) {
+    } else if (context->kind == PeerConnection::ReplyKind::Stats) {
         outcome.stats = statsFromStructure(reply);
     }
     RtcEngine::postToUi([weak = context->connection, id = context->operation, outcome = std::move(outcome)]() mutable {
@@ -267,39 +381,45 @@ PeerConnection::~PeerConnection()
 
 bool PeerConnection::build(const ChannelMap &configuration, QString &error)
 {
-    m_pipeline = gst_pipeline_new("peer");
-    gst_object_ref_sink(m_pipeline);
-    m_webrtc = gst_element_factory_make("webrtcbin", "webrtc");
-    if (!m_webrtc) {
+    m_native = std::make_unique<Native>();
+    Native &native = *m_native;
+    native.pipeline.reset(GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new("peer"))));
+    GstElement *webrtcbin = gst_element_factory_make("webrtcbin", "webrtc");
+    if (!webrtcbin) {
         error = QStringLiteral("webrtcbin is not installed");
         return false;
     }
-    gst_object_ref_sink(m_webrtc);
-    gst_bin_add(GST_BIN(m_pipeline), m_webrtc);
+    native.webrtc.reset(GST_ELEMENT(gst_object_ref_sink(webrtcbin)));
+    gst_bin_add(GST_BIN(native.pipeline.get()), webrtcbin);
     // 100 ms of jitter buffer instead of 200: the first remote frame comes
     // sooner, and calls between our peers see little jitter.
-    g_object_set(m_webrtc, "bundle-policy", GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE, "latency", 100, nullptr);
+    g_object_set(webrtcbin, "bundle-policy", GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE, "latency",
+                 guint(kDefaultReceiveLatencyMs), nullptr);
     const IceServerConfig ice = IceServerConfig::fromConfiguration(configuration);
     if (!ice.stunServer.isEmpty())
-        g_object_set(m_webrtc, "stun-server", ice.stunServer.toUtf8().constData(), nullptr);
+        g_object_set(webrtcbin, "stun-server", ice.stunServer.toUtf8().constData(), nullptr);
     for (const QString &turn : ice.turnServers) {
         gboolean added = FALSE;
-        g_signal_emit_by_name(m_webrtc, "add-turn-server", turn.toUtf8().constData(), &added);
+        g_signal_emit_by_name(webrtcbin, "add-turn-server", turn.toUtf8().constData(), &added);
         if (!added)
             qCWarning(lcRtc) << "TURN server refused";  // the URI holds a secret: never logged
     }
 
     m_remote = std::make_shared<PeerRemoteMedia>(m_engine.remoteMixer());
+    m_feedback = std::make_shared<RtcpFeedback>();
     m_remoteStream = std::make_shared<MediaStream>(newId(), nullptr);
-    m_signalContext = new PeerSignalContext{weak_from_this(), m_remote};
-    g_signal_connect(m_webrtc, "on-ice-candidate", G_CALLBACK(PeerSignalContext::onIceCandidate), m_signalContext);
+    native.context = std::make_unique<PeerSignalContext>(PeerSignalContext{weak_from_this(), m_remote});
+    PeerSignalContext *context = native.context.get();
+    g_signal_connect(webrtcbin, "on-ice-candidate", G_CALLBACK(PeerSignalContext::onIceCandidate), context);
     for (const char *signal : {"notify::signaling-state", "notify::connection-state", "notify::ice-connection-state",
                                "notify::ice-gathering-state"})
-        g_signal_connect(m_webrtc, signal, G_CALLBACK(PeerSignalContext::onStateNotify), m_signalContext);
-    g_signal_connect(m_webrtc, "pad-added", G_CALLBACK(PeerSignalContext::onPadAdded), m_signalContext);
+        g_signal_connect(webrtcbin, signal, G_CALLBACK(PeerSignalContext::onStateNotify), context);
+    g_signal_connect(webrtcbin, "pad-added", G_CALLBACK(PeerSignalContext::onPadAdded), context);
+    if (ElementPtr rtpbin{gst_bin_get_by_name(GST_BIN(webrtcbin), "rtpbin")})
+        g_signal_connect(rtpbin.get(), "new-jitterbuffer", G_CALLBACK(PeerSignalContext::onNewJitterBuffer), context);
 
     std::weak_ptr<PeerConnection> weak = weak_from_this();
-    m_watch = std::make_unique<GstBusWatch>(m_pipeline, [weak](const BusEvent &event) {
+    native.watch = std::make_unique<GstBusWatch>(native.pipeline.get(), [weak](const BusEvent &event) {
         auto self = weak.lock();
         if (!self)
             return;
@@ -308,11 +428,20 @@ bool PeerConnection::build(const ChannelMap &configuration, QString &error)
         else if (event.type == BusEvent::Type::Warning)
             qCInfo(lcRtc) << "peer connection warning:" << event.source << event.message;
     });
-    if (gst_element_set_state(m_pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+    if (gst_element_set_state(native.pipeline.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         error = QStringLiteral("the peer connection pipeline could not start");
         return false;
     }
+    QTimer::singleShot(kUnconnectedReportMs, [weak] {
+        if (auto self = weak.lock())
+            self->reportIfUnconnected();
+    });
     return true;
+}
+
+GstElement *PeerConnection::webrtc() const
+{
+    return m_native ? m_native->webrtc.get() : nullptr;
 }
 
 void PeerConnection::ensureOpen() const
@@ -331,43 +460,113 @@ QCoro::Task<> PeerConnection::addTrack(std::shared_ptr<MediaStreamTrack> track, 
             throw std::runtime_error("the track is already sent on this connection");
     }
     const bool video = track->kind() == QLatin1String("video");
+    // After a remote offer the track goes out on the offer's first free m-line
+    // of its kind, in the offer's payload format.
+    SendFormat format = SendFormat::own(video);
+    int mline = -1;
+    if (m_remoteOffered) {
+        mline = claimOfferedMline(track->kind());
+        if (mline < 0)
+            throw std::runtime_error("the offer has no m-line to send this track on");
+        const auto offered = SendFormat::fromOffer(m_remoteMedia[std::size_t(mline)]);
+        if (!offered)
+            throw std::runtime_error("the offer has no codec this engine sends");
+        format = *offered;
+    }
     CapsPtr caps(track->source()->currentCaps());
+    int width = 640;
     int height = 480;
+    int frameRate = 30;
     if (caps && video) {
         GstVideoInfo info;
-        if (gst_video_info_from_caps(&info, caps.get()))
+        if (gst_video_info_from_caps(&info, caps.get())) {
+            width = GST_VIDEO_INFO_WIDTH(&info);
             height = GST_VIDEO_INFO_HEIGHT(&info);
+            if (GST_VIDEO_INFO_FPS_D(&info) > 0 && GST_VIDEO_INFO_FPS_N(&info) > 0)
+                frameRate = std::max(1, GST_VIDEO_INFO_FPS_N(&info) / GST_VIDEO_INFO_FPS_D(&info));
+        }
     }
-    const QString description = video ? videoSendBranch(height) : audioSendBranch();
-    GError *error = nullptr;
-    GstElement *bin = gst_parse_bin_from_description(description.toUtf8().constData(), TRUE, &error);
+    const QString description = video ? videoSendBranch(height, format) : audioSendBranch(format);
+    GError *rawError = nullptr;
+    GstElement *bin = gst_parse_bin_from_description(description.toUtf8().constData(), TRUE, &rawError);
+    GErrorPtr error(rawError);
     if (!bin) {
         const QString message = QString::fromUtf8(error ? error->message : "");
-        g_clear_error(&error);
         throw std::runtime_error(("could not build the send branch: " + message).toStdString());
     }
     auto sender = std::make_unique<Sender>();
     sender->track = track;
-    sender->appsrc = gst_bin_get_by_name(GST_BIN(bin), "src");
+    sender->appsrc.reset(gst_bin_get_by_name(GST_BIN(bin), "src"));
+    sender->encoder.reset(gst_bin_get_by_name(GST_BIN(bin), "encoder"));
+    if (video) {
+        sender->sizeFilter.reset(gst_bin_get_by_name(GST_BIN(bin), "size"));
+        sender->captureWidth = width;
+        sender->captureHeight = height;
+        sender->frameRate = frameRate;
+        sender->rate.emplace(videoCeilingKbps(height));
+        sender->layer = SendLayer::at(0, width, height);
+    }
     if (caps)
-        gst_app_src_set_caps(GST_APP_SRC(sender->appsrc), caps.get());
+        gst_app_src_set_caps(GST_APP_SRC(sender->appsrc.get()), caps.get());
 
-    gst_bin_add(GST_BIN(m_pipeline), bin);
+    GstElement *pipeline = m_native->pipeline.get();
+    gst_bin_add(GST_BIN(pipeline), bin);
     PadPtr src(gst_element_get_static_pad(bin, "src"));
-    PadPtr sink(gst_element_request_pad_simple(m_webrtc, "sink_%u"));
-    if (stream)
-        g_object_set(sink.get(), "msid", stream->id().toUtf8().constData(), nullptr);
-    if (!sink || gst_pad_link(src.get(), sink.get()) != GST_PAD_LINK_OK) {
-        gst_bin_remove(GST_BIN(m_pipeline), bin);
-        gst_object_unref(sender->appsrc);
+    if (mline >= 0) {
+        // The pad named after the m-line takes the transceiver webrtcbin made
+        // for it from the offer; one the offer made receive-only sends too.
+        for (auto &transceiver : transceiversOf(webrtc())) {
+            guint index = G_MAXUINT;
+            GstWebRTCRTPTransceiverDirection direction{};
+            g_object_get(transceiver.get(), "mlineindex", &index, "direction", &direction, nullptr);
+            if (int(index) == mline
+                && (direction == GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_RECVONLY
+                    || direction == GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_INACTIVE))
+                g_object_set(transceiver.get(), "direction", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_SENDRECV, nullptr);
+        }
+    }
+    const QByteArray padName = mline >= 0 ? QByteArray("sink_") + QByteArray::number(mline) : QByteArray("sink_%u");
+    sender->sinkPad.reset(gst_element_request_pad_simple(webrtc(), padName.constData()));
+    if (sender->sinkPad && stream)
+        g_object_set(sender->sinkPad.get(), "msid", stream->id().toUtf8().constData(), nullptr);
+    if (!sender->sinkPad || gst_pad_link(src.get(), sender->sinkPad.get()) != GST_PAD_LINK_OK) {
+        if (sender->sinkPad)
+            gst_element_release_request_pad(webrtc(), sender->sinkPad.get());
+        gst_bin_remove(GST_BIN(pipeline), bin);
         throw std::runtime_error("webrtcbin refused the track");
+    }
+    if (video) {
+        // What the encoder really sends, for the rate controller; read without
+        // webrtcbin's statistics, whose source walk races the RTP threads.
+        auto *counter = new std::shared_ptr<std::atomic<std::uint64_t>>(sender->bytesSent);
+        gst_pad_add_probe(
+            sender->sinkPad.get(), GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+            [](GstPad *, GstPadProbeInfo *info, gpointer data) {
+                auto &bytes = **static_cast<std::shared_ptr<std::atomic<std::uint64_t>> *>(data);
+                if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER)
+                    bytes += gst_buffer_get_size(GST_PAD_PROBE_INFO_BUFFER(info));
+                else
+                    bytes += gst_buffer_list_calculate_size(GST_PAD_PROBE_INFO_BUFFER_LIST(info));
+                return GST_PAD_PROBE_OK;
+            },
+            counter, [](gpointer data) { delete static_cast<std::shared_ptr<std::atomic<std::uint64_t>> *>(data); });
+        // Lost video packets are asked for again (NACK) and resent (RTX).
+        GstWebRTCRTPTransceiver *rawTransceiver = nullptr;
+        g_object_get(sender->sinkPad.get(), "transceiver", &rawTransceiver, nullptr);
+        TransceiverPtr transceiver(rawTransceiver);
+        if (transceiver)
+            g_object_set(transceiver.get(), "do-nack", TRUE, nullptr);
     }
     gst_element_sync_state_with_parent(bin);
 
     // The capture's buffers carry the capture pipeline's times; appsrc stamps
     // them again with this pipeline's running time.
-    GstElement *appsrc = sender->appsrc;
-    sender->sinkId = track->source()->addSink([appsrc](GstBuffer *buffer, GstCaps *bufferCaps) {
+    GstElement *appsrc = sender->appsrc.get();  // lives until the sink is removed
+    auto divisor = sender->frameDivisor;
+    auto counter = std::make_shared<std::uint64_t>(0);  // touched by the one streaming thread only
+    sender->sinkId = track->source()->addSink([appsrc, divisor, counter](GstBuffer *buffer, GstCaps *bufferCaps) {
+        if ((*counter)++ % std::uint64_t(std::max(1, divisor->load())) != 0)
+            return;
         GstBuffer *copy = gst_buffer_copy(buffer);
         GST_BUFFER_PTS(copy) = GST_CLOCK_TIME_NONE;
         GST_BUFFER_DTS(copy) = GST_CLOCK_TIME_NONE;
@@ -376,9 +575,62 @@ QCoro::Task<> PeerConnection::addTrack(std::shared_ptr<MediaStreamTrack> track, 
         gst_sample_unref(sample);
         gst_buffer_unref(copy);
     });
+    sender->mline = mline;
     (video ? m_sendsVideo : m_sendsAudio) = true;
     m_senders.push_back(std::move(sender));
     co_return;
+}
+
+int PeerConnection::claimOfferedMline(const QString &kind) const
+{
+    for (std::size_t i = 0; i < m_remoteMedia.size(); ++i) {
+        const auto &m = m_remoteMedia[i];
+        if (m.kind != kind || m.rejected
+            || (m.direction != QLatin1String("sendrecv") && m.direction != QLatin1String("recvonly")))
+            continue;
+        bool taken = false;
+        for (const auto &sender : m_senders)
+            taken |= sender->mline == int(i);
+        if (!taken)
+            return int(i);
+    }
+    return -1;
+}
+
+void PeerConnection::enableVideoRetransmission()
+{
+    for (auto &transceiver : transceiversOf(webrtc())) {
+        GstWebRTCKind kind = GST_WEBRTC_KIND_UNKNOWN;
+        g_object_get(transceiver.get(), "kind", &kind, nullptr);
+        if (kind == GST_WEBRTC_KIND_VIDEO)
+            g_object_set(transceiver.get(), "do-nack", TRUE, nullptr);
+    }
+}
+
+QCoro::Task<> PeerConnection::waitForSendCaps()
+{
+    auto self = shared_from_this();
+    QElapsedTimer waited;
+    waited.start();
+    while (!m_closed) {
+        std::vector<QString> missing;
+        for (const auto &sender : m_senders) {
+            if (!gst_pad_has_current_caps(sender->sinkPad.get()))
+                missing.push_back(sender->track->kind());
+        }
+        if (missing.empty())
+            co_return;
+        if (waited.elapsed() >= kSendCapsWaitMs) {
+            QStringList kinds(missing.begin(), missing.end());
+            qCWarning(lcRtc) << "no encoded" << kinds.join(QLatin1String(" and ")) << "after" << waited.elapsed()
+                             << "ms: the description goes out without its full codec and ssrc lines";
+            co_return;
+        }
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.start(kSendCapsLookMs);
+        co_await timer;
+    }
 }
 
 void PeerConnection::addReceiveTransceivers(const ChannelMap &constraints)
@@ -390,11 +642,10 @@ void PeerConnection::addReceiveTransceivers(const ChannelMap &constraints)
     };
     auto add = [&](const char *capsText) {
         CapsPtr caps(gst_caps_from_string(capsText));
-        GstWebRTCRTPTransceiver *transceiver = nullptr;
-        g_signal_emit_by_name(m_webrtc, "add-transceiver", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_RECVONLY, caps.get(),
-                              &transceiver);
-        if (transceiver)
-            gst_object_unref(transceiver);
+        GstWebRTCRTPTransceiver *rawTransceiver = nullptr;
+        g_signal_emit_by_name(webrtc(), "add-transceiver", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_RECVONLY, caps.get(),
+                              &rawTransceiver);
+        TransceiverPtr transceiver(rawTransceiver);
     };
     if (wants("offerToReceiveAudio") && !m_sendsAudio && !m_receivesAudio) {
         add(kAudioReceiveCaps);
@@ -419,14 +670,12 @@ std::shared_ptr<PendingResult<PeerConnection::Outcome>> PeerConnection::startOpe
     return pending;
 }
 
-namespace {
-GstPromise *promiseFor(std::weak_ptr<PeerConnection> connection, std::uint64_t id, ReplyKind kind)
+GstPromise *PeerSignalContext::newPromise(std::weak_ptr<PeerConnection> connection, std::uint64_t id,
+                                          PeerConnection::ReplyKind kind)
 {
-    return gst_promise_new_with_change_func(PeerSignalContext::onPromiseReply,
-                                            new PromiseContext{std::move(connection), id, kind},
+    return gst_promise_new_with_change_func(onPromiseReply, new PromiseContext{std::move(connection), id, kind},
                                             [](gpointer p) { delete static_cast<PromiseContext *>(p); });
 }
-}  // namespace
 
 void PeerConnection::finishOperation(std::uint64_t id, Outcome outcome)
 {
@@ -444,20 +693,32 @@ void PeerConnection::failPending(const QString &message)
         pending->fail(message);
 }
 
-QCoro::Task<SessionDescription> PeerConnection::createDescription(const char *signal)
+QCoro::Task<PeerConnection::Outcome> PeerConnection::runPromised(const char *signal, void *argument, ReplyKind kind)
 {
     auto self = shared_from_this();  // alive until the reply, whatever the caller drops
     ensureOpen();
     std::uint64_t id = 0;
     auto pending = startOperation(id);
-    GstPromise *promise = promiseFor(weak_from_this(), id, ReplyKind::Description);
-    g_signal_emit_by_name(m_webrtc, signal, nullptr, promise);
-    gst_promise_unref(promise);  // webrtcbin holds its own reference until it replies
+    PromisePtr promise(PeerSignalContext::newPromise(weak_from_this(), id, kind));
+    g_signal_emit_by_name(webrtc(), signal, argument, promise.get());
+    promise.reset();  // webrtcbin holds its own reference until it replies
     auto waiter = untilDone(pending);
     Outcome outcome = co_await waiter;
     if (!outcome.error.isEmpty())
         throw std::runtime_error(outcome.error.toStdString());
-    co_return *outcome.description;
+    co_return outcome;
+}
+
+QCoro::Task<SessionDescription> PeerConnection::createDescription(const char *signal)
+{
+    auto self = shared_from_this();
+    co_await waitForSendCaps();
+    ensureOpen();
+    enableVideoRetransmission();
+    Outcome outcome = co_await runPromised(signal, nullptr, ReplyKind::Description);
+    SessionDescription description = *outcome.description;
+    description.sdp = completeLocalDescription(description.sdp);
+    co_return description;
 }
 
 QCoro::Task<SessionDescription> PeerConnection::createOffer(ChannelMap constraints)
@@ -485,24 +746,14 @@ QCoro::Task<> PeerConnection::setDescription(const char *signal, SessionDescript
         type = GST_WEBRTC_SDP_TYPE_PRANSWER;
     else
         throw std::runtime_error(("unknown description type: " + description.type).toStdString());
-    GstSDPMessage *sdp = nullptr;
-    gst_sdp_message_new_from_text(description.sdp.toUtf8().constData(), &sdp);
-    if (!sdp || gst_sdp_message_medias_len(sdp) == 0) {
-        if (sdp)
-            gst_sdp_message_free(sdp);
+    GstSDPMessage *rawSdp = nullptr;
+    gst_sdp_message_new_from_text(description.sdp.toUtf8().constData(), &rawSdp);
+    SdpMessagePtr sdp(rawSdp);
+    if (!sdp || gst_sdp_message_medias_len(sdp.get()) == 0)
         throw std::runtime_error("the session description is not valid SDP");
-    }
-    GstWebRTCSessionDescription *native = gst_webrtc_session_description_new(type, sdp);
-    std::uint64_t id = 0;
-    auto pending = startOperation(id);
-    GstPromise *promise = promiseFor(weak_from_this(), id, ReplyKind::Plain);
-    g_signal_emit_by_name(m_webrtc, signal, native, promise);
-    gst_promise_unref(promise);  // webrtcbin holds its own reference until it replies
-    gst_webrtc_session_description_free(native);
-    auto waiter = untilDone(pending);
-    Outcome outcome = co_await waiter;
-    if (!outcome.error.isEmpty())
-        throw std::runtime_error(outcome.error.toStdString());
+    // The description takes the SDP message; webrtcbin copies what it keeps.
+    SessionDescriptionPtr native(gst_webrtc_session_description_new(type, sdp.release()));
+    co_await runPromised(signal, native.get(), ReplyKind::Plain);
 }
 
 QCoro::Task<> PeerConnection::setLocalDescription(SessionDescription description)
@@ -525,6 +776,8 @@ QCoro::Task<> PeerConnection::setRemoteDescription(SessionDescription descriptio
     m_remoteMids.clear();
     for (const auto &m : media)
         m_remoteMids.push_back(m.mid);
+    m_remoteMedia = media;
+    m_remoteOffered = description.type == QLatin1String("offer");
     m_hasRemoteDescription = true;
     // Remote tracks are announced when the description says media will come,
     // as browsers do; frames follow once the connection is up.
@@ -561,26 +814,24 @@ std::optional<SessionDescription> PeerConnection::localDescription() const
 {
     if (m_closed)
         return std::nullopt;
-    GstWebRTCSessionDescription *description = nullptr;
-    g_object_get(m_webrtc, "local-description", &description, nullptr);
+    GstWebRTCSessionDescription *raw = nullptr;
+    g_object_get(webrtc(), "local-description", &raw, nullptr);
+    SessionDescriptionPtr description(raw);
     if (!description)
         return std::nullopt;
-    SessionDescription out = toDescription(description);
-    gst_webrtc_session_description_free(description);
-    return out;
+    return toDescription(description.get());
 }
 
 std::optional<SessionDescription> PeerConnection::remoteDescription() const
 {
     if (m_closed)
         return std::nullopt;
-    GstWebRTCSessionDescription *description = nullptr;
-    g_object_get(m_webrtc, "remote-description", &description, nullptr);
+    GstWebRTCSessionDescription *raw = nullptr;
+    g_object_get(webrtc(), "remote-description", &raw, nullptr);
+    SessionDescriptionPtr description(raw);
     if (!description)
         return std::nullopt;
-    SessionDescription out = toDescription(description);
-    gst_webrtc_session_description_free(description);
-    return out;
+    return toDescription(description.get());
 }
 
 QCoro::Task<> PeerConnection::addCandidate(IceCandidate candidate)
@@ -612,22 +863,14 @@ void PeerConnection::addCandidateNow(const IceCandidate &candidate)
     QString text = candidate.candidate.trimmed();
     if (text.startsWith(QLatin1String("a=")))
         text = text.mid(2);
-    g_signal_emit_by_name(m_webrtc, "add-ice-candidate", guint(index), text.toUtf8().constData());
+    g_signal_emit_by_name(webrtc(), "add-ice-candidate", guint(index), text.toUtf8().constData());
+    ++m_candidatesReceived;
 }
 
 QCoro::Task<std::vector<RtcStatsReport>> PeerConnection::getStats()
 {
     auto self = shared_from_this();
-    ensureOpen();
-    std::uint64_t id = 0;
-    auto pending = startOperation(id);
-    GstPromise *promise = promiseFor(weak_from_this(), id, ReplyKind::Stats);
-    g_signal_emit_by_name(m_webrtc, "get-stats", nullptr, promise);
-    gst_promise_unref(promise);  // webrtcbin holds its own reference until it replies
-    auto waiter = untilDone(pending);
-    Outcome outcome = co_await waiter;
-    if (!outcome.error.isEmpty())
-        throw std::runtime_error(outcome.error.toStdString());
+    Outcome outcome = co_await runPromised("get-stats", nullptr, ReplyKind::Stats);
     // webrtcbin counts no frames and mislabels kinds under bundle: the engine's
     // own decoded-frame count is the video report that matters.
     bool receivesVideo = false;
@@ -650,9 +893,29 @@ std::uint64_t PeerConnection::framesDecoded() const
     return m_remote->framesDecoded;
 }
 
+void PeerConnection::reportIfUnconnected() const
+{
+    if (m_closed || m_connectionState == PeerConnectionState::Connected)
+        return;
+    UnconnectedReport report;
+    report.afterSeconds = kUnconnectedReportMs / 1000;
+    report.local = localDescription();
+    report.remote = remoteDescription();
+    report.signaling = m_signalingState;
+    report.connection = m_connectionState;
+    report.ice = m_iceConnectionState;
+    report.gathering = m_iceGatheringState;
+    report.candidatesGathered = m_candidatesGathered;
+    report.candidatesReceived = m_candidatesReceived;
+    qCWarning(lcRtc).noquote() << "peer connection" << report.line();
+}
+
 void PeerConnection::handleIceCandidate(int mline, const QString &candidate)
 {
-    if (m_closed || !m_onIceCandidate)
+    if (m_closed)
+        return;
+    ++m_candidatesGathered;
+    if (!m_onIceCandidate)
         return;
     IceCandidate out{candidate, std::nullopt, mline};
     if (mline >= 0 && std::size_t(mline) < m_localMids.size())
@@ -665,8 +928,159 @@ void PeerConnection::setConnectionState(PeerConnectionState state)
     if (state == m_connectionState)
         return;
     m_connectionState = state;
+    if (state == PeerConnectionState::Connected && !m_adapting) {
+        m_adapting = true;
+        watchReports();
+        scheduleAdaptation();
+    }
     if (m_onConnectionState)
         m_onConnectionState(state);
+}
+
+namespace {
+
+// RTCP of the session, on its threads: into the connection's feedback record.
+void onReceivingRtcp(GObject *, GstBuffer *buffer, gpointer data)
+{
+    static_cast<RtcpFeedback *>(data)->onReceived(buffer);
+}
+gboolean onSendingRtcp(GObject *, GstBuffer *buffer, gboolean, gpointer data)
+{
+    static_cast<RtcpFeedback *>(data)->onSending(buffer);
+    return FALSE;
+}
+
+}  // namespace
+
+void PeerConnection::watchReports()
+{
+    ElementPtr rtpbin(gst_bin_get_by_name(GST_BIN(webrtc()), "rtpbin"));
+    if (!rtpbin)
+        return;
+    // Receiver reports twice a second instead of every five: the rate follows
+    // the path only as fast as they come. With bundle every stream is in session 0.
+    GstElement *rawSession = nullptr;
+    g_signal_emit_by_name(rtpbin.get(), "get-session", guint(0), &rawSession);
+    ElementPtr session(rawSession);
+    if (session && g_object_class_find_property(G_OBJECT_GET_CLASS(session.get()), "rtcp-min-interval"))
+        g_object_set(session.get(), "rtcp-min-interval", guint64(kReportIntervalMs) * GST_MSECOND, nullptr);
+    GObject *rawInternal = nullptr;
+    g_signal_emit_by_name(rtpbin.get(), "get-internal-session", guint(0), &rawInternal);
+    std::unique_ptr<GObject, void (*)(gpointer)> internal(rawInternal, g_object_unref);
+    if (!internal)
+        return;
+    m_native->feedback = m_feedback;
+    g_signal_connect(internal.get(), "on-receiving-rtcp", G_CALLBACK(onReceivingRtcp), m_feedback.get());
+    g_signal_connect(internal.get(), "on-sending-rtcp", G_CALLBACK(onSendingRtcp), m_feedback.get());
+}
+
+void PeerConnection::scheduleAdaptation()
+{
+    std::weak_ptr<PeerConnection> weak = weak_from_this();
+    QTimer::singleShot(kAdaptIntervalMs, [weak] {
+        auto self = weak.lock();
+        if (!self || self->m_closed)
+            return;
+        self->adapt();
+        self->scheduleAdaptation();
+    });
+}
+
+namespace {
+
+std::optional<std::int64_t> ssrcOf(GstPad *pad)
+{
+    CapsPtr caps(pad ? gst_pad_get_current_caps(pad) : nullptr);
+    guint ssrc = 0;
+    if (!caps || !gst_structure_get_uint(gst_caps_get_structure(caps.get(), 0), "ssrc", &ssrc))
+        return std::nullopt;
+    return std::int64_t(ssrc);
+}
+
+}  // namespace
+
+void PeerConnection::adapt()
+{
+    const qint64 nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now().time_since_epoch())
+                             .count();
+    // Loss and round trip are the path's: any of our streams' reports tells them.
+    std::optional<RtcpFeedback::Block> newest;
+    for (const auto &sender : m_senders) {
+        const auto ssrc = ssrcOf(sender->sinkPad.get());
+        const auto block = ssrc ? m_feedback->latest(std::uint32_t(*ssrc)) : std::nullopt;
+        if (block && (!newest || block->serial > newest->serial))
+            newest = block;
+    }
+    for (const auto &sender : m_senders) {
+        if (!sender->rate)
+            continue;
+        const auto ssrc = ssrcOf(sender->sinkPad.get());
+        if (!ssrc)
+            continue;
+        const auto bytes = std::int64_t(sender->bytesSent->load());
+        const auto own = m_feedback->latest(std::uint32_t(*ssrc));
+        const auto report = own && own->serial > sender->lastSerial ? own : newest;
+        if (!report || report->serial <= sender->lastSerial) {
+            // Nothing new: on a path that swallows our reports, back off.
+            if (++sender->looksWithoutReport >= kLooksWithoutReport) {
+                applyRate(*sender, sender->rate->withoutReports());
+            }
+            continue;
+        }
+        sender->looksWithoutReport = 0;
+        double sentKbps = -1;
+        if (sender->lastBytesSent >= 0 && nowMs > sender->lastBytesMs)
+            sentKbps = double(bytes - sender->lastBytesSent) * 8.0 / double(nowMs - sender->lastBytesMs);
+        sender->lastSerial = report->serial;
+        sender->lastBytesSent = bytes;
+        sender->lastBytesMs = nowMs;
+        applyRate(*sender, sender->rate->update({report->lossFraction, report->roundTripMs, sentKbps}));
+    }
+    if (!newest)
+        return;
+    for (const auto &sender : m_senders) {
+        if (!sender->rate && sender->encoder)
+            g_object_set(sender->encoder.get(), "packet-loss-percentage", gint(std::lround(newest->lossFraction * 100)),
+                         nullptr);
+    }
+    if (newest->roundTripMs >= 0) {
+        // Retransmissions arrive a round trip after the loss: the jitter buffer
+        // waits that long (and then some for jitter) before it gives a packet up.
+        const int latency = std::clamp(int(newest->roundTripMs * 1.2) + 40, kMinReceiveLatencyMs, kMaxReceiveLatencyMs);
+        if (std::abs(latency - m_receiveLatencyMs) >= kReceiveLatencyStepMs) {
+            m_receiveLatencyMs = latency;
+            g_object_set(webrtc(), "latency", guint(latency), nullptr);
+        }
+    }
+}
+
+void PeerConnection::applyRate(Sender &sender, int targetKbps)
+{
+    if (sender.encoder)
+        g_object_set(sender.encoder.get(), "bitrate", guint(targetKbps), nullptr);
+    const SendLayer layer = SendLayer::forBitrate(targetKbps, sender.captureWidth, sender.captureHeight,
+                                                  sender.frameRate, sender.layer.step);
+    if (layer.step == sender.layer.step)
+        return;
+    qCInfo(lcRtc) << "video sent at" << layer.width << "x" << layer.height << "every" << layer.frameDivisor
+                  << "frame(s) for" << targetKbps << "kbit/s";
+    sender.layer = layer;
+    sender.frameDivisor->store(layer.frameDivisor);
+    CapsPtr size(gst_caps_new_simple("video/x-raw", "width", G_TYPE_INT, layer.width, "height", G_TYPE_INT,
+                                     layer.height, nullptr));
+    if (sender.sizeFilter)
+        g_object_set(sender.sizeFilter.get(), "caps", size.get(), nullptr);
+}
+
+std::optional<PeerConnection::VideoSendState> PeerConnection::videoSendState() const
+{
+    for (const auto &sender : m_senders) {
+        if (sender->rate)
+            return VideoSendState{sender->rate->targetKbps(), sender->layer.width, sender->layer.height,
+                                  sender->layer.frameDivisor, m_receiveLatencyMs};
+    }
+    return std::nullopt;
 }
 
 void PeerConnection::handleStateChange(const char *property, int value)
@@ -720,33 +1134,21 @@ void PeerConnection::beginClose(std::function<void()> done)
     failPending(QStringLiteral("the peer connection was closed"));
     // Removing a sink waits for a buffer in flight, so nothing is pushed into
     // an appsrc that is going away.
-    std::vector<GstElement *> appsrcs;
+    std::shared_ptr<Native> native(std::move(m_native));
     for (const auto &sender : m_senders) {
         sender->track->source()->removeSink(sender->sinkId);
-        appsrcs.push_back(sender->appsrc);
+        if (native)
+            native->appsrcs.push_back(std::move(sender->appsrc));
     }
     m_senders.clear();
     if (m_remote)
         m_remote->close();
-    GstElement *pipeline = std::exchange(m_pipeline, nullptr);
-    GstElement *webrtc = std::exchange(m_webrtc, nullptr);
-    PeerSignalContext *context = std::exchange(m_signalContext, nullptr);
-    if (webrtc && context)
-        g_signal_handlers_disconnect_by_data(webrtc, context);
-    std::shared_ptr<GstBusWatch> watch(std::move(m_watch));
+    if (native && native->webrtc && native->context)
+        g_signal_handlers_disconnect_by_data(native->webrtc.get(), native->context.get());
     m_engine.tearDown(
-        [pipeline, webrtc, context, watch, appsrcs] {
-            if (pipeline)
-                gst_element_set_state(pipeline, GST_STATE_NULL);
-            if (watch)
-                watch->stop();
-            for (GstElement *appsrc : appsrcs)
-                gst_object_unref(appsrc);
-            if (webrtc)
-                gst_object_unref(webrtc);
-            if (pipeline)
-                gst_object_unref(pipeline);
-            delete context;
+        [native] {
+            if (native)
+                native->release();
         },
         done ? std::move(done) : std::function<void()>([] {}));
 }

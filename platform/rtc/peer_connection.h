@@ -14,17 +14,19 @@
 #include "platform/platform_export.h"
 #include "platform/rtc/rtc_states.h"
 #include "platform/rtc/rtc_stats_report.h"
+#include "platform/rtc/sdp_media.h"
 #include "platform/rtc/session_description.h"
 
 typedef struct _GstElement GstElement;
 
 namespace velmarine::rtc {
 
-class GstBusWatch;
 class MediaStream;
 class MediaStreamTrack;
+class RtcpFeedback;
 class RtcEngine;
 struct PeerSignalContext;
+struct PromiseContext;
 struct PeerRemoteMedia;
 template<typename T>
 class PendingResult;
@@ -79,6 +81,18 @@ public:
 
     // Remote video frames decoded so far.
     std::uint64_t framesDecoded() const;
+
+    // What the connection sends of its video as the path allows, and how long
+    // it buffers what it receives; none without a video track.
+    struct VideoSendState
+    {
+        int targetKbps = 0;
+        int width = 0;
+        int height = 0;
+        int frameDivisor = 1;  // one frame sent in this many
+        int receiveLatencyMs = 0;
+    };
+    std::optional<VideoSendState> videoSendState() const;
     std::shared_ptr<MediaStream> remoteStream() const { return m_remoteStream; }
 
     void setOnIceCandidate(std::function<void(const IceCandidate &)> handler) { m_onIceCandidate = std::move(handler); }
@@ -106,39 +120,63 @@ public:
     void handleBusError(const QString &message);
 
 private:
+    struct Native;
     struct Sender;
     struct Outcome;
+    enum class ReplyKind;
     explicit PeerConnection(RtcEngine &engine);
     bool build(const channels::ChannelMap &configuration, QString &error);
+    GstElement *webrtc() const;
+    // Starts a webrtcbin action that replies through a promise, awaits the reply
+    // on the UI thread and throws the engine's error.
+    QCoro::Task<Outcome> runPromised(const char *signal, void *argument, ReplyKind kind);
     QCoro::Task<SessionDescription> createDescription(const char *signal);
     QCoro::Task<> setDescription(const char *signal, SessionDescription description);
     std::shared_ptr<PendingResult<Outcome>> startOperation(std::uint64_t &id);
     void addReceiveTransceivers(const channels::ChannelMap &constraints);
+    // The remote offer's first m-line of this kind that may carry our media and
+    // has no sender yet; -1 when none.
+    int claimOfferedMline(const QString &kind) const;
+    void enableVideoRetransmission();
+    // Until every send pad has caps, bounded by a few seconds.
+    QCoro::Task<> waitForSendCaps();
     void addCandidateNow(const IceCandidate &candidate);
     void failPending(const QString &message);
     void ensureOpen() const;
     void finishOperation(std::uint64_t id, Outcome outcome);
     void beginClose(std::function<void()> done);
     void setConnectionState(PeerConnectionState state);
+    // Every second while connected: receiver reports in, bitrate, picture size,
+    // audio error correction and receive buffer out.
+    void watchReports();
+    void scheduleAdaptation();
+    void adapt();
+    void applyRate(Sender &sender, int targetKbps);
+    // One log line on why a connection made a while ago is still not connected.
+    void reportIfUnconnected() const;
 
     RtcEngine &m_engine;
-    GstElement *m_pipeline = nullptr;
-    GstElement *m_webrtc = nullptr;
-    std::unique_ptr<GstBusWatch> m_watch;
-    PeerSignalContext *m_signalContext = nullptr;  // freed after the pipeline is gone
+    std::unique_ptr<Native> m_native;  // the pipeline; gone once closed
     std::shared_ptr<PeerRemoteMedia> m_remote;
+    std::shared_ptr<RtcpFeedback> m_feedback;
     std::shared_ptr<MediaStream> m_remoteStream;
     std::map<int, std::shared_ptr<MediaStreamTrack>> m_remoteTracks;  // by m-line
     std::vector<std::unique_ptr<Sender>> m_senders;
     std::vector<QString> m_localMids;
     std::vector<QString> m_remoteMids;
+    std::vector<SdpMedia> m_remoteMedia;
     std::vector<IceCandidate> m_queuedCandidates;
     bool m_hasRemoteDescription = false;
+    bool m_remoteOffered = false;  // the remote description is an offer: tracks answer its m-lines
     bool m_sendsAudio = false;
     bool m_sendsVideo = false;
     bool m_receivesAudio = false;
     bool m_receivesVideo = false;
     bool m_closed = false;
+    bool m_adapting = false;
+    int m_receiveLatencyMs = 100;
+    int m_candidatesGathered = 0;
+    int m_candidatesReceived = 0;
     std::uint64_t m_nextOperation = 1;
     std::map<std::uint64_t, std::shared_ptr<PendingResult<Outcome>>> m_pending;
 
@@ -155,6 +193,7 @@ private:
     std::function<void(IceGatheringState)> m_onIceGatheringState;
 
     friend struct PeerSignalContext;
+    friend struct PromiseContext;
 };
 
 }  // namespace velmarine::rtc

@@ -27,7 +27,7 @@ constexpr const char *kRequiredElements[] = {
     "webrtcbin",    "nicesrc",      "nicesink",      "dtlssrtpenc",  "dtlssrtpdec",  "rtpbin",       "x264enc",
     "rtph264pay",   "rtph264depay", "h264parse",     "avdec_h264",   "opusenc",      "opusdec",      "rtpopuspay",
     "rtpopusdepay", "appsrc",       "appsink",       "videotestsrc", "audiotestsrc", "videoconvert", "videoscale",
-    "videorate",    "audioconvert", "audioresample", "queue",        "capsfilter",
+    "videorate",    "audioconvert", "audioresample", "queue",        "capsfilter",   "capssetter",
 };
 
 QStringList findMissingPlugins()

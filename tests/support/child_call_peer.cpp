@@ -11,9 +11,12 @@ using namespace std::chrono_literals;
 ChildCallPeer::ChildCallPeer(std::shared_ptr<rtc::MediaStream> stream, Options options)
     : m_peer(&m_process, std::move(stream))
 {
-    m_process.setProgram(QStringLiteral(VELMARINE_RTC_PEER));
-    m_process.setArguments({"--tone", QString::number(options.toneHz), "--width", QString::number(options.width),
-                            "--height", QString::number(options.height), "--fps", QString::number(options.fps)});
+    QStringList command{QStringLiteral(VELMARINE_RTC_PEER), "--tone",   QString::number(options.toneHz), "--width",
+                        QString::number(options.width),     "--height", QString::number(options.height), "--fps",
+                        QString::number(options.fps)};
+    command = options.launcher + command;
+    m_process.setProgram(command.takeFirst());
+    m_process.setArguments(command);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &m_peer,
                      [this] { m_peer.receive(m_process.readAllStandardOutput()); });

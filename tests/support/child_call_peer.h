@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 #include <QCoroTask>
 
@@ -25,13 +26,16 @@ namespace velmarine::testing {
 class ChildCallPeer
 {
 public:
-    // The child's synthetic microphone and camera.
+    // The child's synthetic microphone and camera, and what runs it.
     struct Options
     {
         double toneHz = 880;
         int width = 320;
         int height = 240;
         int fps = 30;
+        // A command that runs the child for us, with its arguments (the link
+        // shaper, which puts it in a namespace of its own); empty: none.
+        QStringList launcher;
     };
 
     // Starts the child; this side's call sends `stream`.

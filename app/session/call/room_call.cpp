@@ -90,7 +90,49 @@ QCoro::Task<> RoomCall::connect()
     }
     if (m_stopped)
         co_return;
+    co_await meetQuietPeers();
+    if (m_stopped)
+        co_return;
     startTimers();
+}
+
+QCoro::Task<> RoomCall::meetQuietPeers()
+{
+    const auto self = shared_from_this();
+    RoomReply reply;
+    try {
+        reply = co_await m_edge->snapshot(m_roomCode);
+    } catch (...) {
+        co_return;  // the polls and announcements still find whoever is active
+    }
+    // A participant already connected to others no longer announces itself:
+    // its last PEER_JOIN, however old, is the only sign of it. Each sender's
+    // last join counts unless the sender left after it.
+    std::map<QString, SignalMessage> joins;
+    for (const QJsonValue &item : reply.items) {
+        auto message = item.isObject() ? SignalMessage::fromJson(item.toObject()) : std::nullopt;
+        if (!message || message->senderId == m_ownPeerId
+            || (m_ignoredSenders && m_ignoredSenders->contains(message->senderId)))
+            continue;
+        if (message->kind() == SignalType::peerJoin)
+            joins[message->senderId] = *message;
+        else if (message->kind() == SignalType::peerLeave)
+            joins.erase(message->senderId);
+    }
+    for (auto &[sender, join] : joins) {
+        if (m_stopped)
+            co_return;
+        if (join.id) {
+            if (m_seenIds.contains(*join.id))
+                continue;
+            m_seenIds.insert(*join.id);  // the first poll may bring it again
+        }
+        try {
+            co_await dispatch(std::move(join));
+        } catch (...) {
+            // As for any message: the room repeats what matters.
+        }
+    }
 }
 
 void RoomCall::startTimers()
@@ -211,6 +253,7 @@ QCoro::Task<> RoomCall::dispatch(SignalMessage message)
     const bool forMe = message.targetId == m_ownPeerId;
     switch (kind) {
     case SignalType::peerJoin:
+        answerJoinIfQuiet(sender);
         co_await m_peers->handleJoin(std::move(message));
         break;
     case SignalType::webrtcOffer:
@@ -368,6 +411,21 @@ void RoomCall::notePresence()
             m_lastSeenMs[peer] = now;
     }
     m_linkedPeers = linked;
+}
+
+void RoomCall::answerJoinIfQuiet(const QString &sender)
+{
+    // A newcomer whose id sorts lower must offer, but it only offers to peers
+    // it hears announce, and a call connected with video has stopped
+    // announcing: one PEER_JOIN at once lets it meet this call.
+    if (m_stopped || !peerIdSortsLower(sender, m_ownPeerId) || m_peers->link(sender))
+        return;
+    for (const PeerLinkState &link : m_peers->links()) {
+        if (link.connectedWithVideo()) {
+            announceJoin();
+            return;
+        }
+    }
 }
 
 void RoomCall::announceIfNeeded()

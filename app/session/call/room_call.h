@@ -130,6 +130,10 @@ private:
     void startTimers();
     void sendDetached(SignalMessage message);
     void announceIfNeeded();
+    // A newcomer may meet the room's quiet participants only through their old
+    // joins (at connect), or through a join of ours in reply to its own.
+    QCoro::Task<> meetQuietPeers();
+    void answerJoinIfQuiet(const QString &sender);
     bool needsAnnounce();
     void notePresence();
 

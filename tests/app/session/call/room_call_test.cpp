@@ -72,6 +72,12 @@ protected:
             return iceDown ? ScriptedHttpClient::reply(503, "{}", date) : ScriptedHttpClient::reply(200, iceBody, date);
         if (request.method == "POST")
             return ScriptedHttpClient::reply(200, R"({"ok":true})", date);
+        if (!request.url.query().contains(QLatin1String("since="))) {
+            // The room's snapshot, read once as the call connects.
+            return snapshotDown
+                ? ScriptedHttpClient::refused()
+                : ScriptedHttpClient::reply(200, QJsonDocument(QJsonObject{{"signals", snapshot}}).toJson(), date);
+        }
         const QByteArray body = QJsonDocument(QJsonObject{{"signals", nextPoll}}).toJson();
         nextPoll = {};
         return ScriptedHttpClient::reply(pollStatus, body, date);
@@ -116,7 +122,17 @@ protected:
         return out;
     }
 
-    int roomPolls() const { return http->countGets(QStringLiteral("/api/room/") + kRoom); }
+    // Polls only: the snapshot read at connect has no cursor.
+    int roomPolls() const
+    {
+        int count = 0;
+        for (const auto &request : http->requests()) {
+            if (request.method == "GET" && request.url.path().endsWith(QStringLiteral("/api/room/") + kRoom)
+                && request.url.query().contains(QLatin1String("since=")))
+                ++count;
+        }
+        return count;
+    }
 
     std::shared_ptr<ManualCallClock> clock = std::make_shared<ManualCallClock>(kEdgeStart);
     std::shared_ptr<ScriptedHttpClient> http;
@@ -128,6 +144,8 @@ protected:
     qint64 edgeAheadMs = 0;
     int pollStatus = 200;
     QJsonArray nextPoll;
+    QJsonArray snapshot;
+    bool snapshotDown = false;
     QByteArray iceBody = R"({"iceServers":[{"urls":["stun:127.0.0.1:3478"]}],"provider":"test"})";
 
     std::vector<bool> onlineReports;
@@ -510,6 +528,71 @@ TEST_P(RoomCallSkewTest, CountsTheStartInTheEdgesTimeWhenTheClocksDisagree)
 
 INSTANTIATE_TEST_SUITE_P(Clocks, RoomCallSkewTest,
                          ::testing::Values(Skew{20000, true}, Skew{-20000, true}, Skew{1500, false}, Skew{0, false}));
+
+}  // namespace
+}  // namespace velmarine::session
+
+namespace velmarine::session {
+namespace {
+
+const QString kLowestPeer = QStringLiteral("peer_~0000000");
+const QString kHighestPeer = QStringLiteral("peer_~zzzzzzz");
+
+TEST_F(RoomCallTest, ANewcomerMeetsQuietPeersThroughTheSnapshotsJoins)
+{
+    // Long before this call: B and C joined, C left again; a join of this
+    // session's earlier call is there too.
+    const qint64 longAgo = kEdgeStart - 5 * 60 * 1000;
+    const QJsonObject joinB = incoming(
+        "PEER_JOIN", kPeerB, longAgo,
+        QJsonObject{{"id", "b-join"}, {"slotIndex", 1}, {"participant", QJsonObject{{"name", "Bo"}}}});
+    ownPeerIds->insert(QStringLiteral("peer_~earlier"));
+    snapshot = QJsonArray{joinB, incoming("PEER_JOIN", kPeerC, longAgo + 1, QJsonObject{{"id", "c-join"}}),
+                          incoming("WEBRTC_ICE", kPeerB, longAgo + 2, QJsonObject{{"id", "b-ice"}}),
+                          incoming("PEER_LEAVE", kPeerC, longAgo + 3, QJsonObject{{"id", "c-leave"}}),
+                          incoming("PEER_JOIN", "peer_~earlier", longAgo + 4, QJsonObject{{"id", "old-self"}})};
+    nextPoll = QJsonArray{joinB};  // a join recent enough for the poll too is handled once
+    const auto call = connectedCall();
+    EXPECT_EQ(links->sendersOf("join"), QStringList{kPeerB});
+    ASSERT_EQ(participants.size(), 1u);
+    EXPECT_EQ(std::get<2>(participants.front()), kPeerB);
+
+    // Without a snapshot the call still starts.
+    snapshotDown = true;
+    const auto second = connectedCall();
+    EXPECT_FALSE(second->isStopped());
+    EXPECT_EQ(roomPolls(), 2) << "each call polled once at start";
+}
+
+TEST_F(RoomCallTest, AQuietConnectedCallAnswersAJoinFromALowerPeerItHasNoLinkWith)
+{
+    struct Case
+    {
+        const char *what;
+        QString sender;
+        bool linkedToSender;
+        bool quiet;  // connected with video to someone, so no longer announcing
+        std::size_t answers;
+    };
+    const std::vector<Case> cases = {
+        {"a lower newcomer without a link is answered at once", kLowestPeer, false, true, 1},
+        {"a higher newcomer gets an offer instead", kHighestPeer, false, true, 0},
+        {"a lower peer with a link already has what it needs", kLowestPeer, true, true, 0},
+        {"a call still announcing needs no extra join", kLowestPeer, false, false, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto call = connectedCall();
+        clock->advance(450ms);
+        links->setLink({kPeerB, 1, c.quiet, c.quiet, rtc::PeerConnectionState::Connected});
+        if (c.linkedToSender)
+            links->setLink({c.sender, 2, false, false, rtc::PeerConnectionState::Connecting});
+        const std::size_t before = posted("PEER_JOIN").size();
+        blockingWait(call->handleSignal(parsed(incoming("PEER_JOIN", c.sender, 0))));
+        EXPECT_EQ(posted("PEER_JOIN").size() - before, c.answers);
+        blockingWait(call->stop());
+    }
+}
 
 }  // namespace
 }  // namespace velmarine::session

@@ -1,0 +1,88 @@
+#include "platform/rtc/rtcp_feedback.h"
+
+#include <gst/rtp/gstrtcpbuffer.h>
+
+namespace velmarine::rtc {
+
+namespace {
+// Sender reports go out about once a second: this covers the longest round trip.
+constexpr std::size_t kSentReportsKept = 32;
+constexpr auto kRoundTripKept = std::chrono::seconds(10);
+}  // namespace
+
+void RtcpFeedback::onSending(GstBuffer *rtcp, Clock::time_point now)
+{
+    GstRTCPBuffer buffer = GST_RTCP_BUFFER_INIT;
+    if (!gst_rtcp_buffer_map(rtcp, GST_MAP_READ, &buffer))
+        return;
+    GstRTCPPacket packet;
+    for (bool more = gst_rtcp_buffer_get_first_packet(&buffer, &packet); more;
+         more = gst_rtcp_packet_move_to_next(&packet)) {
+        if (gst_rtcp_packet_get_type(&packet) != GST_RTCP_TYPE_SR)
+            continue;
+        guint32 ssrc = 0, rtpTime = 0, packets = 0, octets = 0;
+        guint64 ntp = 0;
+        gst_rtcp_packet_sr_get_sender_info(&packet, &ssrc, &ntp, &rtpTime, &packets, &octets);
+        std::lock_guard lock(m_mutex);
+        m_sentReports.emplace_back(std::uint32_t((ntp >> 16) & 0xffffffffu), now);
+        while (m_sentReports.size() > kSentReportsKept)
+            m_sentReports.pop_front();
+    }
+    gst_rtcp_buffer_unmap(&buffer);
+}
+
+void RtcpFeedback::onReceived(GstBuffer *rtcp, Clock::time_point now)
+{
+    GstRTCPBuffer buffer = GST_RTCP_BUFFER_INIT;
+    if (!gst_rtcp_buffer_map(rtcp, GST_MAP_READ, &buffer))
+        return;
+    GstRTCPPacket packet;
+    for (bool more = gst_rtcp_buffer_get_first_packet(&buffer, &packet); more;
+         more = gst_rtcp_packet_move_to_next(&packet)) {
+        const GstRTCPType type = gst_rtcp_packet_get_type(&packet);
+        if (type != GST_RTCP_TYPE_SR && type != GST_RTCP_TYPE_RR)
+            continue;
+        const guint count = gst_rtcp_packet_get_rb_count(&packet);
+        for (guint i = 0; i < count; ++i) {
+            guint32 ssrc = 0, highest = 0, jitter = 0, lsr = 0, dlsr = 0;
+            guint8 fraction = 0;
+            gint32 lost = 0;
+            gst_rtcp_packet_get_rb(&packet, i, &ssrc, &fraction, &lost, &highest, &jitter, &lsr, &dlsr);
+            std::lock_guard lock(m_mutex);
+            Block block;
+            block.lossFraction = fraction / 256.0;
+            block.cumulativeLost = lost;
+            block.serial = ++m_serial;
+            if (lsr != 0) {
+                for (const auto &[sentLsr, sentAt] : m_sentReports) {
+                    if (sentLsr != lsr)
+                        continue;
+                    // DLSR is in 1/65536 s: how long the far end held the report.
+                    const double held = dlsr / 65.536;
+                    const double elapsed = std::chrono::duration<double, std::milli>(now - sentAt).count();
+                    if (elapsed >= held) {
+                        m_roundTripMs = elapsed - held;
+                        m_roundTripAt = now;
+                    }
+                }
+            }
+            // The round trip is the path's: a block about a stream that sent
+            // no sender report yet carries the last one measured.
+            if (m_roundTripMs >= 0 && now - m_roundTripAt < kRoundTripKept)
+                block.roundTripMs = m_roundTripMs;
+            m_blocks[ssrc] = block;
+        }
+    }
+    gst_rtcp_buffer_unmap(&buffer);
+}
+
+std::optional<RtcpFeedback::Block> RtcpFeedback::latest(std::uint32_t ssrc) const
+{
+    std::lock_guard lock(m_mutex);
+    auto it = m_blocks.find(ssrc);
+    if (it == m_blocks.end())
+        return std::nullopt;
+    return it->second;
+}
+
+}  // namespace velmarine::rtc

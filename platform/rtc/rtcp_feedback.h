@@ -1,0 +1,51 @@
+#pragma once
+
+#include <gst/gst.h>
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
+
+namespace velmarine::rtc {
+
+// The receiver reports the far end sends about our streams, read off the RTCP
+// as it arrives. webrtcbin's statistics keep only the last report block of
+// each remote source (audio and video overwrite each other), and its round
+// trip is computed against a clock base that drifts from ours, so the rate
+// controller reads this instead: loss per stream as reported, and the round
+// trip measured from when we sent the sender report the block refers to.
+// Fed on the RTCP threads; read on the UI thread.
+class RtcpFeedback
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    struct Block
+    {
+        double lossFraction = 0;  // over the far end's last interval
+        std::int64_t cumulativeLost = 0;
+        double roundTripMs = -1;   // -1 when the block named no sender report of ours
+        std::uint64_t serial = 0;  // rises with every block received for the stream
+    };
+
+    // One RTCP compound packet we are about to send / have received.
+    void onSending(GstBuffer *rtcp, Clock::time_point now = Clock::now());
+    void onReceived(GstBuffer *rtcp, Clock::time_point now = Clock::now());
+
+    // The latest block about one of our streams.
+    std::optional<Block> latest(std::uint32_t ssrc) const;
+
+private:
+    mutable std::mutex m_mutex;
+    // Middle 32 bits of the NTP time of each sender report we sent, and when.
+    std::deque<std::pair<std::uint32_t, Clock::time_point>> m_sentReports;
+    std::map<std::uint32_t, Block> m_blocks;
+    double m_roundTripMs = -1;
+    Clock::time_point m_roundTripAt;
+    std::uint64_t m_serial = 0;
+};
+
+}  // namespace velmarine::rtc
