@@ -7,6 +7,7 @@
 #include <chrono>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -29,23 +30,29 @@ void runEventLoopFor(std::chrono::milliseconds time);
 template<typename T>
 T blockingWait(QCoro::Task<T> task, std::chrono::milliseconds timeout = std::chrono::seconds(20))
 {
-    std::optional<T> value;
-    std::exception_ptr error;
-    bool done = false;
-    auto wrapper = [](QCoro::Task<T> t, std::optional<T> &v, std::exception_ptr &e, bool &d) -> QCoro::Task<> {
-        try {
-            v.emplace(co_await std::move(t));
-        } catch (...) {
-            e = std::current_exception();
-        }
-        d = true;
+    // Shared with the coroutine below: a task that outlives a time-out
+    // finishes into it later, not into this function's finished frame.
+    struct Outcome
+    {
+        std::optional<T> value;
+        std::exception_ptr error;
+        bool done = false;
     };
-    auto running = wrapper(std::move(task), value, error, done);
-    if (!processEventsUntil([&done] { return done; }, timeout))
+    auto outcome = std::make_shared<Outcome>();
+    auto wrapper = [](QCoro::Task<T> t, std::shared_ptr<Outcome> o) -> QCoro::Task<> {
+        try {
+            o->value.emplace(co_await std::move(t));
+        } catch (...) {
+            o->error = std::current_exception();
+        }
+        o->done = true;
+    };
+    auto running = wrapper(std::move(task), outcome);
+    if (!processEventsUntil([&outcome] { return outcome->done; }, timeout))
         throw std::runtime_error("blockingWait: timed out");
-    if (error)
-        std::rethrow_exception(error);
-    return std::move(*value);
+    if (outcome->error)
+        std::rethrow_exception(outcome->error);
+    return std::move(*outcome->value);
 }
 
 void blockingWait(QCoro::Task<> task, std::chrono::milliseconds timeout = std::chrono::seconds(20));

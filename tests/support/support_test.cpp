@@ -76,7 +76,9 @@ TEST(BlockingWait, ReturnsTheValueRethrowsTheErrorAndGivesUpOnALostResume)
 {
     EXPECT_EQ(blockingWait(answerAfter(10ms, 7)), 7);
     EXPECT_THROW(blockingWait(failAfter(10ms)), std::logic_error);
-    EXPECT_THROW(blockingWait(answerAfter(10s, 1), 50ms), std::runtime_error);
+    EXPECT_THROW(blockingWait(answerAfter(100ms, 1), 10ms), std::runtime_error);
+    // The task given up on finishes later, harmlessly.
+    runEventLoopFor(200ms);
 }
 
 // The gate opens once the loop has ticked; a thread held up keeps it shut
