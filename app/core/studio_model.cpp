@@ -55,9 +55,9 @@ SpeakerCard sampleCard(int panelNumber)
                        panelColor(panelNumber));
 }
 
-void warnUnreadable(const QString &key)
+void warnUnreadable(const QString &key, const QString &problem)
 {
-    qCWarning(lcCore).noquote() << "Preference" << key << "has the wrong type; keeping its current value";
+    qCWarning(lcCore).noquote() << "Preference" << key << "cannot be used (" + problem + "); keeping its current value";
 }
 
 template<typename T, typename Field>
@@ -65,8 +65,8 @@ void takeSetting(const PreferenceRead<T> &read, const QString &key, Field &field
 {
     if (read.ok())
         field = read.value;
-    else if (read.wrongType())
-        warnUnreadable(key);
+    else if (!read.missing())
+        warnUnreadable(key, read.problem);
 }
 
 std::shared_ptr<PreferenceStore> openStore(const QString &path)
@@ -142,7 +142,7 @@ void StudioModel::loadSettings(const PreferenceStore &store)
         && quality.value <= std::numeric_limits<int>::max())
         m_recordingQuality = static_cast<int>(quality.value);
     else if (!quality.missing())
-        warnUnreadable(prefkeys::kQuality);
+        warnUnreadable(prefkeys::kQuality, quality.ok() ? QStringLiteral("out of range") : quality.problem);
 
     takeSetting(store.getBool(prefkeys::kVoice), prefkeys::kVoice, m_voiceCleanup);
     takeSetting(store.getBool(prefkeys::kPerPerson), prefkeys::kPerPerson, m_perPersonFiles);
@@ -153,7 +153,7 @@ void StudioModel::loadSettings(const PreferenceStore &store)
     else if (brand.ok())
         m_brandColor = static_cast<QRgb>(static_cast<quint64>(brand.value) & 0xFFFFFFFFu);
     else
-        warnUnreadable(prefkeys::kBrand);
+        warnUnreadable(prefkeys::kBrand, brand.problem);
 
     takeSetting(store.getString(prefkeys::kName), prefkeys::kName, m_myName);
     takeSetting(store.getString(prefkeys::kTitle), prefkeys::kTitle, m_myTitle);

@@ -86,15 +86,18 @@ QCoro::Task<> writeCameraPreference(QString preferenceFilePath, QString deviceId
 }  // namespace
 
 StudioSession::StudioSession(core::StudioModel &model, StudioSessionServices services, QObject *parent)
-    : StudioSessionInterface(parent)
+    : core::CallActions(parent)
     , m_model(model)
     , m_services(std::move(services))
     , m_localRenderer(std::make_shared<rtc::VideoRenderer>())
     , m_localView(new RendererView(m_localRenderer, true, this))
     , m_panels(model, *this, m_services.clock)
     , m_pictures(*this, RemotePictures::Seams{.clock = m_services.clock})
+    , m_slotPictures(m_panels, m_pictures, [this] { return ownView(); })
     , m_recorderChannel(m_services.messenger, kRecorderChannel)
 {
+    // Every notification of the session may move a picture.
+    connect(this, &core::CallActions::changed, &m_slotPictures, &core::PanelPictures::changed);
     m_modelConnection = connect(&m_model, &core::StudioModel::changed, this, &StudioSession::onModelChanged);
     m_model.setOnMyCardChanged([self = QPointer<StudioSession>(this)] {
         if (self)
@@ -110,9 +113,21 @@ StudioSession::StudioSession(core::StudioModel &model, StudioSessionServices ser
         });
 }
 
+// Ends the session's work while the model still exists: what is still open is
+// closed in the background, and nothing of it calls back.
 StudioSession::~StudioSession()
 {
-    dispose();
+    ++m_mediaEpoch;
+    disconnect(m_modelConnection);
+    m_model.setOnMyCardChanged({});
+    m_recorderChannel.setMethodCallHandler({});
+    if (auto call = std::exchange(m_call, nullptr))
+        util::startDetached(stopCall(std::move(call)), QStringLiteral("Stopping the call"));
+    if (auto stream = std::exchange(m_localStream, nullptr))
+        util::startDetached(disposeStream(std::move(stream)), QStringLiteral("Closing the camera"));
+    util::startDetached(disposeRenderer(m_localRenderer), QStringLiteral("Closing the camera view"));
+    util::startDetached(RemotePictures::disposeRenderers(m_pictures.takeRenderers()),
+                        QStringLiteral("Closing the peers' pictures"));
 }
 
 void StudioSession::setRecording(std::unique_ptr<SessionRecording> recording)
@@ -125,68 +140,22 @@ bool StudioSession::recording() const
     return m_recording && m_recording->recording();
 }
 
-// --- the renderers and the lifecycle ---
+// --- the camera's view ---
 
 QCoro::Task<> StudioSession::initRenderers()
 {
     if (m_renderersReady)
         co_return;
     QPointer<StudioSession> self(this);
-    if (m_recording)
-        util::startDetached(m_recording->sweepOldRecordings(), QStringLiteral("Removing old recordings"));
     auto renderer = m_localRenderer;
     co_await renderer->initialize();
     if (self)
         m_renderersReady = true;
 }
 
-QCoro::Task<> StudioSession::onResumed()
+core::VideoViewSource *StudioSession::ownView() const
 {
-    co_return;
-}
-
-void StudioSession::dispose()
-{
-    if (m_disposed)
-        return;
-    m_disposed = true;
-    ++m_mediaEpoch;
-    disconnect(m_modelConnection);
-    m_model.setOnMyCardChanged({});
-    m_recorderChannel.setMethodCallHandler({});
-    if (m_recording)
-        m_recording->dispose();
-    if (auto call = std::exchange(m_call, nullptr))
-        util::startDetached(stopCall(std::move(call)), QStringLiteral("Stopping the call"));
-    if (auto stream = std::exchange(m_localStream, nullptr))
-        util::startDetached(disposeStream(std::move(stream)), QStringLiteral("Closing the camera"));
-    util::startDetached(disposeRenderer(m_localRenderer), QStringLiteral("Closing the camera view"));
-    util::startDetached(RemotePictures::disposeRenderers(m_pictures.takeRenderers()),
-                        QStringLiteral("Closing the peers' pictures"));
-}
-
-// --- what the studio screen shows ---
-
-std::optional<QString> StudioSession::lastRecordingText() const
-{
-    return m_recording ? m_recording->lastRecordingText() : std::nullopt;
-}
-
-bool StudioSession::slotHasVideo(int slot) const
-{
-    return slot == m_ownSlot || m_panels.peerAtSlot(slot).has_value();
-}
-
-bool StudioSession::slotHasPeer(int slot) const
-{
-    return m_panels.slotHasPeer(slot);
-}
-
-core::VideoViewSource *StudioSession::videoViewForSlot(int slot) const
-{
-    if (slot == m_ownSlot && m_model.cameraOn() && m_localStream)
-        return m_localView;
-    return m_pictures.viewForSlot(slot);
+    return m_model.cameraOn() && m_localStream ? m_localView : nullptr;
 }
 
 void StudioSession::setStatusText(std::optional<QString> text)
@@ -194,24 +163,7 @@ void StudioSession::setStatusText(std::optional<QString> text)
     m_statusText = std::move(text);
 }
 
-// --- what the studio screen asks for ---
-
-QCoro::Task<> StudioSession::shareLastRecording()
-{
-    if (m_recording)
-        co_await m_recording->shareLastRecording();
-}
-
-void StudioSession::movePeerPanel(int from, int to)
-{
-    m_panels.movePeerPanel(from, to);
-}
-
-QCoro::Task<> StudioSession::toggleRecording(studio::WidgetKey stageKey, QPointer<QWidget> context)
-{
-    if (m_recording)
-        co_await m_recording->toggleRecording(std::move(stageKey), std::move(context));
-}
+// --- what the studio page asks for ---
 
 QCoro::Task<> StudioSession::toggleCamera()
 {
@@ -283,8 +235,6 @@ QCoro::Task<> StudioSession::joinRoom(QString text)
 QCoro::Task<> StudioSession::openCamera()
 {
     QPointer<StudioSession> self(this);
-    if (m_disposed)
-        co_return;
     if (m_pendingOpen && m_pendingOpen->epoch == m_mediaEpoch) {
         co_await CompletionFlag::wait(m_pendingOpen->done);
         co_return;

@@ -11,11 +11,13 @@
 #include <memory>
 #include <optional>
 
+#include "app/core/call_actions.h"
 #include "app/core/studio_session_interface.h"
 #include "app/session/call/participant.h"
 #include "app/session/completion_flag.h"
 #include "app/session/panels/panel_slots.h"
 #include "app/session/panels/remote_pictures.h"
+#include "app/session/panels/slot_pictures.h"
 #include "app/session/recording/session_recording.h"
 #include "app/session/serial_chain.h"
 #include "app/session/studio_session_services.h"
@@ -35,12 +37,17 @@ namespace velmarine::session {
 class RendererView;
 class RoomCall;
 
-// The controller behind the studio screen: the local camera and microphone and
+// The controller behind the studio page: the local camera and microphone and
 // their view, the current room call, the screen wake lock, the hand-over of
-// background changes, and the recording through its plugged-in control. A call
-// runs only while the local stream exists. Lives on the UI thread; coroutines
-// re-check the session after every await, so it may go while they wait.
-class StudioSession final : public core::StudioSessionInterface, public PanelSlots::Host, public RemotePictures::Host
+// background changes, and the recording through its plugged-in control. It is
+// the page's camera and call actions itself, and hands out the panels'
+// pictures and the recording control. A call runs only while the local stream
+// exists. Lives on the UI thread; coroutines re-check the session after every
+// await, so it may go while they wait; its destructor ends its work.
+class StudioSession final : public core::CallActions,
+                            public core::StudioSessionInterface,
+                            public PanelSlots::Host,
+                            public RemotePictures::Host
 {
     Q_OBJECT
 
@@ -52,35 +59,26 @@ public:
     StudioSession(core::StudioModel &model, StudioSessionServices services, QObject *parent = nullptr);
     ~StudioSession() override;
 
-    // The recording control; the session hands the record button, Share, the
-    // host's recorder calls and the end of a recorded call to it.
+    // The recording control; the session hands the host's recorder calls and
+    // the end of a recorded call to it.
     void setRecording(std::unique_ptr<SessionRecording> recording);
-    SessionRecording *recordingControl() const { return m_recording.get(); }
     // A recording runs.
     bool recording() const;
 
-    // --- StudioSessionInterface ---
-    QCoro::Task<> initRenderers() override;
-    // Nothing to do when the app returns to the foreground.
-    QCoro::Task<> onResumed() override;
-    void dispose() override;
+    // --- core::StudioSessionInterface ---
+    core::CallActions *callActions() override { return this; }
+    core::PanelPictures *panelPictures() override { return &m_slotPictures; }
+    core::RecordingActions *recordingActions() override { return m_recording.get(); }
 
+    // --- core::CallActions ---
+    bool inCall() const override { return m_call != nullptr; }
     bool offline() const override { return m_offline; }
-    std::optional<QString> lastRecordingText() const override;
     std::optional<QString> statusText() const override { return m_statusText; }
     QList<core::CameraDevice> cameras() const override { return m_cameras; }
     std::optional<QString> chosenCameraId() const override { return m_chosenCameraId; }
-    bool inCall() const override { return m_call != nullptr; }
-    int ownSlot() const override { return m_ownSlot; }
-    bool slotHasVideo(int slot) const override;
-    bool slotHasPeer(int slot) const override;
-    core::VideoViewSource *videoViewForSlot(int slot) const override;
-
-    QCoro::Task<> shareLastRecording() override;
-    void movePeerPanel(int from, int to) override;
-    QCoro::Task<> toggleRecording(studio::WidgetKey stageKey, QPointer<QWidget> context) override;
     QCoro::Task<> toggleCamera() override;
     QCoro::Task<> chooseCamera(QString deviceId) override;
+    // A running recording is stopped and saved first.
     QCoro::Task<> endCall() override;
     QCoro::Task<> joinRoom(QString code) override;
 
@@ -112,6 +110,7 @@ public:
     // --- the panels and the peers' pictures ---
     PanelSlots &panels() { return m_panels; }
     RemotePictures &pictures() { return m_pictures; }
+    int ownSlot() const override { return m_ownSlot; }
     void setOwnSlot(int slot) override { m_ownSlot = slot; }
     std::shared_ptr<RoomCall> currentCall() const override { return m_call; }
     std::optional<int> displaySlotOf(const QString &peerId) const override { return m_panels.displaySlotOf(peerId); }
@@ -139,8 +138,12 @@ private:
         std::shared_ptr<CompletionFlag> done;
     };
 
+    // Prepares the camera's view before its first open.
+    QCoro::Task<> initRenderers();
     // The media part of an open; true when the stream is up and still wanted.
     QCoro::Task<bool> openCameraOnce(std::uint64_t epoch);
+    // The own camera's view while it is showing: the camera on and its stream up.
+    core::VideoViewSource *ownView() const;
     Participant ownParticipant() const;
     void onPeersChanged(const RoomCall *call);
     void onParticipant(const RoomCall *call, int slot, const Participant &participant, const QString &peerId);
@@ -165,9 +168,10 @@ private:
     QList<core::CameraDevice> m_cameras;
     std::optional<QString> m_chosenCameraId;
     // Who sits in which panel (with the call generation and the own peer ids),
-    // and the peers' pictures.
+    // the peers' pictures, and both as the stage shows them.
     PanelSlots m_panels;
     RemotePictures m_pictures;
+    SlotPictures m_slotPictures;
     bool m_mutedSent = false;
     bool m_cameraHiddenByBackground = false;
     SerialChain m_backgroundChain;
@@ -182,7 +186,6 @@ private:
     // at once, and an open queued before the stop does nothing.
     std::uint64_t m_mediaEpoch = 0;
     std::shared_ptr<PendingOpen> m_pendingOpen;
-    bool m_disposed = false;
 };
 
 }  // namespace velmarine::session

@@ -1,6 +1,5 @@
 #include "app/start/studio_app_state.h"
 
-#include <QGuiApplication>
 #include <QPointer>
 
 #include "app/core/studio_model.h"
@@ -19,27 +18,22 @@ StudioAppState::StudioAppState(std::shared_ptr<const cloud::CloudApp> cloudApp, 
 
 StudioAppState::~StudioAppState()
 {
-    disconnect(m_lifecycleConnection);
     disconnect(m_brightnessConnection);
     // The session uses the model to its end, so it goes first.
-    if (m_session) {
-        m_session->dispose();
-        m_session.reset();
-    }
+    m_session.reset();
     m_model.reset();
     m_authService.reset();
 }
 
 void StudioAppState::initState()
 {
-    m_lifecycleConnection = connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
-                                    &StudioAppState::onLifecycleChanged);
     if (m_services.brightness)
         m_brightnessConnection = connect(m_services.brightness.get(),
                                          &desktop::DeviceBrightnessSource::brightnessChanged, this,
                                          &StudioAppState::onPlatformBrightnessChanged);
-    if (auto *studioSession = session())
-        util::startDetached(studioSession->initRenderers(), QStringLiteral("Preparing the video views"));
+    // Made now, not with the studio page: it sweeps old recordings and guards the
+    // window from the start.
+    session();
     util::startDetached(loadPreferencesThenFollowDevice(), QStringLiteral("Loading preferences"));
 }
 
@@ -84,14 +78,6 @@ HomePage StudioAppState::home()
         auth->listen();
     }
     return authGate(m_authState, *m_model);
-}
-
-void StudioAppState::onLifecycleChanged(Qt::ApplicationState state)
-{
-    if (state != Qt::ApplicationActive)
-        return;
-    if (auto *studioSession = session())
-        util::startDetached(studioSession->onResumed(), QStringLiteral("Resuming the session"));
 }
 
 void StudioAppState::onPlatformBrightnessChanged(desktop::PlatformBrightness brightness)

@@ -17,7 +17,7 @@ namespace velmarine::start {
 
 // The root app's state, one for the life of the app: it owns the studio model,
 // the studio session and, when the cloud started, the authentication service,
-// and follows the desktop's brightness and the app's lifecycle.
+// and follows the desktop's brightness.
 class StudioAppState : public QObject
 {
     Q_OBJECT
@@ -27,12 +27,12 @@ public:
     // start (then the app has no accounts).
     StudioAppState(std::shared_ptr<const cloud::CloudApp> cloudApp, StudioAppServices services,
                    QObject *parent = nullptr);
-    // Stops following the desktop, then disposes the session, then the model.
+    // Stops following the desktop, then ends the session, then the model.
     ~StudioAppState() override;
 
-    // Registers for lifecycle and brightness changes, then starts (none awaited)
-    // the session's renderers, and preference loading followed by a brightness
-    // check. The first frame shows the model's defaults.
+    // Registers for brightness changes, makes the session, then starts (not
+    // awaited) preference loading followed by a brightness check. The first
+    // frame shows the model's defaults.
     void initState();
 
     bool cloudReady() const { return m_cloudApp != nullptr; }
@@ -46,8 +46,6 @@ public:
     // latest news of the authentication stream (started on first use).
     HomePage home();
 
-    // The app came to the foreground (Qt::ApplicationActive) or left it.
-    void onLifecycleChanged(Qt::ApplicationState state);
     void onPlatformBrightnessChanged(desktop::PlatformBrightness brightness);
     desktop::PlatformBrightness platformBrightness() const;
 
@@ -67,7 +65,6 @@ private:
     std::unique_ptr<core::AuthStateSource> m_authService;
     bool m_authStreamStarted = false;
     AuthGateState m_authState;
-    QMetaObject::Connection m_lifecycleConnection;
     QMetaObject::Connection m_brightnessConnection;
 };
 

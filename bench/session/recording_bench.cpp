@@ -141,8 +141,9 @@ int main(int argc, char **argv)
 
     session::RecordingControl control(
         recordingHost, *rig.appChannel,
-        testing::testServices(folders, util::MonotonicClock::system(), {}, std::make_shared<testing::KeptShare>()));
-    testing::blockingWait(control.toggleRecording(rig.stageKey, nullptr));
+        testing::testServices(folders, util::MonotonicClock::system(), std::make_shared<testing::KeptShare>()));
+    control.setStageFrames(rig.frames);
+    testing::blockingWait(control.toggleRecording());
     if (!control.recording()) {
         std::fprintf(stderr, "the recording did not start\n");
         return 1;
@@ -154,7 +155,7 @@ int main(int argc, char **argv)
     const double recordedSeconds = double(wall.nsecsElapsed()) / 1e9;
     const double cpu = cpuSeconds() - cpuBefore;
     const std::int64_t ticks = control.grabCount();
-    testing::blockingWait(control.toggleRecording(rig.stageKey, nullptr), 60s);
+    testing::blockingWait(control.toggleRecording(), 60s);
 
     const QStringList files = QDir(folders.movies()).entryList({QStringLiteral("velmarine_*.mp4")}, QDir::Files);
     if (files.size() != 1) {

@@ -92,6 +92,7 @@ public:
     void assignPendingPeers();
 
     // --- queries for the stage and its sheets ---
+    int ownSlot() const { return m_host.ownSlot(); }
     // The connected peer shown at that panel, the last in id order; none without a call.
     std::optional<QString> peerAtSlot(int slot) const;
     bool slotHasPeer(int slot) const;

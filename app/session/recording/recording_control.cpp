@@ -2,19 +2,18 @@
 
 #include <QCoroSignal>
 #include <QDateTime>
+#include <QStorageInfo>
 
+#include <algorithm>
 #include <exception>
 
 #include "app/core/studio_model.h"
 #include "app/session/recording/recorder_answer_text.h"
-#include "app/session/recording/recording_problem_dialog.h"
+#include "app/session/recording/recording_frame.h"
 #include "app/session/recording/recording_quality.h"
 #include "app/session/saving/recording_sweep.h"
 #include "app/session/saving/recording_temp_folder.h"
 #include "app/session/session_log.h"
-#include "app/studio/stage/stage_capture.h"
-#include "app/ui/overlay/app_dialog.h"
-#include "app/ui/overlay/overlay_host.h"
 #include "platform/desktop/file_manager_share.h"
 #include "platform/util/clock_timer.h"
 #include "platform/util/detached_task.h"
@@ -28,6 +27,12 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr auto kDrainPoll = 20ms;
+// What the host's writer spends per second: the video's average rate
+// (w*h*fps*0.14 within 2.5..24 Mb/s) and 128 kb/s of sound.
+constexpr double kBitsPerPixelFrame = 0.14;
+constexpr double kMinVideoBits = 2'500'000;
+constexpr double kMaxVideoBits = 24'000'000;
+constexpr double kAudioBits = 128'000;
 
 QString boolText(bool value)
 {
@@ -52,15 +57,13 @@ QByteArray pixelBytes(const QImage &image)
 
 RecordingControl::Services RecordingControl::Services::desktop()
 {
-    return Services{util::MonotonicClock::system(),
-                    [](const studio::WidgetKey &key, int longSide) { return studio::captureStage(key, longSide); },
-                    [](QString *error) { return recordingTempFolder(error); }, MoviesFolder::standard(),
-                    desktop::FileManagerShare::desktop()};
+    return Services{util::MonotonicClock::system(), [](QString *error) { return recordingTempFolder(error); },
+                    MoviesFolder::standard(), desktop::FileManagerShare::desktop()};
 }
 
 RecordingControl::RecordingControl(std::shared_ptr<Host> host, channels::MethodChannel &recorderChannel,
                                    Services services, QObject *parent)
-    : QObject(parent)
+    : SessionRecording(parent)
     , m_host(std::move(host))
     , m_services(std::move(services))
     , m_channel(recorderChannel)
@@ -74,21 +77,31 @@ std::chrono::milliseconds RecordingControl::sinceStart() const
     return std::chrono::duration_cast<std::chrono::milliseconds>(m_services.clock->now() - m_recordingStartedAt);
 }
 
-QCoro::Task<> RecordingControl::toggleRecording(studio::WidgetKey stageKey, QPointer<QWidget> context)
+void RecordingControl::notify()
+{
+    m_host->notifyChanged();
+    emit changed();
+}
+
+QImage RecordingControl::captureStage(int longSide) const
+{
+    return m_frames ? m_frames->render(longSide) : QImage();
+}
+
+QCoro::Task<> RecordingControl::toggleRecording()
 {
     if (m_starting || m_stopping)
         co_return;
     if (m_recording) {
         if (sinceStart() >= kMinimumLength)
-            co_await stopRecording(context);
+            co_await stopRecording(true);
         co_return;
     }
-    m_recordContext = context;
     m_starting = true;
     QPointer<RecordingControl> self(this);
     std::exception_ptr failure;
     try {
-        co_await startRecording(stageKey);
+        co_await startRecording();
     } catch (...) {
         failure = std::current_exception();
     }
@@ -98,7 +111,7 @@ QCoro::Task<> RecordingControl::toggleRecording(studio::WidgetKey stageKey, QPoi
         std::rethrow_exception(failure);
 }
 
-QCoro::Task<> RecordingControl::startRecording(studio::WidgetKey stageKey)
+QCoro::Task<> RecordingControl::startRecording()
 {
     QPointer<RecordingControl> self(this);
     core::StudioModel &model = m_host->model();
@@ -109,10 +122,10 @@ QCoro::Task<> RecordingControl::startRecording(studio::WidgetKey stageKey)
             co_return;
     }
 
-    chooseQuality(stageKey);
+    chooseQuality();
     logRecording(QStringLiteral("quality chosen: ") + m_qualityLabel);
 
-    QImage probe = m_services.capture(stageKey, m_captureLongSide);
+    QImage probe = captureStage(m_captureLongSide);
     if (probe.isNull()) {
         logRecording(QStringLiteral("probe snapshot: NULL"));
         co_return;
@@ -126,7 +139,7 @@ QCoro::Task<> RecordingControl::startRecording(studio::WidgetKey stageKey)
     if (folder.isEmpty()) {
         logRecording(QStringLiteral("temporary folder failed: ") + folderError);
         m_host->setStatusText(QStringLiteral("Could not start recording: ") + folderError);
-        m_host->notifyChanged();
+        notify();
         co_return;
     }
     const QString path = QStringLiteral("%1/%2%3.mp4")
@@ -134,6 +147,7 @@ QCoro::Task<> RecordingControl::startRecording(studio::WidgetKey stageKey)
                                   QString::number(QDateTime::currentMSecsSinceEpoch()));
     m_frameSize = frameSize;
     m_temporaryPath = path;
+    warnIfLittleSpace(folder, frameSize);
 
     const QString audio = m_host->hasConnectedLink() ? QStringLiteral("webrtc")
         : model.voiceCleanup()                       ? QStringLiteral("mic_clean")
@@ -150,7 +164,7 @@ QCoro::Task<> RecordingControl::startRecording(studio::WidgetKey stageKey)
             const QString error = responseErrorText(started);
             logRecording(QStringLiteral("native start retry failed: ") + error);
             m_host->setStatusText(QStringLiteral("Could not start recording: ") + error);
-            m_host->notifyChanged();
+            notify();
             co_return;
         }
     }
@@ -167,6 +181,8 @@ QCoro::Task<> RecordingControl::startRecording(studio::WidgetKey stageKey)
 
     m_recording = true;
     m_framesSent = 0;
+    m_refusedInARow = 0;
+    m_refusalsSurfaced = false;
     m_captureErrors = 0;
     m_lastCaptureError.reset();
     m_recordingStartedAt = m_services.clock->now();
@@ -175,12 +191,12 @@ QCoro::Task<> RecordingControl::startRecording(studio::WidgetKey stageKey)
 
     m_captureTimer = std::make_unique<util::ClockTimer>(m_services.clock);
     connect(m_captureTimer.get(), &util::ClockTimer::timeout, this,
-            [this, stageKey] { util::startDetached(captureFrame(stageKey), QStringLiteral("VLREC frame capture")); });
+            [this] { util::startDetached(captureFrame(), QStringLiteral("VLREC frame capture")); });
     m_captureTimer->start(std::chrono::milliseconds(1000 / m_captureFps), true);
-    m_host->notifyChanged();
+    notify();
 }
 
-void RecordingControl::chooseQuality(const studio::WidgetKey &stageKey)
+void RecordingControl::chooseQuality()
 {
     if (const auto preset = presetQuality(m_host->model().recordingQuality())) {
         m_captureLongSide = preset->longSide;
@@ -194,7 +210,7 @@ void RecordingControl::chooseQuality(const studio::WidgetKey &stageKey)
     std::int64_t sumMs = 0;
     for (int round = 0; round < kAutoRounds; ++round) {
         const auto began = m_services.clock->now();
-        const QImage image = m_services.capture(stageKey, m_captureLongSide);
+        const QImage image = captureStage(m_captureLongSide);
         if (image.isNull())
             break;
         const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(m_services.clock->now() - began);
@@ -219,7 +235,7 @@ QCoro::Task<MethodResponse> RecordingControl::startNativeRecorder(QString audio)
     co_return co_await m_channel.call(QStringLiteral("start"), std::move(arguments));
 }
 
-QCoro::Task<> RecordingControl::captureFrame(studio::WidgetKey stageKey)
+QCoro::Task<> RecordingControl::captureFrame()
 {
     ++m_grabCount;
     const std::int64_t grab = m_grabCount;
@@ -233,7 +249,7 @@ QCoro::Task<> RecordingControl::captureFrame(studio::WidgetKey stageKey)
     ++m_capturesInFlight;
     QPointer<RecordingControl> self(this);
     try {
-        const QImage image = captureRecordingFrame(stageKey, m_frameSize, m_services.capture);
+        const QImage image = captureRecordingFrame(m_frames, m_frameSize);
         if (grab <= 3)
             logRecording(QStringLiteral("grab snapshot ok=") + boolText(!image.isNull()));
         if (image.isNull()) {
@@ -247,11 +263,13 @@ QCoro::Task<> RecordingControl::captureFrame(studio::WidgetKey stageKey)
             const MethodResponse taken = co_await m_channel.call(QStringLiteral("frame"), std::move(frame));
             if (!self)
                 co_return;
-            if (taken.isSuccess() && taken.value == channels::ChannelValue(true)) {
+            const bool accepted = taken.isSuccess() && taken.value == channels::ChannelValue(true);
+            if (accepted) {
                 ++m_framesSent;
                 if (m_framesSent == 1 || m_framesSent % 50 == 0)
                     logRecording(QStringLiteral("frames sent %1").arg(m_framesSent));
             }
+            noteFrameAnswer(accepted);
         }
     } catch (const std::exception &e) {
         if (!self)
@@ -263,7 +281,7 @@ QCoro::Task<> RecordingControl::captureFrame(studio::WidgetKey stageKey)
     --m_capturesInFlight;
 }
 
-QCoro::Task<> RecordingControl::stopRecording(QPointer<QWidget> context)
+QCoro::Task<> RecordingControl::stopRecording(bool report)
 {
     QPointer<RecordingControl> self(this);
     logRecording(QStringLiteral("stop requested sent=%1 inFlight=%2").arg(m_framesSent).arg(m_capturesInFlight));
@@ -272,7 +290,7 @@ QCoro::Task<> RecordingControl::stopRecording(QPointer<QWidget> context)
     m_stopping = true;
     m_host->updateKeepAwake();
     m_host->model().stopRecordingClock();
-    m_host->notifyChanged();
+    notify();
 
     // Let the frames already handed over finish before the file is closed.
     const auto waitBegan = m_services.clock->now();
@@ -285,17 +303,17 @@ QCoro::Task<> RecordingControl::stopRecording(QPointer<QWidget> context)
     const std::int64_t lengthMs = sinceStart().count();
 
     logRecording(QStringLiteral("calling native stop"));
-    const MethodResponse stopped = co_await m_channel.call(QStringLiteral("stop"));
+    const MethodResponse answered = co_await m_channel.call(QStringLiteral("stop"));
     if (!self)
         co_return;
 
     bool failed = true;
     QString message;
-    if (!stopped.isSuccess()) {
-        message = stopFailedMessage(responseErrorText(stopped));
+    if (!answered.isSuccess()) {
+        message = stopFailedMessage(responseErrorText(answered));
     } else {
-        logRecording(QStringLiteral("native stop returned ") + channelValueText(stopped.value));
-        const StopAnswer answer = StopAnswer::read(stopped.value);
+        logRecording(QStringLiteral("native stop returned ") + channelValueText(answered.value));
+        const StopAnswer answer = StopAnswer::read(answered.value);
         if (const auto reason = unsavableReason(answer, counters())) {
             message = *reason;
         } else {
@@ -311,41 +329,74 @@ QCoro::Task<> RecordingControl::stopRecording(QPointer<QWidget> context)
                 failed = false;
             } catch (const std::exception &e) {
                 message = saveFailedMessage(QString::fromUtf8(e.what()));
+                // Why the recording ended early (a full disk) matters most here.
+                if (!answer.encoderError.isEmpty())
+                    message += QStringLiteral("\n\n") + answer.encoderError;
             }
         }
     }
     if (!self)
         co_return;
     m_stopping = false;
-    logRecording(QStringLiteral("result: failed=%1 mounted=%2 msg=%3")
-                     .arg(boolText(failed), boolText(!context.isNull()), message));
-    m_host->notifyChanged();
-    co_await showOutcome(context, failed, message);
+    logRecording(
+        QStringLiteral("result: failed=%1 reported=%2 msg=%3").arg(boolText(failed), boolText(report), message));
+    notify();
+    if (report)
+        emit stopped(core::RecordingStopOutcome{!failed, message});
 }
 
-QCoro::Task<> RecordingControl::showOutcome(QPointer<QWidget> context, bool failed, QString message)
+void RecordingControl::warnIfLittleSpace(const QString &folder, QSize frameSize)
 {
-    ui::OverlayHost *overlays = context ? ui::OverlayHost::of(context) : nullptr;
-    if (!overlays)
-        co_return;
-    if (failed) {
-        ui::AppDialog *dialog = buildRecordingProblemDialog(overlays, message);
-        ui::RouteFuture closed = dialog->open();
-        co_await closed;
-        co_return;
+    const QStorageInfo storage(folder);
+    if (!storage.isValid())
+        return;
+    const double pixelRate = double(frameSize.width()) * frameSize.height() * m_captureFps;
+    const double bitsPerSecond = std::clamp(pixelRate * kBitsPerPixelFrame, kMinVideoBits, kMaxVideoBits) + kAudioBits;
+    const double bytesPerSecond = bitsPerSecond / 8;
+    const auto needed = static_cast<qint64>(bytesPerSecond * std::chrono::seconds(kFreeSpaceWarning).count());
+    const qint64 available = storage.bytesAvailable();
+    if (available >= needed)
+        return;
+    const auto minutes = static_cast<qint64>(double(available) / bytesPerSecond / 60);
+    const QString warning =
+        QStringLiteral("Little free space: about %1 minute(s) of recording fit on this disk").arg(minutes);
+    logRecording(QStringLiteral("low disk space: %1 bytes free, %2 needed for %3 minutes")
+                     .arg(available)
+                     .arg(needed)
+                     .arg(kFreeSpaceWarning.count()));
+    emit notice(warning);
+}
+
+void RecordingControl::noteFrameAnswer(bool taken)
+{
+    if (taken) {
+        if (m_refusedInARow > 0)
+            logRecording(QStringLiteral("recorder takes frames again after %1 refused").arg(m_refusedInARow));
+        m_refusedInARow = 0;
+        return;
     }
-    QPointer<RecordingControl> self(this);
-    overlays->showSnackBar(
-        ui::SnackBar(message, ui::SnackBar::kRecordingResultDuration).withAction(QStringLiteral("Share"), [self] {
-            if (self)
-                util::startDetached(self->shareLastRecording(), QStringLiteral("VLREC share"));
-        }));
+    ++m_refusedInARow;
+    if (m_refusedInARow == 1 || m_refusedInARow % 50 == 0)
+        logRecording(QStringLiteral("frame refused by the recorder (%1 in a row)").arg(m_refusedInARow));
+    if (!m_refusalsSurfaced && m_refusedInARow >= std::int64_t{kRefusedSecondsToSurface} * m_captureFps) {
+        m_refusalsSurfaced = true;
+        const QString problem = QStringLiteral("The recorder is not taking frames: the video may have a gap");
+        m_host->setStatusText(problem);
+        notify();
+        emit notice(problem);
+    }
 }
 
 QCoro::Task<> RecordingControl::stopBeforeEndCall()
 {
     if (m_recording)
-        co_await stopRecording(m_recordContext);
+        co_await stopRecording(true);
+}
+
+QCoro::Task<> RecordingControl::stopBeforeQuit()
+{
+    if (m_recording)
+        co_await stopRecording(false);
 }
 
 QCoro::Task<> RecordingControl::shareLastRecording()
@@ -372,22 +423,22 @@ QCoro::Task<> RecordingControl::sweepOldRecordings()
     co_return;
 }
 
-void RecordingControl::dispose()
-{
-    m_captureTimer.reset();
-}
-
 void RecordingControl::handleRecorderCall(const channels::MethodCall &call,
                                           std::shared_ptr<channels::MethodResult> result)
 {
     result->success();
     if (call.method != QLatin1String("interrupted"))
         return;
-    logRecording(QStringLiteral("native interrupted recording"));
-    // The host has closed the file already: save it whether or not the record
-    // button is still on screen.
+    const QString *reason = call.arguments[QStringLiteral("reason")].get<QString>();
+    logRecording(QStringLiteral("native interrupted recording")
+                 + (reason && !reason->isEmpty() ? QStringLiteral(": ") + *reason : QString()));
+    // Say why at once; the saved file's message follows when the stop is done.
+    if (m_recording && reason && !reason->isEmpty())
+        emit notice(QStringLiteral("Recording stopped: ") + *reason);
+    // The host has closed the file already: save it whether or not the studio
+    // page is still there to show the outcome.
     if (m_recording)
-        util::startDetached(stopRecording(m_recordContext), QStringLiteral("VLREC stop after interruption"));
+        util::startDetached(stopRecording(true), QStringLiteral("VLREC stop after interruption"));
 }
 
 }  // namespace velmarine::session

@@ -1,12 +1,10 @@
 #pragma once
 
 #include <QImage>
-#include <QObject>
 #include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QStringList>
-#include <QWidget>
 
 #include <QCoroTask>
 
@@ -16,11 +14,10 @@
 #include <memory>
 #include <optional>
 
-#include "app/session/recording/recording_frame.h"
+#include "app/core/stage_frame_source.h"
 #include "app/session/recording/recording_outcome.h"
 #include "app/session/recording/session_recording.h"
 #include "app/session/saving/movies_folder.h"
-#include "app/studio/widget_key.h"
 #include "platform/channels/method_channel.h"
 #include "platform/desktop/recording_share.h"
 #include "platform/util/monotonic_clock.h"
@@ -38,8 +35,9 @@ namespace velmarine::session {
 // choice, the frame pump that streams the stage to the host's recorder on
 // "velmarine/mp4", the host's "interrupted" call, saving the finished file to
 // the videos folder, Share, and the sweep of old temporary recordings.
-// Everything runs on the UI thread.
-class RecordingControl final : public QObject, public SessionRecording
+// The stage comes through the frame source the studio page hands over; a
+// stop's outcome is reported, never shown here. Everything runs on the UI thread.
+class RecordingControl final : public SessionRecording
 {
     Q_OBJECT
 
@@ -50,6 +48,10 @@ public:
     static constexpr std::chrono::seconds kCaptureDrainLimit{8};
     static constexpr int kMaxCapturesInFlight = 2;
     static constexpr int kAutoRounds = 6;
+    // Refused frames in a row, in seconds of frames, before the user is told.
+    static constexpr int kRefusedSecondsToSurface = 2;
+    // A start with room for less than this much recording warns first.
+    static constexpr std::chrono::minutes kFreeSpaceWarning{3};
 
     // What the control needs of the session it works for.
     class Host
@@ -77,14 +79,13 @@ public:
     {
         // Elapsed times and the capture timer.
         std::shared_ptr<util::MonotonicClock> clock;
-        StageCapture capture;
         // The folder temporary recordings are written into; empty with the reason when there is none.
         std::function<QString(QString *error)> temporaryFolder;
         MoviesFolder movies;
         std::shared_ptr<desktop::RecordingShare> share;
 
-        // The system clock, the stage capture, our private temporary folder,
-        // the videos folder and the file manager.
+        // The system clock, our private temporary folder, the videos folder and
+        // the file manager.
         static Services desktop();
     };
 
@@ -93,30 +94,26 @@ public:
                      QObject *parent = nullptr);
     ~RecordingControl() override;
 
-    // --- SessionRecording ---
+    // --- core::RecordingActions ---
     bool recording() const override { return m_recording; }
-    QCoro::Task<> sweepOldRecordings() override;
-    // Starts a recording of the stage the key marks, or stops the running one.
-    // The context is the record button's, for the outcome.
-    QCoro::Task<> toggleRecording(studio::WidgetKey stageKey, QPointer<QWidget> context) override;
+    bool busy() const override { return m_starting || m_recording || m_stopping; }
+    std::optional<QString> lastRecordingText() const override { return m_lastRecordingText; }
+    void setStageFrames(core::StageFrameSource *frames) override { m_frames = frames; }
+    QCoro::Task<> toggleRecording() override;
+    QCoro::Task<> stopBeforeQuit() override;
+    QCoro::Task<> shareLastRecording() override;
+
+    // --- SessionRecording ---
     QCoro::Task<> stopBeforeEndCall() override;
     // "interrupted": the host closed the file itself; it is saved like a stop.
     void handleRecorderCall(const channels::MethodCall &call, std::shared_ptr<channels::MethodResult> result) override;
-    // Shows the last saved recording; nothing before the first.
-    QCoro::Task<> shareLastRecording() override;
-    std::optional<QString> lastRecordingText() const override { return m_lastRecordingText; }
-    // Stops the frame pump for good; the session is going.
-    void dispose() override;
 
-    // Stops and saves a running recording; the outcome is shown over the context
-    // when it still exists, and only recorded otherwise.
-    QCoro::Task<> stopRecording(QPointer<QWidget> context);
+    // Removes old temporary recordings; started once, when the control is installed.
+    QCoro::Task<> sweepOldRecordings();
 
     // --- state ---
     bool starting() const { return m_starting; }
     bool stopping() const { return m_stopping; }
-    // A start, a recording or a stop is under way.
-    bool busy() const { return m_starting || m_recording || m_stopping; }
     std::optional<QString> lastRecordingPath() const { return m_lastRecordingPath; }
     const QStringList &shareFiles() const { return m_shareFiles; }
     const QString &qualityLabel() const { return m_qualityLabel; }
@@ -128,18 +125,26 @@ public:
     int capturesInFlight() const { return m_capturesInFlight; }
 
 private:
-    QCoro::Task<> startRecording(studio::WidgetKey stageKey);
-    void chooseQuality(const studio::WidgetKey &stageKey);
+    QCoro::Task<> startRecording();
+    void chooseQuality();
     QCoro::Task<channels::MethodResponse> startNativeRecorder(QString audio);
-    QCoro::Task<> captureFrame(studio::WidgetKey stageKey);
-    QCoro::Task<> showOutcome(QPointer<QWidget> context, bool failed, QString message);
+    QCoro::Task<> captureFrame();
+    // Stops and saves a running recording; with `report`, the outcome goes out
+    // through stopped().
+    QCoro::Task<> stopRecording(bool report);
+    // The stage at this long side; null without a stage.
+    QImage captureStage(int longSide) const;
+    // The session and the page both hear of a change.
+    void notify();
+    void warnIfLittleSpace(const QString &folder, QSize frameSize);
+    void noteFrameAnswer(bool taken);
     std::chrono::milliseconds sinceStart() const;
 
     std::shared_ptr<Host> m_host;
     Services m_services;
     channels::MethodChannel &m_channel;
 
-    QPointer<QWidget> m_recordContext;
+    QPointer<core::StageFrameSource> m_frames;
     int m_captureLongSide = 960;
     int m_captureFps = 24;
     QString m_qualityLabel;
@@ -156,6 +161,9 @@ private:
     bool m_starting = false;
     bool m_stopping = false;
     std::int64_t m_grabCount = 0;
+    // Frames the recorder answered with anything but true, in a row.
+    std::int64_t m_refusedInARow = 0;
+    bool m_refusalsSurfaced = false;
     // The start's arguments: every frame has exactly this size, the file's.
     QSize m_frameSize;
     QString m_temporaryPath;

@@ -1,14 +1,12 @@
 #include "app/session/recording/recording_session_host.h"
 
-#include <QWidget>
-
 #include "app/session/call/room_call.h"
-#include "app/session/recording/recording_quit_guard.h"
 #include "app/session/studio_session.h"
 #include "platform/rtc/media_devices.h"
 #include "platform/rtc/media_stream.h"
 #include "platform/rtc/media_stream_track.h"
 #include "platform/rtc/rtc_engine.h"
+#include "platform/util/detached_task.h"
 
 namespace velmarine::session {
 
@@ -78,12 +76,11 @@ void RecordingSessionHost::notifyChanged()
     m_session.notifyChanged();
 }
 
-void installRecordingControl(StudioSession &session, QWidget *window)
+void installRecordingControl(StudioSession &session)
 {
     auto control = std::make_unique<RecordingControl>(std::make_shared<RecordingSessionHost>(session),
                                                       session.recorderChannel(), RecordingControl::Services::desktop());
-    if (window)
-        new RecordingQuitGuard(window, control.get());
+    util::startDetached(control->sweepOldRecordings(), QStringLiteral("Removing old recordings"));
     session.setRecording(std::move(control));
 }
 

@@ -1,10 +1,6 @@
 #pragma once
 
-#include <QPointer>
-
 #include "app/session/recording/recording_control.h"
-
-class QWidget;
 
 namespace velmarine::session {
 
@@ -32,8 +28,8 @@ private:
     StudioSession &m_session;
 };
 
-// Gives the session its recording control on the desktop's services, and keeps
-// the window open while a recording is saved when the user closes it.
-void installRecordingControl(StudioSession &session, QWidget *window);
+// Gives the session its recording control on the desktop's services, and starts
+// the sweep of old temporary recordings.
+void installRecordingControl(StudioSession &session);
 
 }  // namespace velmarine::session

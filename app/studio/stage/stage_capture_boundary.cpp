@@ -28,12 +28,6 @@ StageCaptureBoundary::StageCaptureBoundary(const core::StudioModel &model, const
     }
 }
 
-void StageCaptureBoundary::attachPanelKeys(const std::array<WidgetKey, 4> &keys)
-{
-    for (int i = 0; i < 4; ++i)
-        keys[i].attach(m_panels[i]);
-}
-
 int StageCaptureBoundary::visiblePanels() const
 {
     return std::clamp(m_model.panelCount(), 1, 4);

@@ -26,19 +26,17 @@ const int kInset = int(kGlassInset);
 
 }  // namespace
 
-StagePreview::StagePreview(const core::StudioModel &model, core::StageLooks looks, WidgetKey captureKey,
-                           std::array<WidgetKey, 4> panelKeys, QWidget *parent)
+StagePreview::StagePreview(const core::StudioModel &model, std::shared_ptr<const core::StageLooks> looks,
+                           QWidget *parent)
     : QWidget(parent)
     , m_model(model)
     , m_looks(std::move(looks))
-    , m_boundary(new StageCaptureBoundary(model, m_looks, this))
+    , m_boundary(new StageCaptureBoundary(model, *m_looks, this))
 {
     setObjectName(QStringLiteral("stagePreview"));
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    captureKey.attach(m_boundary);
-    m_boundary->attachPanelKeys(panelKeys);
     connect(m_boundary, &StageCaptureBoundary::panelTapped, this, &StagePreview::panelTapped);
 }
 

@@ -2,7 +2,7 @@
 // the real velmarine-edge on loopback: the camera starts and ends the call,
 // the picture turns off inside a call, device errors, the saved camera, the
 // microphone and the recorder's mute, the background chain, overlapping opens
-// and stops, and the own panel and offline banner on the studio screen.
+// and stops, and the own panel and offline banner on the studio page.
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -22,7 +22,7 @@
 #include "app/studio/offline_banner.h"
 #include "app/studio/stage/stage_panel.h"
 #include "app/studio/studio_body.h"
-#include "app/studio/studio_screen_state.h"
+#include "app/studio/studio_page.h"
 #include "platform/channels/binary_messenger.h"
 #include "platform/channels/method_channel.h"
 #include "platform/net/network_http_client.h"
@@ -69,8 +69,12 @@ public:
     }
 
     bool recording() const override { return running; }
-    QCoro::Task<> sweepOldRecordings() override { co_return; }
-    QCoro::Task<> toggleRecording(studio::WidgetKey, QPointer<QWidget>) override { co_return; }
+    bool busy() const override { return running; }
+    std::optional<QString> lastRecordingText() const override { return std::nullopt; }
+    void setStageFrames(core::StageFrameSource *) override { }
+    QCoro::Task<> toggleRecording() override { co_return; }
+    QCoro::Task<> stopBeforeQuit() override { co_return; }
+    QCoro::Task<> shareLastRecording() override { co_return; }
     QCoro::Task<> stopBeforeEndCall() override
     {
         stoppedInCall.push_back(m_session.inCall());
@@ -82,9 +86,6 @@ public:
         hostCalls.append(call.method);
         result->success();
     }
-    QCoro::Task<> shareLastRecording() override { co_return; }
-    std::optional<QString> lastRecordingText() const override { return std::nullopt; }
-    void dispose() override { }
 
     bool running = false;
     std::vector<bool> stoppedInCall;
@@ -125,7 +126,6 @@ protected:
     {
         if (session) {
             blockingWait(session->stopLocalMedia());
-            session->dispose();
             session.reset();
         }
         EXPECT_TRUE(processEventsUntil([&] { return liveTracks() == 0; })) << "tracks left open: " << liveTracks();
@@ -167,7 +167,7 @@ protected:
         EXPECT_FALSE(session->inCall());
         EXPECT_FALSE(session->localStream());
         EXPECT_FALSE(model.cameraOn());
-        EXPECT_EQ(session->videoViewForSlot(0), nullptr);
+        EXPECT_EQ(session->panelPictures()->videoViewForSlot(0), nullptr);
         EXPECT_FALSE(wakeLock->held());
         EXPECT_TRUE(eventually([&] { return liveTracks() == 0; })) << liveTracks() << " tracks open";
     }
@@ -208,12 +208,12 @@ TEST_F(StudioSessionTest, CameraButtonStartsACallInTheRoomAndShowsTheMirroredPic
     EXPECT_EQ(join.value("participant").toObject().value("name").toString(), model.myName());
 
     // The own panel shows the local camera, mirrored, and its frames arrive.
-    EXPECT_TRUE(session->slotHasVideo(0));
-    EXPECT_FALSE(session->slotHasVideo(1));
-    core::VideoViewSource *view = session->videoViewForSlot(0);
+    EXPECT_TRUE(session->panelPictures()->slotHasVideo(0));
+    EXPECT_FALSE(session->panelPictures()->slotHasVideo(1));
+    core::VideoViewSource *view = session->panelPictures()->videoViewForSlot(0);
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->mirrored());
-    EXPECT_EQ(session->videoViewForSlot(1), nullptr);
+    EXPECT_EQ(session->panelPictures()->videoViewForSlot(1), nullptr);
     ASSERT_TRUE(eventually([&] { return !view->currentFrame().isNull(); }));
     EXPECT_GT(rtc::testing::meanLuma(view->currentFrame()), 10.0) << "the test picture, not black";
 
@@ -224,7 +224,7 @@ TEST_F(StudioSessionTest, CameraButtonStartsACallInTheRoomAndShowsTheMirroredPic
     EXPECT_TRUE(allEnabled(session->localStream()->getVideoTracks(), false));
     EXPECT_TRUE(allEnabled(session->localStream()->getAudioTracks(), true));
     EXPECT_FALSE(model.cameraOn());
-    EXPECT_EQ(session->videoViewForSlot(0), nullptr);
+    EXPECT_EQ(session->panelPictures()->videoViewForSlot(0), nullptr);
     EXPECT_TRUE(wakeLock->held()) << "the call goes on";
     ASSERT_TRUE(eventually([&] { return !messagesFrom(call->ownPeerId(), "CAMERA_STATE").empty(); }));
     EXPECT_FALSE(messagesFrom(call->ownPeerId(), "CAMERA_STATE").front().value("cameraOn").toBool(true));
@@ -255,7 +255,7 @@ TEST_F(StudioSessionTest, CameraButtonWithoutACallStopsTheStreamAndTheView)
 {
     blockingWait(session->openCamera());
     ASSERT_TRUE(session->inCall());
-    const auto renderer = static_cast<RendererView *>(session->videoViewForSlot(0))->renderer();
+    const auto renderer = static_cast<RendererView *>(session->panelPictures()->videoViewForSlot(0))->renderer();
     ASSERT_TRUE(renderer->srcObject());
     blockingWait(session->leaveCall());
     ASSERT_FALSE(session->inCall());
@@ -273,7 +273,7 @@ TEST_F(StudioSessionTest, NoDeviceShowsTheErrorAndStartsNoCall)
     rtc::RtcEngine::shared().setSettings(settings);
     int notifications = 0;
     QObject scope;
-    QObject::connect(session.get(), &core::StudioSessionInterface::changed, &scope, [&] { ++notifications; });
+    QObject::connect(session.get(), &core::CallActions::changed, &scope, [&] { ++notifications; });
 
     blockingWait(session->toggleCamera());
     ASSERT_TRUE(session->statusText());
@@ -478,7 +478,8 @@ TEST_F(StudioSessionTest, OverlappingOpensAndStopsLeaveOneStreamOrNone)
         processEventsUntil([] { return false; }, 300ms);
         EXPECT_EQ(liveTracks(), expected);
         if (c.cameraOn) {
-            const auto renderer = static_cast<RendererView *>(session->videoViewForSlot(0))->renderer();
+            const auto renderer =
+                static_cast<RendererView *>(session->panelPictures()->videoViewForSlot(0))->renderer();
             EXPECT_EQ(renderer->srcObject(), session->localStream());
         }
         blockingWait(session->stopLocalMedia());
@@ -486,9 +487,9 @@ TEST_F(StudioSessionTest, OverlappingOpensAndStopsLeaveOneStreamOrNone)
     }
 }
 
-TEST_F(StudioSessionTest, TheStudioScreenShowsTheOwnCameraAndTheOfflineBanner)
+TEST_F(StudioSessionTest, TheStudioPageShowsTheOwnCameraAndTheOfflineBanner)
 {
-    studio::StudioScreenState page(model, session.get(), nullptr);
+    studio::StudioPage page(model, session.get());
     page.resize(1200, 800);
     page.show();
     blockingWait(session->toggleCamera());
@@ -502,7 +503,7 @@ TEST_F(StudioSessionTest, TheStudioScreenShowsTheOwnCameraAndTheOfflineBanner)
         return nullptr;
     };
     ASSERT_NE(ownView(), nullptr);
-    EXPECT_EQ(ownView(), session->videoViewForSlot(0));
+    EXPECT_EQ(ownView(), session->panelPictures()->videoViewForSlot(0));
     EXPECT_TRUE(ownView()->mirrored());
     EXPECT_TRUE(eventually([&] { return ownView() && !ownView()->currentFrame().isNull(); }));
 

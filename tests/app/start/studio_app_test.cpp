@@ -17,7 +17,7 @@
 #include "app/start/studio_app_state.h"
 #include "app/start/studio_app_view.h"
 #include "app/studio/room_code_chip.h"
-#include "app/studio/studio_screen_state.h"
+#include "app/studio/studio_page.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/util/monotonic_clock.h"
 #include "tests/app/studio/fake_studio_session.h"
@@ -216,7 +216,7 @@ TEST_F(CloudStartTest, NothingIsCalledOnceTheContextIsGone)
     EXPECT_EQ(early->calls, 0);
 }
 
-// Records what the root does to the session and when.
+// Records when the root ends the session.
 class FakeSession : public FakeStudioSession
 {
 public:
@@ -225,20 +225,7 @@ public:
         , m_log(log)
     {
     }
-    QCoro::Task<> initRenderers() override
-    {
-        ++renderersStarted;
-        co_return;
-    }
-    QCoro::Task<> onResumed() override
-    {
-        ++resumed;
-        co_return;
-    }
-    void dispose() override { m_log.push_back(m_model ? "session disposed, model alive" : "session disposed late"); }
-
-    int renderersStarted = 0;
-    int resumed = 0;
+    ~FakeSession() override { m_log.push_back(m_model ? "session ended, model alive" : "session ended late"); }
 
 private:
     QPointer<core::StudioModel> m_model;
@@ -274,7 +261,6 @@ protected:
         s.brightness = m_brightness;
         s.makeSession = [this](core::StudioModel &model) {
             auto session = std::make_unique<FakeSession>(model, m_log);
-            m_session = session.get();
             ++m_sessionsMade;
             return session;
         };
@@ -287,7 +273,7 @@ protected:
         };
         s.applyTheme = [this](QWidget *, bool dark) { m_themes.push_back(dark); };
         s.makeStudioPage = [](start::StudioAppState &state) -> QWidget * {
-            return new StudioScreenState(state.model(), state.session(), state.authService());
+            return new StudioPage(state.model(), state.session());
         };
         return s;
     }
@@ -315,7 +301,6 @@ protected:
     QTemporaryDir m_dir;
     std::shared_ptr<FakeBrightness> m_brightness = std::make_shared<FakeBrightness>();
     std::vector<std::string> m_log;
-    FakeSession *m_session = nullptr;
     FakeAuth *m_auth = nullptr;
     int m_sessionsMade = 0;
     int m_authMade = 0;
@@ -329,8 +314,7 @@ TEST_F(StudioAppTest, WithoutTheCloudTheStudioOpensDirectly)
     EXPECT_EQ(view.currentPage(), start::HomePage::studio);
     EXPECT_EQ(view.state().authService(), nullptr);
     EXPECT_EQ(m_authMade, 0);
-    ASSERT_EQ(m_sessionsMade, 1);
-    EXPECT_EQ(m_session->renderersStarted, 1);
+    EXPECT_EQ(m_sessionsMade, 1);
     EXPECT_EQ(m_themes, std::vector<bool>{true});  // the model's default, before loading
 
     waitForLoading(view);
@@ -432,22 +416,12 @@ TEST_F(StudioAppTest, ThemeFollowsTheDeviceOnlyWhileAsked)
     EXPECT_EQ(m_themes, (std::vector<bool>{true, false, true, false}));
 }
 
-TEST_F(StudioAppTest, OnlyComingBackToTheForegroundResumesTheSession)
-{
-    start::StudioAppView view(nullptr, services());
-    for (const auto state : {Qt::ApplicationSuspended, Qt::ApplicationHidden, Qt::ApplicationInactive})
-        view.state().onLifecycleChanged(state);
-    EXPECT_EQ(m_session->resumed, 0);
-    view.state().onLifecycleChanged(Qt::ApplicationActive);
-    EXPECT_EQ(m_session->resumed, 1);
-}
-
-TEST_F(StudioAppTest, DisposesTheSessionBeforeTheModel)
+TEST_F(StudioAppTest, EndsTheSessionBeforeTheModel)
 {
     auto view = std::make_unique<start::StudioAppView>(nullptr, services());
     QObject::connect(&view->state().model(), &QObject::destroyed, [this] { m_log.push_back("model destroyed"); });
     view.reset();
-    EXPECT_EQ(m_log, (std::vector<std::string>{"session disposed, model alive", "model destroyed"}));
+    EXPECT_EQ(m_log, (std::vector<std::string>{"session ended, model alive", "model destroyed"}));
 }
 
 TEST_F(StudioAppTest, StartUpShowsTheRootViewWhenTheCloudStartIsDecided)

@@ -64,7 +64,7 @@ protected:
     {
         for (const auto &machine : machines) {
             blockingWait(machine->session->stopLocalMedia());
-            machine->session->dispose();
+            machine->session.reset();
         }
     }
 
@@ -95,7 +95,7 @@ protected:
         const auto &cards = viewer.model->speakers();
         if (panel >= cards.size() || cards[panel].name() != other.name || cards[panel].title() != other.title)
             return false;
-        const core::VideoViewSource *view = viewer.session->videoViewForSlot(panel);
+        const core::VideoViewSource *view = viewer.session->panelPictures()->videoViewForSlot(panel);
         return view && !view->currentFrame().isNull();
     }
 
@@ -149,10 +149,13 @@ TEST_F(PanelsEndToEndTest, EveryoneSitsInAConsistentPanelAndAHungCameraShowsItsC
     QElapsedTimer stalled;
     stallCamera(second, true);
     stalled.start();
-    const auto cardShown = [&] { return !host.session->videoViewForSlot(2) && !first.session->videoViewForSlot(2); };
+    const auto cardShown = [&] {
+        return !host.session->panelPictures()->videoViewForSlot(2)
+            && !first.session->panelPictures()->videoViewForSlot(2);
+    };
     ASSERT_TRUE(processEventsUntil(cardShown, 15s));
     const qint64 cardAfterMs = stalled.elapsed();
-    EXPECT_TRUE(host.session->slotHasPeer(2)) << "still in the call, only its picture went";
+    EXPECT_TRUE(host.session->panelPictures()->slotHasPeer(2)) << "still in the call, only its picture went";
     EXPECT_TRUE(shows(host, first));
 
     QElapsedTimer resumed;

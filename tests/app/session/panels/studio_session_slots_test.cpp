@@ -66,7 +66,6 @@ protected:
     void TearDown() override
     {
         blockingWait(session->stopLocalMedia());
-        session->dispose();
         session.reset();
     }
 
@@ -119,13 +118,13 @@ TEST_F(StudioSessionSlotsTest, JoiningTakesTheFirstFreePanelAndStartsTheCallTher
     EXPECT_EQ(call->roomCode(), room);
     EXPECT_EQ(call->ownSlot(), 2);
     EXPECT_TRUE(session->localStream()) << "the join opened the camera";
-    EXPECT_TRUE(session->slotHasVideo(2));
+    EXPECT_TRUE(session->panelPictures()->slotHasVideo(2));
 
     // The room's host shows where it says it sits.
     deliver(joinFrom(kHost, 0, QStringLiteral("Hana")));
     setLink(kHost, 0, true);
     EXPECT_EQ(session->panels().displaySlotOf(kHost), 0);
-    EXPECT_TRUE(session->slotHasPeer(0));
+    EXPECT_TRUE(session->panelPictures()->slotHasPeer(0));
     EXPECT_EQ(model.speakers().at(0).name(), QStringLiteral("Hana"));
     EXPECT_EQ(model.liveCount(), 2);
 }
@@ -200,13 +199,13 @@ TEST_F(StudioSessionSlotsTest, PeersPicturesLiveUntilTheLeave)
     call->remoteStreamArrived(kA, 1, remote);
     ASSERT_TRUE(processEventsUntil([&] { return session->pictures().hasRenderer(kA); }));
     const auto renderer = session->pictures().rendererOf(kA);
-    ASSERT_NE(session->videoViewForSlot(1), nullptr);
-    EXPECT_FALSE(session->videoViewForSlot(1)->mirrored());
+    ASSERT_NE(session->panelPictures()->videoViewForSlot(1), nullptr);
+    EXPECT_FALSE(session->panelPictures()->videoViewForSlot(1)->mirrored());
 
     blockingWait(session->leaveCall());
     EXPECT_FALSE(session->pictures().hasRenderer(kA));
     EXPECT_EQ(renderer->srcObject(), nullptr) << "disposed";
-    EXPECT_EQ(session->videoViewForSlot(1), nullptr);
+    EXPECT_EQ(session->panelPictures()->videoViewForSlot(1), nullptr);
     EXPECT_FALSE(session->pictures().watchdogRunning());
     blockingWait(remote->dispose());
 }

@@ -8,9 +8,9 @@
 #include <QFileInfo>
 
 #include "app/session/recording/recording_control.h"
-#include "app/session/recording/recording_quit_guard.h"
 #include "app/session/recording/recording_session_host.h"
 #include "app/session/studio_session.h"
+#include "app/start/recording_quit_guard.h"
 #include "host/recorder/recorder_services.h"
 #include "platform/rtc/rtc_engine.h"
 #include "tests/app/session/recording/recording_stage_rig.h"
@@ -44,7 +44,8 @@ protected:
     {
         host->studioModel.setRecordingQuality(3);
         control = std::make_unique<session::RecordingControl>(
-            host, *rig.appChannel, testServices(folders, util::MonotonicClock::system(), {}, share));
+            host, *rig.appChannel, testServices(folders, util::MonotonicClock::system(), share));
+        control->setStageFrames(rig.frames);
     }
 
     // Records until the host has taken `frames` frames, with `midway` run once
@@ -52,7 +53,7 @@ protected:
     // Returns past the first second, when the record button stops again.
     void recordFrames(std::int64_t frames, const std::function<void()> &midway = {})
     {
-        blockingWait(control->toggleRecording(rig.stageKey, nullptr));
+        blockingWait(control->toggleRecording());
         QElapsedTimer sinceStart;
         sinceStart.start();
         ASSERT_TRUE(control->recording());
@@ -91,7 +92,7 @@ TEST_F(RecordingHostTest, TheStageIsRecordedAtItsStartSizeThroughResizeAndAspect
         host->studioModel.setAspectRatio(core::StudioAspectRatio::vertical9x16);
         rig.setStageWidth(400);
     });
-    blockingWait(control->toggleRecording(rig.stageKey, nullptr));
+    blockingWait(control->toggleRecording());
     ASSERT_FALSE(control->stopping());
 
     const QString file = savedFile();
@@ -120,7 +121,7 @@ TEST_F(RecordingHostTest, ClosingTheWindowSavesTheRecordingBeforeItCloses)
 {
     QWidget window;
     window.show();
-    new session::RecordingQuitGuard(&window, control.get());
+    new start::RecordingQuitGuard(&window, control.get());
     recordFrames(6);
     EXPECT_FALSE(window.close()) << "held back while the recording is saved";
     EXPECT_TRUE(window.isVisible());
@@ -160,7 +161,6 @@ TEST(RecordingSessionHostTest, TheSessionAsTheControlSeesIt)
     const std::size_t tracksBefore = rtc::RtcEngine::shared().localTrackCount();
     blockingWait(host.warmUpMicrophone());
     EXPECT_TRUE(processEventsUntil([&] { return rtc::RtcEngine::shared().localTrackCount() == tracksBefore; }));
-    studio.dispose();
 }
 
 }  // namespace

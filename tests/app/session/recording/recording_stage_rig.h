@@ -6,10 +6,11 @@
 #include <functional>
 #include <memory>
 
+#include "app/core/plain_stage_looks.h"
 #include "app/core/studio_model.h"
 #include "app/core/video_view_source.h"
+#include "app/studio/stage/stage_frames.h"
 #include "app/studio/stage/stage_preview.h"
-#include "app/studio/widget_key.h"
 #include "app/ui/theme/app_theme.h"
 #include "host/recorder/mp4_recorder.h"
 #include "platform/channels/binary_messenger.h"
@@ -30,7 +31,8 @@ public:
         window.resize(1100, 700);
         theme.install(&window);
         model.choosePanelCount(panels);
-        stage = new studio::StagePreview(model, core::StageLooks::defaults(), stageKey, {}, &window);
+        stage = new studio::StagePreview(model, std::make_shared<core::PlainStageLooks>(), &window);
+        frames = new studio::StageFrames(stage->captureBoundary());
         setStageWidth(1040);
         window.show();
         channels::BinaryMessenger::link(&hostEnd, &appEnd);
@@ -51,8 +53,9 @@ public:
 
     QWidget window;
     ui::AppTheme theme{true};
-    studio::WidgetKey stageKey;
     studio::StagePreview *stage = nullptr;
+    // The stage as the page hands it to the recordings.
+    studio::StageFrames *frames = nullptr;
     channels::BinaryMessenger hostEnd;
     channels::BinaryMessenger appEnd;
     std::shared_ptr<host::Mp4Recorder> recorder;

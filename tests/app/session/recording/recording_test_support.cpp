@@ -64,9 +64,9 @@ QStringList ScriptedRecorder::methods() const
     return out;
 }
 
-void ScriptedRecorder::interrupt()
+void ScriptedRecorder::interrupt(channels::ChannelValue arguments)
 {
-    m_channel->invokeMethod(QStringLiteral("interrupted"));
+    m_channel->invokeMethod(QStringLiteral("interrupted"), std::move(arguments));
 }
 
 void ScriptedRecorder::releaseFrames()
@@ -77,16 +77,19 @@ void ScriptedRecorder::releaseFrames()
     m_heldFrames.clear();
 }
 
+QImage WidgetFrames::realRender(int longSide) const
+{
+    return studio::captureStage(m_stage, longSide);
+}
+
 session::RecordingControl::Services testServices(const RecordingFolders &folders,
                                                  std::shared_ptr<util::MonotonicClock> clock,
-                                                 session::StageCapture capture, std::shared_ptr<KeptShare> share)
+                                                 std::shared_ptr<KeptShare> share)
 {
     const QString temporaryRoot = folders.temporary();
     QDir().mkpath(temporaryRoot);
-    if (!capture)
-        capture = static_cast<QImage (*)(const studio::WidgetKey &, int)>(&studio::captureStage);
     return session::RecordingControl::Services{
-        std::move(clock), std::move(capture),
+        std::move(clock),
         [temporaryRoot](QString *error) { return session::recordingTempFolder(temporaryRoot, error); },
         session::MoviesFolder(folders.movies()), std::move(share)};
 }

@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QImage>
+#include <QPointer>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "app/core/stage_frame_source.h"
 #include "app/core/studio_model.h"
 #include "app/session/recording/recording_control.h"
 #include "platform/channels/binary_messenger.h"
@@ -61,7 +64,7 @@ public:
     std::vector<channels::MethodCall> callsOf(const QString &method) const;
     QStringList methods() const;
     // Sends "interrupted" to the app, as the host does after it closed the file.
-    void interrupt();
+    void interrupt(channels::ChannelValue arguments = {});
     // The app's end of the recorder channel; the host's calls go to the control.
     channels::MethodChannel &app() { return *m_app; }
     void deliverTo(session::SessionRecording *control);
@@ -103,10 +106,31 @@ public:
     std::vector<QStringList> shared;
 };
 
-// Services for tests: the given clock and capture (none: the real stage
-// capture), the folders, and the share.
+// Any widget as the stage: rendered as the studio's stage is, letterboxed in
+// black. A test may put its own renders in; realRender() is the widget's.
+class WidgetFrames final : public core::StageFrameSource
+{
+public:
+    explicit WidgetFrames(QWidget *stage)
+        : m_stage(stage)
+    {
+    }
+
+    QSize logicalSize() const override { return m_stage ? m_stage->size() : QSize(); }
+    QImage render(int longSide) const override { return renderWith ? renderWith(longSide) : realRender(longSide); }
+    QColor frameColor() const override { return Qt::black; }
+
+    QImage realRender(int longSide) const;
+
+    std::function<QImage(int longSide)> renderWith;
+
+private:
+    QPointer<QWidget> m_stage;
+};
+
+// Services for tests: the given clock, the folders, and the share.
 session::RecordingControl::Services testServices(const RecordingFolders &folders,
                                                  std::shared_ptr<util::MonotonicClock> clock,
-                                                 session::StageCapture capture, std::shared_ptr<KeptShare> share);
+                                                 std::shared_ptr<KeptShare> share);
 
 }  // namespace velmarine::testing

@@ -8,15 +8,15 @@
 #include <gtest/gtest.h>
 
 #include "app/ui/controls/action_tile.h"
-#include "app/ui/controls/app_backdrop.h"
 #include "app/ui/controls/app_icon_badge.h"
 #include "app/ui/controls/app_icon_badge_style.h"
+#include "app/ui/controls/backdrop.h"
 #include "app/ui/controls/backdrop_glow.h"
+#include "app/ui/controls/circle_action_button.h"
 #include "app/ui/controls/glass_panel.h"
 #include "app/ui/controls/option_row.h"
 #include "app/ui/controls/option_row_style.h"
 #include "app/ui/controls/round_icon_button.h"
-#include "app/ui/controls/violet_backdrop.h"
 #include "app/ui/overlay/sheet_body.h"
 #include "app/ui/overlay/sheet_body_style.h"
 #include "app/ui/theme/app_fonts.h"
@@ -186,6 +186,40 @@ TEST(SharedControlsTest, RoundIconButtonIsAGlassCircleWithATooltip)
     EXPECT_EQ(clicked.count(), 1);
 }
 
+TEST(SharedControlsTest, CircleActionButtonDrawsItsStylesLookForItsStateAndTheme)
+{
+    namespace style = velmarine::ui::circle_action_button_style;
+    using style::Tone;
+    constexpr QColor red(0xE5, 0x3E, 0x4D);
+    const style::Style twoLooks{
+        .enabled = {Tone::fixed(red), Tone::fixed(red), Tone::fixed(Qt::white), Tone::fixed(Qt::white)},
+        .disabled = {Tone::palette(&velmarine::ui::AppPalette::text), Tone::palette(&velmarine::ui::AppPalette::border),
+                     Tone::palette(&velmarine::ui::AppPalette::mutedText),
+                     Tone::palette(&velmarine::ui::AppPalette::mutedText)},
+    };
+    struct Case
+    {
+        bool enabled;
+        bool dark;
+        QColor fill;
+    };
+    const QList<Case> cases{
+        {true, false, red},
+        {true, true, red},
+        {false, false, velmarine::ui::AppPalette::light().text},
+        {false, true, velmarine::ui::AppPalette::dark().text},
+    };
+    for (const Case &c : cases) {
+        velmarine::ui::CircleActionButton button(twoLooks, QStringLiteral("call_end"), QStringLiteral("End\ncall"));
+        button.setEnabled(c.enabled);
+        const QImage image = render(button, c.dark, button.sizeHint());
+        const QRectF circle = button.circleRect();
+        // Inside the outline, left of the icon and the label.
+        const QColor fill = image.pixelColor(int(circle.left()) + 8, int(circle.center().y()));
+        EXPECT_EQ(fill.rgb(), c.fill.rgb()) << "enabled " << c.enabled << " dark " << c.dark;
+    }
+}
+
 TEST(SharedControlsTest, BackdropGlowNeverTakesPointerInput)
 {
     QWidget window;
@@ -203,8 +237,8 @@ TEST(SharedControlsTest, ThemeSwitchRecoloursTheAppBackdropButNotTheVioletOne)
 {
     velmarine::ui::AppTheme theme(false);
     QWidget root;
-    auto *app = new velmarine::ui::AppBackdrop(nullptr, &root);
-    auto *violet = new velmarine::ui::VioletBackdrop(nullptr, &root);
+    auto *app = new velmarine::ui::Backdrop(velmarine::ui::backdrop_style::kApp, nullptr, &root);
+    auto *violet = new velmarine::ui::Backdrop(velmarine::ui::backdrop_style::kViolet, nullptr, &root);
     app->setGeometry(0, 0, 100, 100);
     violet->setGeometry(100, 0, 100, 100);
     theme.install(&root);
