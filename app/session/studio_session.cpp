@@ -99,10 +99,7 @@ StudioSession::StudioSession(core::StudioModel &model, StudioSessionServices ser
     // Every notification of the session may move a picture.
     connect(this, &core::CallActions::changed, &m_slotPictures, &core::PanelPictures::changed);
     m_modelConnection = connect(&m_model, &core::StudioModel::changed, this, &StudioSession::onModelChanged);
-    m_model.setOnMyCardChanged([self = QPointer<StudioSession>(this)] {
-        if (self)
-            self->announceOwnCard();
-    });
+    connect(&m_model.stage(), &core::StageLayout::ownCardEdited, this, &StudioSession::announceOwnCard);
     m_recorderChannel.setMethodCallHandler(
         [self = QPointer<StudioSession>(this)](const channels::MethodCall &call,
                                                std::shared_ptr<channels::MethodResult> result) {
@@ -119,7 +116,7 @@ StudioSession::~StudioSession()
 {
     ++m_mediaEpoch;
     disconnect(m_modelConnection);
-    m_model.setOnMyCardChanged({});
+    disconnect(&m_model.stage(), nullptr, this, nullptr);
     m_recorderChannel.setMethodCallHandler({});
     if (auto call = std::exchange(m_call, nullptr))
         util::startDetached(stopCall(std::move(call)), QStringLiteral("Stopping the call"));
@@ -435,9 +432,9 @@ void StudioSession::announceOwnCard()
 
 Participant StudioSession::ownParticipant() const
 {
-    if (m_ownSlot >= m_model.speakers().size())
+    if (m_ownSlot >= m_model.stage().speakers().size())
         return {};
-    const auto &card = m_model.speakers().at(m_ownSlot);
+    const auto &card = m_model.stage().speakers().at(m_ownSlot);
     return Participant{card.name(), card.title(), card.contact()};
 }
 

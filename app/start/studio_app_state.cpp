@@ -43,7 +43,7 @@ QCoro::Task<> StudioAppState::loadPreferencesThenFollowDevice()
     co_await m_model->loadPreferences();
     if (!self)
         co_return;
-    m_model->applyDeviceBrightness(platformBrightness());
+    m_model->settings().applyDeviceBrightness(platformBrightness());
 }
 
 core::StudioSessionInterface *StudioAppState::session()
@@ -82,7 +82,7 @@ HomePage StudioAppState::home()
 
 void StudioAppState::onPlatformBrightnessChanged(desktop::PlatformBrightness brightness)
 {
-    m_model->applyDeviceBrightness(brightness);
+    m_model->settings().applyDeviceBrightness(brightness);
 }
 
 desktop::PlatformBrightness StudioAppState::platformBrightness() const

@@ -42,7 +42,7 @@ QWidget *StudioAppView::currentPageWidget() const
 
 void StudioAppView::refresh()
 {
-    const bool dark = m_state->model().darkMode();
+    const bool dark = m_state->model().settings().darkMode();
     if (m_themeDark != dark) {
         m_themeDark = dark;
         if (m_state->services().applyTheme)

@@ -151,13 +151,13 @@ void StudioBody::refresh()
     m_teleprompterTile->setVisible(!model.teleprompterShown());
 
     const std::optional<QString> line = m_recording ? m_recording->lastRecordingText() : std::nullopt;
-    const bool showLine = line.has_value() && !model.recording();
+    const bool showLine = line.has_value() && !model.recordingClock().running();
     m_lastRecording->setVisible(showLine);
     if (showLine)
         m_lastRecordingText->setText(*line);
 
-    m_timer->setVisible(model.recording());
-    m_timer->setText(QStringLiteral("● Recording  ") + formatElapsed(model.recordingElapsed()));
+    m_timer->setVisible(model.recordingClock().running());
+    m_timer->setText(QStringLiteral("● Recording  ") + formatElapsed(model.recordingClock().elapsed()));
     sizeStage();
 }
 
@@ -166,7 +166,7 @@ void StudioBody::sizeStage()
     const int columnWidth = std::max(0, viewport()->width() - 2 * kPagePadding);
     int width = columnWidth;
     if (m_wide)
-        width = std::min(width, int(stageMaxWidth(viewport()->height(), m_model.aspectRatio())));
+        width = std::min(width, int(stageMaxWidth(viewport()->height(), m_model.stage().aspectRatio())));
     const QSize size(width, m_stage->heightForWidth(width));
     if (m_stage->size() != size || m_stage->minimumSize() != size)
         m_stage->setFixedSize(size);

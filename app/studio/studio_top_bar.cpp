@@ -35,9 +35,9 @@ StudioTopBar::StudioTopBar(core::StudioModel &model, QLineEdit *codeEditor, core
                                    util::startDetached(call->joinRoom(code), QStringLiteral("Join"));
                            }))
     , m_panelCount(new ui::DropdownButton(QStringLiteral("people"),
-                                          [&model](const QVariant &n) { model.choosePanelCount(n.toInt()); }))
+                                          [&model](const QVariant &n) { model.stage().choosePanelCount(n.toInt()); }))
     , m_shape(new ui::DropdownButton(QStringLiteral("crop_16_9"), [&model](const QVariant &ratio) {
-        model.setAspectRatio(static_cast<core::StudioAspectRatio>(ratio.toInt()));
+        model.stage().setAspectRatio(static_cast<core::StudioAspectRatio>(ratio.toInt()));
     }))
 {
     setObjectName(QStringLiteral("studioTopBar"));
@@ -45,7 +45,7 @@ StudioTopBar::StudioTopBar(core::StudioModel &model, QLineEdit *codeEditor, core
     m_settings->setObjectName(QStringLiteral("settingsButton"));
     m_panelCount->setObjectName(QStringLiteral("panelCountDropdown"));
     m_shape->setObjectName(QStringLiteral("shapeDropdown"));
-    connect(m_theme, &QAbstractButton::clicked, &model, &core::StudioModel::toggleTheme);
+    connect(m_theme, &QAbstractButton::clicked, &model.settings(), &core::StudioSettings::toggleTheme);
 
     QList<ui::MenuItem> counts;
     for (int n = 1; n <= 4; ++n)
@@ -76,10 +76,10 @@ StudioTopBar::StudioTopBar(core::StudioModel &model, QLineEdit *codeEditor, core
 
 void StudioTopBar::refresh()
 {
-    m_theme->setIconName(m_model.darkMode() ? QStringLiteral("light_mode") : QStringLiteral("dark_mode"));
+    m_theme->setIconName(m_model.settings().darkMode() ? QStringLiteral("light_mode") : QStringLiteral("dark_mode"));
     m_chip->setCode(m_model.roomCode(), m_model.liveCount());
-    m_panelCount->setLabel(panelCountLabel(m_model.panelCount()));
-    m_shape->setLabel(shapeLabel(m_model.aspectRatio()));
+    m_panelCount->setLabel(panelCountLabel(m_model.stage().panelCount()));
+    m_shape->setLabel(shapeLabel(m_model.stage().aspectRatio()));
     update();
 }
 

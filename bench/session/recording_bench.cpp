@@ -122,7 +122,7 @@ int main(int argc, char **argv)
     testing::RecordingFolders folders;
     auto recordingHost = std::make_shared<testing::FakeRecordingHost>(
         folders.dir.filePath(QStringLiteral("prefs.json")));
-    recordingHost->studioModel.setRecordingQuality(3);
+    recordingHost->studioModel.settings().setRecordingQuality(3);
     host::RecorderServices services = host::RecorderServices::host();
     services.microphone = std::make_shared<testing::FakeMicrophone>();
     services.sleep = std::make_shared<testing::FakeSleepMonitor>();

@@ -98,7 +98,7 @@ int main(int argc, char **argv)
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 60;
     QTemporaryDir dir;
     velmarine::core::StudioModel model(dir.filePath(QStringLiteral("prefs.json")));
-    model.choosePanelCount(4);
+    model.stage().choosePanelCount(4);
 
     std::array<std::unique_ptr<CameraSource>, 4> sources;
     const StageSlots withVideo{[](int) { return true; },

@@ -118,8 +118,8 @@ QCoro::Task<> ParticipantDriver::start()
 {
     co_await m_model->loadPreferences();
     if (!m_options.name.isEmpty() || !m_options.title.isEmpty()) {
-        m_model->updateProfile(m_options.name.isEmpty() ? std::nullopt : std::optional(m_options.name),
-                               m_options.title.isEmpty() ? std::nullopt : std::optional(m_options.title));
+        m_model->settings().updateProfile(m_options.name.isEmpty() ? std::nullopt : std::optional(m_options.name),
+                                          m_options.title.isEmpty() ? std::nullopt : std::optional(m_options.title));
     }
     if (m_options.host) {
         m_model->setRoomCode(m_options.room);
@@ -227,7 +227,7 @@ QCoro::Task<> ParticipantDriver::report()
 
     QJsonArray panels;
     const core::PanelPictures *pictures = m_session->panelPictures();
-    const auto &cards = m_model->speakers();
+    const auto &cards = m_model->stage().speakers();
     for (int index = 0; index < 4; ++index) {
         QJsonObject panel{{"index", index},
                           {"live", pictures->slotHasVideo(index) && pictures->videoViewForSlot(index)}};

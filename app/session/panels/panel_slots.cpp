@@ -56,13 +56,13 @@ void PanelSlots::takeOwnSlot(int slot)
 {
     const int old = m_host.ownSlot();
     m_host.setOwnSlot(slot);
-    m_model.setMySlot(slot);
+    m_model.stage().setMySlot(slot);
     if (slot != old)
-        m_model.resetSpeakerCard(old);
-    m_model.setPanelCount(std::max(slot + 1, kMinJoinPanels));
-    m_model.ensurePanelCount(slot + 1);
+        m_model.stage().resetSpeakerCard(old);
+    m_model.stage().setPanelCount(std::max(slot + 1, kMinJoinPanels));
+    m_model.stage().ensurePanelCount(slot + 1);
     m_model.putMyNameOnCard(slot);
-    m_model.notify();
+    m_model.stage().notify();
 }
 
 void PanelSlots::onParticipant(int slot, const Participant &participant, const QString &peerId)
@@ -76,9 +76,9 @@ void PanelSlots::onParticipant(int slot, const Participant &participant, const Q
     }
     m_peerCards[peerId] = PeerCard{participant.name, participant.title};
     if (const auto display = assignDisplaySlot(peerId, slot)) {
-        m_model.ensurePanelCount(*display + 1);
+        m_model.stage().ensurePanelCount(*display + 1);
         applyPeerCard(peerId, *display);
-        m_model.notify();
+        m_model.stage().notify();
     }
 }
 
@@ -125,7 +125,7 @@ std::optional<int> PanelSlots::assignDisplaySlot(const QString &peerId, int requ
         return std::nullopt;
     m_displaySlots[peerId] = *slot;
     m_displaySlotSince[peerId] = now;
-    m_model.ensurePanelCount(*slot + 1);
+    m_model.stage().ensurePanelCount(*slot + 1);
     return slot;
 }
 
@@ -146,10 +146,10 @@ bool PanelSlots::isStale(const QString &peerId, const std::vector<PeerLinkState>
 void PanelSlots::applyPeerCard(const QString &peerId, int slot)
 {
     const auto card = m_peerCards.find(peerId);
-    const auto &speakers = m_model.speakers();
+    const auto &speakers = m_model.stage().speakers();
     if (card == m_peerCards.end() || slot < 0 || slot >= speakers.size())
         return;
-    m_model.setSpeaker(
+    m_model.stage().setSpeaker(
         slot,
         speakers[slot].copyWith({.name = unlessBlank(card->second.name), .title = unlessBlank(card->second.title)}));
 }
@@ -203,15 +203,16 @@ QCoro::Task<> PanelSlots::moveOwnSlot()
     if (!next)
         co_return;
 
-    const auto &cards = m_model.speakers();
+    const auto &cards = m_model.stage().speakers();
     const std::optional<core::SpeakerCard> own = old < cards.size() ? std::optional(cards[old]) : std::nullopt;
     m_host.setOwnSlot(*next);
-    m_model.setMySlot(*next);
-    m_model.resetSpeakerCard(old);
-    m_model.ensurePanelCount(*next + 1);
-    if (own && *next < m_model.speakers().size())
-        m_model.setSpeaker(*next, m_model.speakers()[*next].copyWith({.name = own->name(), .title = own->title()}));
-    m_model.notify();
+    m_model.stage().setMySlot(*next);
+    m_model.stage().resetSpeakerCard(old);
+    m_model.stage().ensurePanelCount(*next + 1);
+    if (own && *next < m_model.stage().speakers().size())
+        m_model.stage().setSpeaker(
+            *next, m_model.stage().speakers()[*next].copyWith({.name = own->name(), .title = own->title()}));
+    m_model.stage().notify();
     // A new call with a new peer id announces the new panel.
     co_await m_host.startCall();
 }
@@ -223,7 +224,7 @@ void PanelSlots::assignPendingPeers()
             continue;
         if (const auto slot = assignDisplaySlot(link.peerId, link.slot)) {
             applyPeerCard(link.peerId, *slot);
-            m_model.notify();
+            m_model.stage().notify();
         }
     }
 }
@@ -265,21 +266,21 @@ void PanelSlots::movePeerPanel(int from, int to)
             slot = from;
     }
     m_displaySlots[*peer] = to;
-    m_model.ensurePanelCount(std::max(from, to) + 1);
+    m_model.stage().ensurePanelCount(std::max(from, to) + 1);
     swapCardNames(from, to);
-    m_model.notify();
+    m_model.stage().notify();
     m_host.notifyChanged();
 }
 
 void PanelSlots::swapCardNames(int a, int b)
 {
-    const auto &cards = m_model.speakers();
+    const auto &cards = m_model.stage().speakers();
     if (a >= cards.size() || b >= cards.size())
         return;
     const core::SpeakerCard cardA = cards[a];
     const core::SpeakerCard cardB = cards[b];
-    m_model.setSpeaker(a, cardA.copyWith({.name = cardB.name(), .title = cardB.title()}));
-    m_model.setSpeaker(b, cardB.copyWith({.name = cardA.name(), .title = cardA.title()}));
+    m_model.stage().setSpeaker(a, cardA.copyWith({.name = cardB.name(), .title = cardB.title()}));
+    m_model.stage().setSpeaker(b, cardB.copyWith({.name = cardA.name(), .title = cardA.title()}));
 }
 
 std::optional<int> PanelSlots::displaySlotOf(const QString &peerId) const

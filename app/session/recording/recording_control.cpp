@@ -150,7 +150,7 @@ QCoro::Task<> RecordingControl::startRecording()
     warnIfLittleSpace(folder, frameSize);
 
     const QString audio = m_host->hasConnectedLink() ? QStringLiteral("webrtc")
-        : model.voiceCleanup()                       ? QStringLiteral("mic_clean")
+        : model.settings().voiceCleanup()            ? QStringLiteral("mic_clean")
                                                      : QStringLiteral("mic");
     MethodResponse started = co_await startNativeRecorder(audio);
     if (!self)
@@ -186,7 +186,7 @@ QCoro::Task<> RecordingControl::startRecording()
     m_captureErrors = 0;
     m_lastCaptureError.reset();
     m_recordingStartedAt = m_services.clock->now();
-    current.startRecordingClock();
+    current.recordingClock().start();
     m_host->updateKeepAwake();
 
     m_captureTimer = std::make_unique<util::ClockTimer>(m_services.clock);
@@ -198,7 +198,7 @@ QCoro::Task<> RecordingControl::startRecording()
 
 void RecordingControl::chooseQuality()
 {
-    if (const auto preset = presetQuality(m_host->model().recordingQuality())) {
+    if (const auto preset = presetQuality(m_host->model().settings().recordingQuality())) {
         m_captureLongSide = preset->longSide;
         m_captureFps = preset->fps;
         m_qualityLabel = preset->label;
@@ -289,7 +289,7 @@ QCoro::Task<> RecordingControl::stopRecording(bool report)
     m_recording = false;
     m_stopping = true;
     m_host->updateKeepAwake();
-    m_host->model().stopRecordingClock();
+    m_host->model().recordingClock().stop();
     notify();
 
     // Let the frames already handed over finish before the file is closed.

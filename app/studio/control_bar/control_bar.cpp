@@ -117,7 +117,7 @@ ControlBar::ControlBar(core::StudioModel &model, core::CallActions *call, core::
 void ControlBar::refresh()
 {
     const core::StudioModel &model = m_model;
-    m_record->setRecording(model.recording());
+    m_record->setRecording(model.recordingClock().running());
     m_endCall->setEnabled(m_call && m_call->inCall());
     m_nextSpeaker->setVisible(model.teleprompterShown());
 
@@ -152,7 +152,7 @@ QCoro::Task<> ControlBar::confirmEndCall()
         co_return;
     auto *dialog = ui::AppDialog::create(this);
     dialog->setTitle(QStringLiteral("End the call?"));
-    dialog->setMessage(endCallMessage(m_model.recording()));
+    dialog->setMessage(endCallMessage(m_model.recordingClock().running()));
     dialog->addCloseAction(QStringLiteral("Cancel"), false);
     dialog->addCloseAction(QStringLiteral("End call"), true);
     // Copied now: the bar may be gone when the answer comes.

@@ -80,7 +80,7 @@ StagePanelPainter::State StagePanel::paintState() const
         state.plate = {.name = speaker.name(),
                        .title = speaker.title(),
                        .initials = speaker.initials(),
-                       .brandColor = m_model.brandColor(),
+                       .brandColor = m_model.settings().brandColor(),
                        .compact = compact};
     }
     return state;

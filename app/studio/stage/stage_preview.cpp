@@ -55,7 +55,7 @@ QRect StagePreview::boundaryRect(const QSize &outer) const
 {
     const QMargins room = kGlassShadowRoom + QMargins(kInset, kInset, kInset, kInset);
     const QRect inner = QRect(QPoint(0, 0), outer).marginsRemoved(room);
-    const QSize step = shapeStep(m_model.aspectRatio());
+    const QSize step = shapeStep(m_model.stage().aspectRatio());
     const int k = std::max(1, std::min(inner.width() / step.width(), inner.height() / step.height()));
     const QSize size(k * step.width(), k * step.height());
     return QRect(
@@ -66,7 +66,7 @@ QRect StagePreview::boundaryRect(const QSize &outer) const
 int StagePreview::heightForWidth(int width) const
 {
     const QMargins room = kGlassShadowRoom + QMargins(kInset, kInset, kInset, kInset);
-    const QSize step = shapeStep(m_model.aspectRatio());
+    const QSize step = shapeStep(m_model.stage().aspectRatio());
     const int k = std::max(1, (width - room.left() - room.right()) / step.width());
     return k * step.height() + room.top() + room.bottom();
 }

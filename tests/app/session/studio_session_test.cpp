@@ -201,11 +201,11 @@ TEST_F(StudioSessionTest, CameraButtonStartsACallInTheRoomAndShowsTheMirroredPic
     EXPECT_TRUE(wakeLock->held());
 
     // The own card carries the own name, and the room hears it.
-    EXPECT_EQ(model.speakers().at(0).name(), model.myName());
+    EXPECT_EQ(model.stage().speakers().at(0).name(), model.settings().myName());
     ASSERT_TRUE(eventually([&] { return !messagesFrom(call->ownPeerId(), "PEER_JOIN").empty(); }));
     const QJsonObject join = messagesFrom(call->ownPeerId(), "PEER_JOIN").front();
     EXPECT_EQ(join.value("slotIndex").toInt(-1), 0);
-    EXPECT_EQ(join.value("participant").toObject().value("name").toString(), model.myName());
+    EXPECT_EQ(join.value("participant").toObject().value("name").toString(), model.settings().myName());
 
     // The own panel shows the local camera, mirrored, and its frames arrive.
     EXPECT_TRUE(session->panelPictures()->slotHasVideo(0));
@@ -238,8 +238,8 @@ TEST_F(StudioSessionTest, CameraButtonStartsACallInTheRoomAndShowsTheMirroredPic
     EXPECT_TRUE(messagesFrom(call->ownPeerId(), "CAMERA_STATE").back().value("cameraOn").toBool(false));
 
     // A renamed own card is announced again.
-    model.setSpeaker(0, model.speakers().at(0).copyWith({.name = QStringLiteral("Renamed")}));
-    model.onMyCardChanged()();
+    model.stage().setSpeaker(0, model.stage().speakers().at(0).copyWith({.name = QStringLiteral("Renamed")}));
+    model.stage().reportOwnCardEdited();
     EXPECT_TRUE(eventually([&] {
         const auto joins = messagesFrom(call->ownPeerId(), "PEER_JOIN");
         return !joins.empty() && joins.back().value("participant").toObject().value("name").toString() == "Renamed";
@@ -364,15 +364,15 @@ TEST_F(StudioSessionTest, MicrophoneFollowsTheModelAndTheRecorderHearsMuteOnlyOn
     fake->running = true;
     model.toggleMicrophone();
     EXPECT_TRUE(allEnabled(session->localStream()->getAudioTracks(), false));
-    model.setAspectRatio(core::StudioAspectRatio::vertical9x16);
+    model.stage().setAspectRatio(core::StudioAspectRatio::vertical9x16);
     model.setLiveCount(3);
-    model.notify();
+    model.stage().notify();
     ASSERT_TRUE(eventually([&] { return muteCalls().size() == 1; }));
     EXPECT_EQ(muteCalls(), std::vector<bool>{true});
     EXPECT_TRUE(session->mutedSent());
 
     model.toggleMicrophone();
-    model.notify();
+    model.stage().notify();
     ASSERT_TRUE(eventually([&] { return muteCalls().size() == 2; }));
     EXPECT_EQ(muteCalls(), (std::vector<bool>{true, false}));
     EXPECT_TRUE(allEnabled(session->localStream()->getAudioTracks(), true));
@@ -413,8 +413,8 @@ TEST_F(StudioSessionTest, TheRecordingControlGetsTheHostsCallsAndFinishesBeforeT
 
 TEST_F(StudioSessionTest, EveryModelChangeWithTheStreamQueuesOneBackgroundApplication)
 {
-    model.notify();
-    model.notify();
+    model.stage().notify();
+    model.stage().notify();
     blockingWait(session->queueBackgroundApply());
     const auto idle = session->backgroundApplications();
     EXPECT_EQ(idle, 1u) << "only the one asked for directly: no stream, no application";
@@ -425,13 +425,13 @@ TEST_F(StudioSessionTest, EveryModelChangeWithTheStreamQueuesOneBackgroundApplic
 
     constexpr int kChanges = 5;
     for (int i = 0; i < kChanges; ++i)
-        model.notify();
+        model.stage().notify();
     blockingWait(session->queueBackgroundApply());
     EXPECT_EQ(session->backgroundApplications(), opened + kChanges + 1);
 
     // The chain keeps its order: a stop waits for what is queued before it.
     for (int i = 0; i < kChanges; ++i)
-        model.notify();
+        model.stage().notify();
     blockingWait(session->stopLocalMedia());
     EXPECT_EQ(session->backgroundApplications(), opened + 2 * kChanges + 1);
 }

@@ -337,12 +337,12 @@ TEST_F(StudioAppTest, TheGateFollowsTheAuthenticationStream)
 
     emit m_auth->userChanged(core::AuthUser{"u1", false, "Ana"});
     EXPECT_EQ(view.currentPage(), start::HomePage::studio);
-    EXPECT_EQ(model.myName(), QStringLiteral("Ana"));
+    EXPECT_EQ(model.settings().myName(), QStringLiteral("Ana"));
     QWidget *studioPage = view.currentPageWidget();
 
     // Every rebuild sets the account's name again: a typed name does not last.
-    model.updateProfile(QStringLiteral("Bob"), std::nullopt);
-    EXPECT_EQ(model.myName(), QStringLiteral("Ana"));
+    model.settings().updateProfile(QStringLiteral("Bob"), std::nullopt);
+    EXPECT_EQ(model.settings().myName(), QStringLiteral("Ana"));
 
     emit m_auth->userChanged(std::nullopt);  // signed out
     EXPECT_EQ(view.currentPage(), start::HomePage::signIn);
@@ -386,7 +386,7 @@ TEST_F(StudioAppTest, GateTable)
         const auto store = prefs::PreferenceStore::open(path);
         blockingWait(store->setString(core::prefkeys::kDark, QStringLiteral("sentinel")));
         EXPECT_EQ(start::authGate(c.state, model), c.page);
-        EXPECT_EQ(model.myName(), c.myName);
+        EXPECT_EQ(model.settings().myName(), c.myName);
         EXPECT_EQ(changed.count(), 0);
         EXPECT_TRUE(store->getString(core::prefkeys::kDark).ok());  // no save was started
         EXPECT_FALSE(store->contains(core::prefkeys::kName));
@@ -404,15 +404,16 @@ TEST_F(StudioAppTest, ThemeFollowsTheDeviceOnlyWhileAsked)
     start::StudioAppView view(nullptr, services());
     core::StudioModel &model = view.state().model();
     // Loading reads dark, then the device's light brightness is applied.
-    ASSERT_TRUE(processEventsUntil([&] { return model.followDeviceTheme() && !model.darkMode(); }));
+    ASSERT_TRUE(
+        processEventsUntil([&] { return model.settings().followDeviceTheme() && !model.settings().darkMode(); }));
     m_brightness->set(desktop::PlatformBrightness::dark);
-    EXPECT_TRUE(model.darkMode());
+    EXPECT_TRUE(model.settings().darkMode());
     EXPECT_EQ(m_themes.back(), true);
 
-    model.toggleTheme();  // leaves following
-    EXPECT_FALSE(model.darkMode());
+    model.settings().toggleTheme();  // leaves following
+    EXPECT_FALSE(model.settings().darkMode());
     m_brightness->set(desktop::PlatformBrightness::dark);
-    EXPECT_FALSE(model.darkMode());
+    EXPECT_FALSE(model.settings().darkMode());
     EXPECT_EQ(m_themes, (std::vector<bool>{true, false, true, false}));
 }
 

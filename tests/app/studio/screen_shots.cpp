@@ -33,9 +33,9 @@ int main(int argc, char **argv)
     };
     for (const bool dark : {true, false}) {
         velmarine::core::StudioModel model(prefs.filePath(QStringLiteral("prefs.json")));
-        model.choosePanelCount(3);
+        model.stage().choosePanelCount(3);
         if (!dark)
-            model.toggleTheme();
+            model.settings().toggleTheme();
         FakeStudioSession session;
         SyntheticVideoSource camera({1280, 720}, QColor(0x33, 0x66, 0x99), QColor(0x99, 0x66, 0x33), true);
         session.pictures.views[0] = &camera;
@@ -43,7 +43,7 @@ int main(int argc, char **argv)
         session.recording.lastRecording = QStringLiteral(
             "Saved velmarine_1765950000000.mp4 (00:42) to Videos/Velmarine");
         QWidget root;
-        velmarine::start::applyStudioTheme(&root, model.darkMode());
+        velmarine::start::applyStudioTheme(&root, model.settings().darkMode());
         auto *page = new StudioPage(model, &session, &root);
         for (const QSize size : {QSize(1280, 800), QSize(900, 800), QSize(600, 900)}) {
             root.resize(size);

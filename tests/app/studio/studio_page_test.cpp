@@ -82,7 +82,7 @@ protected:
     void SetUp() override
     {
         model = std::make_unique<velmarine::core::StudioModel>(dir.filePath(QStringLiteral("prefs.json")));
-        velmarine::start::applyStudioTheme(&root, model->darkMode());
+        velmarine::start::applyStudioTheme(&root, model->settings().darkMode());
         page = new StudioPage(*model, &session, &root);
         resize({1280, 800});
         root.show();
@@ -123,7 +123,7 @@ TEST_F(StudioPageFixture, WideStageIsBoundByTheBodyHeight)
     const double limit = stageMaxWidth(body->viewport()->height(), velmarine::core::StudioAspectRatio::landscape16x9);
     EXPECT_LE(body->stage()->width(), int(limit));
     EXPECT_GE(body->stage()->width(), int(limit) - 1);
-    model->setAspectRatio(velmarine::core::StudioAspectRatio::vertical9x16);
+    model->stage().setAspectRatio(velmarine::core::StudioAspectRatio::vertical9x16);
     QCoreApplication::processEvents();
     EXPECT_LE(body->stage()->width(),
               int(stageMaxWidth(body->viewport()->height(), velmarine::core::StudioAspectRatio::vertical9x16)));
@@ -157,15 +157,15 @@ TEST_F(StudioPageFixture, TopBarFollowsTheModel)
     model->setLiveCount(2);
     EXPECT_EQ(bar->roomCodeChip()->text(), QStringLiteral("Code: ") + model->roomCode() + QStringLiteral("  (2 Live)"));
 
-    model->choosePanelCount(1);
+    model->stage().choosePanelCount(1);
     EXPECT_EQ(bar->panelCountDropdown()->label(), QStringLiteral("1 panel"));
-    model->choosePanelCount(2);
+    model->stage().choosePanelCount(2);
     EXPECT_EQ(bar->panelCountDropdown()->label(), QStringLiteral("2 panels"));
 
-    const bool dark = model->darkMode();
+    const bool dark = model->settings().darkMode();
     EXPECT_EQ(bar->themeButton()->iconName(), dark ? QStringLiteral("light_mode") : QStringLiteral("dark_mode"));
     bar->themeButton()->click();
-    EXPECT_NE(model->darkMode(), dark);
+    EXPECT_NE(model->settings().darkMode(), dark);
     EXPECT_EQ(bar->themeButton()->iconName(), dark ? QStringLiteral("dark_mode") : QStringLiteral("light_mode"));
 }
 
@@ -178,13 +178,13 @@ TEST_F(StudioPageFixture, DropdownMenusCallTheModel)
     ASSERT_EQ(menu->itemButtons().size(), 4);
     EXPECT_EQ(menu->itemButtons()[2]->text(), QStringLiteral("3 panels"));
     menu->itemButtons()[2]->click();
-    EXPECT_EQ(model->panelCount(), 3);
+    EXPECT_EQ(model->stage().panelCount(), 3);
 
     page->topBar()->shapeDropdown()->click();
     menu = qobject_cast<velmarine::ui::PopupMenu *>(velmarine::ui::OverlayHost::of(page)->topRoute());
     ASSERT_TRUE(menu);
     menu->itemButtons()[1]->click();
-    EXPECT_EQ(model->aspectRatio(), velmarine::core::StudioAspectRatio::vertical9x16);
+    EXPECT_EQ(model->stage().aspectRatio(), velmarine::core::StudioAspectRatio::vertical9x16);
     EXPECT_EQ(page->topBar()->shapeDropdown()->label(), QStringLiteral("9:16 vertical"));
 }
 

@@ -75,7 +75,7 @@ protected:
         m.name = QString::fromUtf8(name);
         m.title = QString::fromUtf8(title);
         m.model = std::make_unique<core::StudioModel>(m.dir.filePath(QStringLiteral("preferences.json")));
-        m.model->updateProfile(m.name, m.title);
+        m.model->settings().updateProfile(m.name, m.title);
         StudioSessionServices services;
         services.edge = std::make_shared<EdgeClient>(net::NetworkHttpClient::create(),
                                                      QUrl(QStringLiteral("http://127.0.0.1:%1").arg(edge->port())));
@@ -92,7 +92,7 @@ protected:
         const int panel = other.slot();
         if (viewer.session->panels().peerAtSlot(panel) != other.peerId())
             return false;
-        const auto &cards = viewer.model->speakers();
+        const auto &cards = viewer.model->stage().speakers();
         if (panel >= cards.size() || cards[panel].name() != other.name || cards[panel].title() != other.title)
             return false;
         const core::VideoViewSource *view = viewer.session->panelPictures()->videoViewForSlot(panel);

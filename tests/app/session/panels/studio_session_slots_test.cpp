@@ -105,15 +105,15 @@ TEST_F(StudioSessionSlotsTest, JoiningTakesTheFirstFreePanelAndStartsTheCallTher
 {
     announce(kHost, 0);
     announce(kA, 1);
-    model.choosePanelCount(4);
+    model.stage().choosePanelCount(4);
 
     blockingWait(session->joinRoom(QStringLiteral("  ") + room.toLower() + QStringLiteral(" ")));
     ASSERT_TRUE(session->inCall());
     EXPECT_EQ(model.roomCode(), room);
     EXPECT_EQ(session->ownSlot(), 2);
-    EXPECT_EQ(model.mySlot(), 2);
-    EXPECT_EQ(model.panelCount(), 3);
-    EXPECT_EQ(model.speakers().at(2).name(), model.myName());
+    EXPECT_EQ(model.stage().mySlot(), 2);
+    EXPECT_EQ(model.stage().panelCount(), 3);
+    EXPECT_EQ(model.stage().speakers().at(2).name(), model.settings().myName());
     const auto call = session->call();
     EXPECT_EQ(call->roomCode(), room);
     EXPECT_EQ(call->ownSlot(), 2);
@@ -125,7 +125,7 @@ TEST_F(StudioSessionSlotsTest, JoiningTakesTheFirstFreePanelAndStartsTheCallTher
     setLink(kHost, 0, true);
     EXPECT_EQ(session->panels().displaySlotOf(kHost), 0);
     EXPECT_TRUE(session->panelPictures()->slotHasPeer(0));
-    EXPECT_EQ(model.speakers().at(0).name(), QStringLiteral("Hana"));
+    EXPECT_EQ(model.stage().speakers().at(0).name(), QStringLiteral("Hana"));
     EXPECT_EQ(model.liveCount(), 2);
 }
 
@@ -174,8 +174,8 @@ TEST_F(StudioSessionSlotsTest, TheHigherOfTwoGuestsOnOnePanelMovesToAFreeOneInAN
     ASSERT_TRUE(processEventsUntil([&] { return session->call() != first && !session->panels().reslotting(); }));
     ASSERT_TRUE(session->inCall());
     EXPECT_EQ(session->ownSlot(), 3);
-    EXPECT_EQ(model.mySlot(), 3);
-    EXPECT_EQ(model.panelCount(), 4);
+    EXPECT_EQ(model.stage().mySlot(), 3);
+    EXPECT_EQ(model.stage().panelCount(), 4);
     EXPECT_EQ(session->call()->ownSlot(), 3);
     EXPECT_TRUE(first->isStopped());
 

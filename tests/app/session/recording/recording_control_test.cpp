@@ -53,7 +53,7 @@ protected:
             ++captures;
             return frames.realRender(longSide);
         };
-        host->studioModel.setRecordingQuality(3);
+        host->studioModel.settings().setRecordingQuality(3);
     }
 
     // Frames still under way finish before the control and the recorder go.
@@ -151,7 +151,7 @@ TEST_F(RecordingControlTest, PresetsStartAtTheirSizeAndRateWithoutMeasuring)
                                   {4, 1920, 1080, 24, "Full HD 1080p"}};
     for (const Case &c : cases) {
         ScriptedRecorder scripted;
-        host->studioModel.setRecordingQuality(c.quality);
+        host->studioModel.settings().setRecordingQuality(c.quality);
         captures = 0;
         control = recordingOn(scripted);
         pressing = std::make_unique<QCoro::Task<>>(control->toggleRecording());
@@ -166,13 +166,13 @@ TEST_F(RecordingControlTest, PresetsStartAtTheirSizeAndRateWithoutMeasuring)
         EXPECT_EQ(number(args["height"]), c.height);
         EXPECT_EQ(number(args["fps"]), c.fps);
         control.reset();
-        host->studioModel.stopRecordingClock();
+        host->studioModel.recordingClock().stop();
     }
 }
 
 TEST_F(RecordingControlTest, StartArgumentsPathAudioAndTheMuteAfterStart)
 {
-    host->studioModel.setVoiceCleanup(true);
+    host->studioModel.settings().setVoiceCleanup(true);
     host->studioModel.toggleMicrophone();  // off
     press();
     ASSERT_TRUE(control->recording());
@@ -189,7 +189,7 @@ TEST_F(RecordingControlTest, StartArgumentsPathAudioAndTheMuteAfterStart)
     EXPECT_EQ(QFile::permissions(QFileInfo(path).absolutePath()),
               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser
                   | QFile::ExeUser);
-    EXPECT_TRUE(host->studioModel.recording());
+    EXPECT_TRUE(host->studioModel.recordingClock().running());
     EXPECT_GE(host->keepAwakeUpdates, 1);
     EXPECT_EQ(host->microphoneWarmUps, 0);  // the camera stream exists
 
@@ -209,7 +209,7 @@ TEST_F(RecordingControlTest, StartArgumentsPathAudioAndTheMuteAfterStart)
     ScriptedRecorder third;
     host->connectedLink = false;
     host->localStream = false;
-    host->studioModel.setVoiceCleanup(false);
+    host->studioModel.settings().setVoiceCleanup(false);
     const auto plain = recordingOn(third);
     QCoro::Task<> plainTask = plain->toggleRecording();
     settle();
@@ -288,7 +288,7 @@ TEST_F(RecordingControlTest, AutoMeasuresTheCaptureCostAndChoosesFromIt)
         {28, 960, 24, "Auto: 540p @24 fps (28 ms per frame)"},
         {27, 1280, 24, "Auto: HD 720p (27 ms per frame)"},
     };
-    host->studioModel.setRecordingQuality(0);
+    host->studioModel.settings().setRecordingQuality(0);
     for (const Case &c : cases) {
         ScriptedRecorder scripted;
         int rounds = 0;
@@ -308,7 +308,7 @@ TEST_F(RecordingControlTest, AutoMeasuresTheCaptureCostAndChoosesFromIt)
         EXPECT_EQ(longSides.back(), c.longSide);
         ASSERT_EQ(scripted.callsOf("start").size(), 1u);
         EXPECT_EQ(number(scripted.callsOf("start")[0].arguments["fps"]), c.fps);
-        host->studioModel.stopRecordingClock();
+        host->studioModel.recordingClock().stop();
     }
     frames.renderWith = {};
 
@@ -498,7 +498,7 @@ TEST_F(RecordingControlTest, InterruptionStopsAndSavesEvenWithoutTheRecordButton
     recorder.interrupt();
     ASSERT_TRUE(processEventsUntil([&] { return control->lastRecordingText().has_value(); }));
     EXPECT_FALSE(control->recording());
-    EXPECT_FALSE(host->studioModel.recording());
+    EXPECT_FALSE(host->studioModel.recordingClock().running());
     EXPECT_EQ(recorder.callsOf("stop").size(), 1u);
     EXPECT_FALSE(fixture.host->snackBars().current().has_value());
     EXPECT_EQ(fixture.host->topRoute(), nullptr);

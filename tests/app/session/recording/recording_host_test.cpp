@@ -42,7 +42,7 @@ class RecordingHostTest : public ::testing::Test
 protected:
     RecordingHostTest()
     {
-        host->studioModel.setRecordingQuality(3);
+        host->studioModel.settings().setRecordingQuality(3);
         control = std::make_unique<session::RecordingControl>(
             host, *rig.appChannel, testServices(folders, util::MonotonicClock::system(), share));
         control->setStageFrames(rig.frames);
@@ -89,7 +89,7 @@ TEST_F(RecordingHostTest, TheStageIsRecordedAtItsStartSizeThroughResizeAndAspect
 {
     recordFrames(24, [this] {
         rig.setStageWidth(700);
-        host->studioModel.setAspectRatio(core::StudioAspectRatio::vertical9x16);
+        host->studioModel.stage().setAspectRatio(core::StudioAspectRatio::vertical9x16);
         rig.setStageWidth(400);
     });
     blockingWait(control->toggleRecording());

@@ -30,7 +30,7 @@ public:
     {
         window.resize(1100, 700);
         theme.install(&window);
-        model.choosePanelCount(panels);
+        model.stage().choosePanelCount(panels);
         stage = new studio::StagePreview(model, std::make_shared<core::PlainStageLooks>(), &window);
         frames = new studio::StageFrames(stage->captureBoundary());
         setStageWidth(1040);

@@ -72,7 +72,7 @@ protected:
     void SetUp() override
     {
         model = std::make_unique<velmarine::core::StudioModel>(dir.filePath(QStringLiteral("prefs.json")));
-        velmarine::start::applyStudioTheme(&root, model->darkMode());
+        velmarine::start::applyStudioTheme(&root, model->settings().darkMode());
         host = velmarine::ui::OverlayHost::of(&root);
         page = new StudioPage(*model, &session, &root);
         root.resize(1100, 800);

@@ -251,7 +251,7 @@ protected:
     void SetUp() override
     {
         model = std::make_unique<velmarine::core::StudioModel>(dir.filePath(QStringLiteral("prefs.json")));
-        model->choosePanelCount(4);
+        model->stage().choosePanelCount(4);
         theme = new velmarine::ui::AppTheme(true, {}, &window);
         theme->install(&window);
         for (SwitchableSource &source : sources)

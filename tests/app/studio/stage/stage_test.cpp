@@ -150,8 +150,8 @@ protected:
 
 TEST_F(StageFixture, ShowsTheVisibleCardsWithTheirFormsAndReportsTaps)
 {
-    model->choosePanelCount(4);
-    model->setPanelCount(3);  // four cards, three shown
+    model->stage().choosePanelCount(4);
+    model->stage().setPanelCount(3);  // four cards, three shown
     SyntheticVideoSource guest({640, 360}, Qt::red, Qt::blue);
     stageSlots.videoViewForSlot = [&guest](int i) -> velmarine::core::VideoViewSource * {
         return i == 1 ? &guest : nullptr;
@@ -161,7 +161,7 @@ TEST_F(StageFixture, ShowsTheVisibleCardsWithTheirFormsAndReportsTaps)
 
     EXPECT_TRUE(boundary->panel(2)->isVisible());
     EXPECT_FALSE(boundary->panel(3)->isVisible());
-    EXPECT_EQ(boundary->panel(2)->speaker()->id(), model->speakers()[2].id());
+    EXPECT_EQ(boundary->panel(2)->speaker()->id(), model->stage().speakers()[2].id());
 
     EXPECT_FALSE(boundary->panel(0)->showsWaiting());  // own panel, camera off
     EXPECT_FALSE(boundary->panel(1)->showsWaiting());  // a view, not occupied
@@ -190,7 +190,7 @@ TEST_F(StageFixture, CaptureHasTheShapeTheFrameColourAndNoOverlay)
     overlay->raise();
 
     for (const Ratio ratio : {Ratio::landscape16x9, Ratio::vertical9x16}) {
-        model->setAspectRatio(ratio);
+        model->stage().setAspectRatio(ratio);
         QCoreApplication::processEvents();
         const QSize boundary = stage->captureBoundary()->size();
         for (const int longSide : {640, 960, 1280, 1920}) {
@@ -229,14 +229,14 @@ TEST_F(StageFixture, CaptureWorksHiddenAndFollowsTheTheme)
 
 TEST_F(StageFixture, KeptPicturesFollowTheModelOnScreenAndInCaptures)
 {
-    model->setPanelCount(1);
+    model->stage().setPanelCount(1);
     StagePreview *stage = makeStage(looks);
     const QImage before = captureStage(captured, 1280);
     stage->grab();  // the screen's own size in between
     EXPECT_EQ(captureStage(captured, 1280), before);
 
-    model->setSpeaker(0, model->speakers()[0].copyWith({.name = QStringLiteral("Zed Quist")}));
-    model->notify();
+    model->stage().setSpeaker(0, model->stage().speakers()[0].copyWith({.name = QStringLiteral("Zed Quist")}));
+    model->stage().notify();
     stage->grab();
     const QImage after = captureStage(captured, 1280);
     EXPECT_NE(after, before);  // new initials on the avatar
@@ -245,8 +245,8 @@ TEST_F(StageFixture, KeptPicturesFollowTheModelOnScreenAndInCaptures)
 
 TEST_F(StageFixture, VideoIsCoverFittedMirroredAndFilteredUnderTheBadge)
 {
-    model->setPanelCount(1);
-    model->setSpeaker(0, model->speakers()[0].copyWith({.speaking = false}));
+    model->stage().setPanelCount(1);
+    model->stage().setSpeaker(0, model->stage().speakers()[0].copyWith({.speaking = false}));
     SyntheticVideoSource own({1280, 720}, Qt::red, Qt::blue, /*mirrored=*/true);
     stageSlots.videoViewForSlot = [&own](int) -> velmarine::core::VideoViewSource * { return &own; };
     auto filtered = std::make_shared<TestStageLooks>();
@@ -267,7 +267,7 @@ TEST_F(StageFixture, VideoIsCoverFittedMirroredAndFilteredUnderTheBadge)
 
 TEST_F(StageFixture, LowerThirdFollowsTheSwitchAndSpeakingChangesTheBorder)
 {
-    model->setPanelCount(1);
+    model->stage().setPanelCount(1);
     // A plate far wider than the panel, filling its box in green.
     class GreenPlate final : public velmarine::core::LowerThirdPainter
     {
@@ -287,15 +287,15 @@ TEST_F(StageFixture, LowerThirdFollowsTheSwitchAndSpeakingChangesTheBorder)
             && !near(image.pixelColor(image.width() - 3 - 8, image.height() - 3 - 12 - 2), Qt::green);
     };
     EXPECT_TRUE(greenAtBottomLeft());
-    model->setSpeaker(0, model->speakers()[0].copyWith({.showLowerThird = false}));
-    model->notify();
+    model->stage().setSpeaker(0, model->stage().speakers()[0].copyWith({.showLowerThird = false}));
+    model->stage().notify();
     EXPECT_FALSE(greenAtBottomLeft());
 
-    model->setSpeaker(0, model->speakers()[0].copyWith({.speaking = true}));
-    model->notify();
+    model->stage().setSpeaker(0, model->stage().speakers()[0].copyWith({.speaking = true}));
+    model->stage().notify();
     const QImage image = captureStage(captured, size.width());
     const QColor edge = image.pixelColor(image.width() / 2, 3);  // first pixel inside the frame
-    EXPECT_TRUE(near(edge, QColor::fromRgba(model->speakers()[0].color()), 10)) << edge.name().toStdString();
+    EXPECT_TRUE(near(edge, QColor::fromRgba(model->stage().speakers()[0].color()), 10)) << edge.name().toStdString();
 }
 
 }  // namespace
