@@ -21,7 +21,7 @@
 using namespace velmarine;
 using namespace std::chrono_literals;
 using rtc::testing::ShapedCall;
-using velmarine::testing::processEventsUntil;
+using velmarine::testing::runEventLoopFor;
 
 namespace {
 
@@ -47,7 +47,7 @@ struct Watch
         qint64 lastChangeMs = 0;
         qint64 lastLookMs = 0;
         while (clock.elapsed() < ms) {
-            processEventsUntil([] { return false; }, std::chrono::milliseconds(kLookMs));
+            runEventLoopFor(std::chrono::milliseconds(kLookMs));
             const qint64 now = clock.elapsed();
             const std::uint64_t frames = call.framesDecoded();
             if (frames != last) {

@@ -33,11 +33,11 @@
 #include "platform/rtc/media_stream_track.h"
 #include "platform/rtc/rtc_engine.h"
 #include "platform/rtc/video_renderer.h"
-#include "tests/app/session/new_room_code.h"
 #include "tests/app/session/relaxed_edge_args.h"
 #include "tests/edge/edge_process.h"
 #include "tests/platform/rtc/rtc_test_support.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/new_room_code.h"
 
 namespace velmarine::session {
 namespace {
@@ -169,7 +169,7 @@ protected:
 
     std::unique_ptr<EdgeProcess> edge = std::make_unique<EdgeProcess>(
         EdgeProcess::Options{testing::kRelaxedEdgeArgs, {}});
-    QString room = testing::newRoomCode(QStringLiteral("SESS"));
+    QString room = testing::newRoomCode(8);  // longer than a code typed to join may be
     QTemporaryDir dir;
     core::StudioModel model{dir.filePath(QStringLiteral("preferences.json"))};
     channels::BinaryMessenger hostEnd;

@@ -5,7 +5,6 @@
 // the name and title it announced; a guest whose camera hangs is replaced by
 // its card on the others' stages, and comes back when its camera does.
 #include <QElapsedTimer>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -15,7 +14,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/core/room_code.h"
 #include "app/core/studio_model.h"
 #include "app/core/video_view_source.h"
 #include "app/session/call/edge_client.h"
@@ -30,6 +28,7 @@
 #include "tests/edge/edge_process.h"
 #include "tests/platform/rtc/rtc_test_support.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/new_room_code.h"
 
 namespace velmarine::session {
 namespace {
@@ -38,14 +37,6 @@ using namespace std::chrono_literals;
 using edge::test::EdgeProcess;
 using testing::blockingWait;
 using testing::processEventsUntil;
-
-QString joinableRoomCode()
-{
-    QString code;
-    for (int i = 0; i < core::kRoomCodeLength; ++i)
-        code += QLatin1Char(core::kRoomCodeAlphabet[QRandomGenerator::global()->bounded(core::kRoomCodeAlphabetSize)]);
-    return code;
-}
 
 // One machine: its own preferences, model and session.
 struct Machine
@@ -127,7 +118,7 @@ protected:
 
     std::unique_ptr<EdgeProcess> edge = std::make_unique<EdgeProcess>(
         EdgeProcess::Options{testing::kRelaxedEdgeArgs, {}});
-    QString room = joinableRoomCode();
+    QString room = testing::newRoomCode();
     std::vector<std::unique_ptr<Machine>> machines;
 };
 

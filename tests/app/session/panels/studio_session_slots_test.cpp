@@ -3,14 +3,12 @@
 // join through the free-panel probe, a start overtaken by a newer one, two
 // guests on one panel, and the peers' renderers until the leave.
 #include <QDateTime>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include "tests/app/session/qt_printers.h"
 
-#include "app/core/room_code.h"
 #include "app/core/studio_model.h"
 #include "app/session/call/edge_client.h"
 #include "app/session/call/peer_id.h"
@@ -25,6 +23,7 @@
 #include "tests/edge/edge_process.h"
 #include "tests/platform/rtc/rtc_test_support.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/new_room_code.h"
 
 namespace velmarine::session {
 namespace {
@@ -39,15 +38,6 @@ const QString kLow = QStringLiteral("peer_~0000000");
 const QString kHigh = QStringLiteral("peer_~zzzzzzz");
 const QString kHost = QStringLiteral("peer_~host001");
 const QString kA = QStringLiteral("peer_~aaaaaaa");
-
-// A code the join field would take: six letters and digits.
-QString joinableRoomCode()
-{
-    QString code;
-    for (int i = 0; i < core::kRoomCodeLength; ++i)
-        code += QLatin1Char(core::kRoomCodeAlphabet[QRandomGenerator::global()->bounded(core::kRoomCodeAlphabetSize)]);
-    return code;
-}
 
 SignalMessage joinFrom(const QString &sender, int slot, const QString &name = QString())
 {
@@ -104,7 +94,7 @@ protected:
         EdgeProcess::Options{testing::kRelaxedEdgeArgs, {}});
     std::shared_ptr<EdgeClient> client = std::make_shared<EdgeClient>(
         net::NetworkHttpClient::create(), QUrl(QStringLiteral("http://127.0.0.1:%1").arg(edge->port())));
-    QString room = joinableRoomCode();
+    QString room = testing::newRoomCode();
     QTemporaryDir dir;
     core::StudioModel model{dir.filePath(QStringLiteral("preferences.json"))};
     RecordingPeerLinks *links = nullptr;

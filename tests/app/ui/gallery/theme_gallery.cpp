@@ -205,9 +205,9 @@ Rendered renderControls(bool dark)
     QApplication::processEvents();
     Rendered out{root.grab().toImage(), {}};
     out.rects[QStringLiteral("tileSelected")] = rectJson(
-        rectIn(tileSelected, &root).marginsRemoved(QMargins(10, 6, 10, 14)));
+        tileSelected->tileRect().toRect().translated(tileSelected->mapTo(&root, QPoint(0, 0))));
     out.rects[QStringLiteral("tileUnselected")] = rectJson(
-        rectIn(tileUnselected, &root).marginsRemoved(QMargins(10, 6, 10, 14)));
+        tileUnselected->tileRect().toRect().translated(tileUnselected->mapTo(&root, QPoint(0, 0))));
     out.rects[QStringLiteral("optionSelected")] = rectJson(rectIn(optionSelected, &root));
     out.rects[QStringLiteral("optionPlain")] = rectJson(rectIn(optionPlain, &root));
     out.rects[QStringLiteral("violet")] = rectJson(rectIn(violet, &root));
