@@ -10,6 +10,7 @@
 
 class QPainter;
 class QRectF;
+class QSizeF;
 
 namespace velmarine::core {
 class StageBackground;
@@ -37,6 +38,10 @@ public:
     };
 
     void paint(QPainter &painter, const QRectF &box, const State &state) const;
+
+    // The initials avatar's size in a panel of this size: the usual one, or
+    // smaller where the panel is too small for its ring.
+    static double avatarSize(const QSizeF &area, bool compact);
 
 private:
     // What a kept image shows; a video frame stands there by its cache key.
