@@ -5,7 +5,9 @@
 // - 4 Mbit/s that drops to 0.5 Mbit/s for 20 s and lifts: time until our send
 //   rate is under the new cap, until it is back at full size and rate after
 //   it lifts, and the longest freeze meanwhile.
-// Run: scripts/netns-run build/bin/rtc_network_bench
+// Run: scripts/netns-run build/bin/rtc_network_bench [lossy] [cap] [--timeline]
+// (--timeline: a line per second of what arrived here, what we send, and the
+// shaper's own counts of each direction.)
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTimer>
@@ -30,6 +32,15 @@ constexpr int kHeight = 540;
 constexpr int kLookMs = 10;
 constexpr double kHeard = 0.03;
 
+bool g_timeline = false;
+
+QStringList shaperOptions(QStringList shape)
+{
+    if (g_timeline)
+        shape << QStringLiteral("--report-ms") << QStringLiteral("1000");
+    return shape;
+}
+
 // Watches the far end's pictures and voice over a window.
 struct Watch
 {
@@ -46,6 +57,11 @@ struct Watch
         std::uint64_t last = first;
         qint64 lastChangeMs = 0;
         qint64 lastLookMs = 0;
+        // Per second, for the timeline: frames, the longest freeze and the silence in it.
+        std::uint64_t secondFrames = first;
+        double secondFreezeMs = 0;
+        double secondSilentMs = 0;
+        qint64 secondStartMs = 0;
         while (clock.elapsed() < ms) {
             processEventsUntil([] { return false; }, std::chrono::milliseconds(kLookMs));
             const qint64 now = clock.elapsed();
@@ -55,9 +71,25 @@ struct Watch
                 lastChangeMs = now;
             }
             longestFreezeMs = std::max(longestFreezeMs, double(now - lastChangeMs));
-            if (call.farToneLevel() < kHeard)
+            secondFreezeMs = std::max(secondFreezeMs, double(now - lastChangeMs));
+            if (call.farToneLevel() < kHeard) {
                 silentMs += double(now - lastLookMs);
+                secondSilentMs += double(now - lastLookMs);
+            }
             lastLookMs = now;
+            if (g_timeline && now - secondStartMs >= 1000) {
+                const auto sending = call.sending();
+                std::fprintf(stderr,
+                             "timeline: %7.2f s here: %3llu frames, freeze %4.0f ms, voice missing %4.0f ms; "
+                             "sending %4d kbit/s at %dx%d /%d, receive buffer %d ms\n",
+                             call.sinceStartMs() / 1000.0, (unsigned long long)(frames - secondFrames), secondFreezeMs,
+                             secondSilentMs, sending.targetKbps, sending.width, sending.height, sending.frameDivisor,
+                             sending.receiveLatencyMs);
+                secondFrames = frames;
+                secondFreezeMs = 0;
+                secondSilentMs = 0;
+                secondStartMs = now;
+            }
             if (each)
                 each(now);
         }
@@ -68,7 +100,8 @@ struct Watch
 
 void slowLossyLink()
 {
-    ShapedCall call(kWidth, kHeight, {"--rate", "1000", "--delay", "100", "--jitter", "20", "--loss", "0.02"});
+    ShapedCall call(kWidth, kHeight,
+                    shaperOptions({"--rate", "1000", "--delay", "100", "--jitter", "20", "--loss", "0.02"}));
     if (!call.connect()) {
         std::printf("1 Mbit/s, 100 ms, 2 %% loss: did not connect\n");
         return;
@@ -84,7 +117,7 @@ void slowLossyLink()
 
 void capThatDropsAndLifts()
 {
-    ShapedCall call(kWidth, kHeight, {"--rate", "4000", "--delay", "20"});
+    ShapedCall call(kWidth, kHeight, shaperOptions({"--rate", "4000", "--delay", "20"}));
     if (!call.connect()) {
         std::printf("4 / 0.5 Mbit/s: did not connect\n");
         return;
@@ -123,10 +156,14 @@ int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     rtc::testing::useSyntheticDevices();
-    QTimer::singleShot(0, [] {
+    QStringList only = app.arguments().mid(1);
+    g_timeline = only.removeAll(QStringLiteral("--timeline")) > 0;
+    QTimer::singleShot(0, [only] {
         std::printf("rtc_network_bench: %dx%d@30 H.264 + Opus each way over velmarine-link-shaper\n", kWidth, kHeight);
-        slowLossyLink();
-        capThatDropsAndLifts();
+        if (only.isEmpty() || only.contains(QStringLiteral("lossy")))
+            slowLossyLink();
+        if (only.isEmpty() || only.contains(QStringLiteral("cap")))
+            capThatDropsAndLifts();
         QCoreApplication::quit();
     });
     return app.exec();

@@ -5,11 +5,13 @@
 // here, 10.78.0.2/24 on vm-shape1 in the command's namespace (which has
 // nothing else but its loopback). Settings change mid-run through a datagram
 // socket: lines "rate KBPS", "delay MS", "jitter MS", "loss FRACTION",
-// "queue MS" (both directions). IP packets are shaped; ARP passes. The link
+// "queue MS" (both directions). IP packets are shaped; ARP passes. With
+// --report-ms, each direction prints what it carried in every such interval:
+// packets, random losses, queue drops and the longest queue wait. The link
 // has no IPv6 (not even link-local addresses), so ICE finds one path only.
 // Must run as root inside a private namespace (scripts/netns-run).
-// Usage: velmarine-link-shaper [--control PATH] [--rate KBPS] [--delay MS]
-//        [--jitter MS] [--loss FRACTION] [--queue MS] -- command [args...]
+// Usage: velmarine-link-shaper [--control PATH] [--report-ms MS] [--rate KBPS]
+//        [--delay MS] [--jitter MS] [--loss FRACTION] [--queue MS] -- command [args...]
 // The command's standard input and output are this program's; its exit code is ours.
 #include <fcntl.h>
 #include <linux/if.h>
@@ -168,9 +170,25 @@ public:
     void report() const
     {
         std::fprintf(stderr,
-                     "velmarine-link-shaper: %s: %llu frames in, %llu out, %llu dropped by the shape, %llu failed\n",
+                     "velmarine-link-shaper: %s: %llu frames in, %llu out, %llu lost at random, %llu dropped by a "
+                     "full queue, %llu failed\n",
                      m_name, (unsigned long long)m_read.load(), (unsigned long long)m_written.load(),
-                     (unsigned long long)m_dropped.load(), (unsigned long long)m_failed.load());
+                     (unsigned long long)m_lost.load(), (unsigned long long)m_queueDropped.load(),
+                     (unsigned long long)m_failed.load());
+    }
+
+    // One line on the interval since the last one.
+    void reportInterval(double atSeconds)
+    {
+        const std::uint64_t read = m_read.load(), lost = m_lost.load(), dropped = m_queueDropped.load();
+        std::fprintf(
+            stderr,
+            "velmarine-link-shaper: %7.2f s %s: %4llu in, %3llu lost, %3llu queue drops, longest wait %lld ms\n",
+            atSeconds, m_name, (unsigned long long)(read - m_reportedRead), (unsigned long long)(lost - m_reportedLost),
+            (unsigned long long)(dropped - m_reportedDropped), (long long)(m_longestWaitUs.exchange(0) / 1000));
+        m_reportedRead = read;
+        m_reportedLost = lost;
+        m_reportedDropped = dropped;
     }
 
 private:
@@ -195,6 +213,7 @@ private:
                 return;
             const std::int64_t now = nowUs();
             std::optional<std::int64_t> at = now;
+            bool lost = false;
             const int type = n >= 14 ? (std::uint8_t(buffer[12]) << 8) | std::uint8_t(buffer[13]) : 0;
             if (type == kIpv4 || type == kIpv6) {
                 ShapeSettings settings;
@@ -202,11 +221,16 @@ private:
                     std::lock_guard lock(g_settingsMutex);
                     settings = g_settings;
                 }
-                at = m_shape.admit(now, int(n), settings, uniform(m_random), uniform(m_random));
+                const double lossDraw = uniform(m_random);
+                lost = lossDraw < settings.loss;
+                const std::int64_t wait = m_shape.backlogUs(now);
+                if (wait > m_longestWaitUs.load())
+                    m_longestWaitUs.store(wait);
+                at = m_shape.admit(now, int(n), settings, lossDraw, uniform(m_random));
             }
             ++m_read;
             if (!at) {
-                ++m_dropped;
+                ++(lost ? m_lost : m_queueDropped);
                 continue;
             }
             std::lock_guard lock(m_mutex);
@@ -247,7 +271,12 @@ private:
     int m_out;
     std::atomic<std::uint64_t> m_read{0};
     std::atomic<std::uint64_t> m_written{0};
-    std::atomic<std::uint64_t> m_dropped{0};
+    std::atomic<std::uint64_t> m_lost{0};
+    std::atomic<std::uint64_t> m_queueDropped{0};
+    std::atomic<std::int64_t> m_longestWaitUs{0};
+    std::uint64_t m_reportedRead = 0;  // the reporting thread's
+    std::uint64_t m_reportedLost = 0;
+    std::uint64_t m_reportedDropped = 0;
     std::atomic<std::uint64_t> m_failed{0};
     LinkShape m_shape;
     std::mt19937 m_random;
@@ -307,6 +336,7 @@ void forwardSignal(int signal)
 int main(int argc, char **argv)
 {
     std::string controlPath;
+    int reportMs = 0;
     int i = 1;
     for (; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -317,6 +347,8 @@ int main(int argc, char **argv)
         const std::string value = argv[++i];
         if (arg == "--control")
             controlPath = value;
+        else if (arg == "--report-ms")
+            reportMs = std::atoi(value.c_str());
         else if (arg.rfind("--", 0) != 0 || !apply(g_settings, arg.substr(2), value)) {
             std::fprintf(stderr, "velmarine-link-shaper: unknown option %s\n", arg.c_str());
             return 2;
@@ -372,6 +404,17 @@ int main(int argc, char **argv)
         if (control < 0 || ::bind(control, reinterpret_cast<sockaddr *>(&address), sizeof address) < 0)
             fail("control socket");
         std::thread([control] { controlLoop(control); }).detach();
+    }
+    if (reportMs > 0) {
+        std::thread([reportMs, &outgoing, &incoming] {
+            const std::int64_t startUs = nowUs();
+            for (;;) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(reportMs));
+                const double at = double(nowUs() - startUs) / 1e6;
+                outgoing.reportInterval(at);
+                incoming.reportInterval(at);
+            }
+        }).detach();
     }
     char ready = 'r';
     if (::write(pair[0], &ready, 1) != 1)

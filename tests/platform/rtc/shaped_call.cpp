@@ -31,6 +31,7 @@ ShapedCall::ShapedCall(int width, int height, const QStringList &shape)
     QObject::connect(m_peer.get(), &tools::LinePeer::readyReceived, [this] { m_ready = true; });
     QObject::connect(m_peer.get(), &tools::LinePeer::reportReceived, [this](const QJsonObject &r) { m_report = r; });
     m_child.start();
+    m_started.start();
 }
 
 ShapedCall::~ShapedCall()

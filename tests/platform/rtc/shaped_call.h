@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QProcess>
 #include <QStringList>
@@ -38,6 +39,8 @@ public:
     bool farEndReceives();
     // The far end's tone in our play-out, now.
     double farToneLevel() const;
+    // Since the shaper started, in ms: the time base of its interval reports.
+    qint64 sinceStartMs() const { return m_started.elapsed(); }
 
 private:
     QTemporaryDir m_dir;
@@ -47,6 +50,7 @@ private:
     std::unique_ptr<tools::LinePeer> m_peer;
     bool m_ready = false;
     QJsonObject m_report;
+    QElapsedTimer m_started;
 };
 
 }  // namespace velmarine::rtc::testing
