@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cmath>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <tuple>
 
@@ -29,6 +30,7 @@
 #include "platform/rtc/media_stream_track.h"
 #include "platform/rtc/peer_remote_media.h"
 #include "platform/rtc/pending_result.h"
+#include "platform/rtc/receive_buffers.h"
 #include "platform/rtc/remote_audio_mixer.h"
 #include "platform/rtc/rtc_engine.h"
 #include "platform/rtc/rtc_log.h"
@@ -91,8 +93,10 @@ int videoCeilingKbps(int height)
 }
 
 // The "size" capsfilter lets the rate controller scale the picture down
-// mid-call; it passes every size until then.
-QString videoSendBranch(int height, const SendFormat &format)
+// mid-call; it passes every size until then. The encoder starts at the rate
+// controller's first target: until the first receiver report it is all the
+// call knows of the path.
+QString videoSendBranch(int startKbps, const SendFormat &format)
 {
     // In an answer the offer's profile-level-id replaces the one the payloader
     // read from the stream, so that webrtcbin matches the track to the m-line.
@@ -106,7 +110,7 @@ QString videoSendBranch(int height, const SendFormat &format)
                "! video/x-h264,profile=constrained-baseline "
                "! rtph264pay pt=%2 config-interval=-1 aggregate-mode=zero-latency %3"
                "! capsfilter caps=application/x-rtp,media=video,encoding-name=H264,payload=%2")
-        .arg(videoCeilingKbps(height))
+        .arg(startKbps)
         .arg(format.payload)
         .arg(profile);
 }
@@ -131,8 +135,10 @@ std::vector<TransceiverPtr> transceiversOf(GstElement *webrtc)
 const char *const kVideoReceiveBranch = "queue ! rtph264depay request-keyframe=true wait-for-keyframe=true ! h264parse "
                                         "! avdec_h264 max-threads=2 ! videoconvert ! video/x-raw,format=I420 "
                                         "! appsink name=sink sync=false async=false max-buffers=2 drop=true";
+// A lost packet is rebuilt from the next one's redundancy (the sender's
+// in-band FEC) or concealed, instead of a hole in the voice.
 const char *const kAudioReceiveBranch =
-    "queue ! rtpopusdepay ! opusdec ! audioconvert ! audioresample "
+    "queue ! rtpopusdepay ! opusdec plc=true use-inband-fec=true ! audioconvert ! audioresample "
     "! audio/x-raw,format=F32LE,layout=interleaved,rate=48000,channels=1 ! appsink name=sink sync=false async=false";
 
 QString newId()
@@ -154,6 +160,7 @@ struct PeerSignalContext
 {
     std::weak_ptr<PeerConnection> connection;
     std::shared_ptr<PeerRemoteMedia> remote;
+    std::shared_ptr<ReceiveBuffers> buffers;
 
     static void onIceCandidate(GstElement *, guint mline, gchar *candidate, gpointer data);
     static void onStateNotify(GObject *webrtc, GParamSpec *spec, gpointer data);
@@ -321,9 +328,10 @@ void PeerSignalContext::onPadAdded(GstElement *webrtc, GstPad *pad, gpointer dat
 // retransmission on or off. A lost packet is asked for at most twice: on a
 // congested path unbounded requests and their answers make the congestion
 // worse.
-void PeerSignalContext::onNewJitterBuffer(GstElement *, GstElement *jitterBuffer, guint, guint, gpointer)
+void PeerSignalContext::onNewJitterBuffer(GstElement *, GstElement *jitterBuffer, guint, guint, gpointer data)
 {
     g_object_set(jitterBuffer, "rtx-max-retries", kRetransmissionRequests, nullptr);
+    static_cast<PeerSignalContext *>(data)->buffers->add(jitterBuffer);
 }
 
 // A promise of create-offer/answer, set-local/remote-description or get-stats
@@ -408,7 +416,9 @@ bool PeerConnection::build(const ChannelMap &configuration, QString &error)
     m_remote = std::make_shared<PeerRemoteMedia>(m_engine.remoteMixer());
     m_feedback = std::make_shared<RtcpFeedback>();
     m_remoteStream = std::make_shared<MediaStream>(newId(), nullptr);
-    native.context = std::make_unique<PeerSignalContext>(PeerSignalContext{weak_from_this(), m_remote});
+    m_receiveBuffers = std::make_shared<ReceiveBuffers>(kDefaultReceiveLatencyMs);
+    native.context = std::make_unique<PeerSignalContext>(
+        PeerSignalContext{weak_from_this(), m_remote, m_receiveBuffers});
     PeerSignalContext *context = native.context.get();
     g_signal_connect(webrtcbin, "on-ice-candidate", G_CALLBACK(PeerSignalContext::onIceCandidate), context);
     for (const char *signal : {"notify::signaling-state", "notify::connection-state", "notify::ice-connection-state",
@@ -486,7 +496,8 @@ QCoro::Task<> PeerConnection::addTrack(std::shared_ptr<MediaStreamTrack> track, 
                 frameRate = std::max(1, GST_VIDEO_INFO_FPS_N(&info) / GST_VIDEO_INFO_FPS_D(&info));
         }
     }
-    const QString description = video ? videoSendBranch(height, format) : audioSendBranch(format);
+    const SendRateController rate(videoCeilingKbps(height));
+    const QString description = video ? videoSendBranch(rate.targetKbps(), format) : audioSendBranch(format);
     GError *rawError = nullptr;
     GstElement *bin = gst_parse_bin_from_description(description.toUtf8().constData(), TRUE, &rawError);
     GErrorPtr error(rawError);
@@ -503,7 +514,7 @@ QCoro::Task<> PeerConnection::addTrack(std::shared_ptr<MediaStreamTrack> track, 
         sender->captureWidth = width;
         sender->captureHeight = height;
         sender->frameRate = frameRate;
-        sender->rate.emplace(videoCeilingKbps(height));
+        sender->rate = rate;
         sender->layer = SendLayer::at(0, width, height);
     }
     if (caps)
@@ -770,6 +781,15 @@ QCoro::Task<> PeerConnection::setRemoteDescription(SessionDescription descriptio
 {
     auto self = shared_from_this();
     const auto media = SdpMedia::parse(description.sdp);
+    // Known before the first packet can come: it decides its jitter buffer's wait.
+    std::set<int> videoPayloads;
+    for (const auto &m : media) {
+        if (m.kind == QLatin1String("video")) {
+            for (const auto &format : m.formats)
+                videoPayloads.insert(format.payload);
+        }
+    }
+    m_receiveBuffers->setRetransmittedPayloads(std::move(videoPayloads));
     co_await setDescription("set-remote-description", description);
     if (m_closed)
         co_return;
@@ -1048,10 +1068,8 @@ void PeerConnection::adapt()
         // Retransmissions arrive a round trip after the loss: the jitter buffer
         // waits that long (and then some for jitter) before it gives a packet up.
         const int latency = std::clamp(int(newest->roundTripMs * 1.2) + 40, kMinReceiveLatencyMs, kMaxReceiveLatencyMs);
-        if (std::abs(latency - m_receiveLatencyMs) >= kReceiveLatencyStepMs) {
-            m_receiveLatencyMs = latency;
-            g_object_set(webrtc(), "latency", guint(latency), nullptr);
-        }
+        if (std::abs(latency - m_receiveBuffers->retransmissionWait()) >= kReceiveLatencyStepMs)
+            m_receiveBuffers->setRetransmissionWait(latency);
     }
 }
 
@@ -1078,7 +1096,7 @@ std::optional<PeerConnection::VideoSendState> PeerConnection::videoSendState() c
     for (const auto &sender : m_senders) {
         if (sender->rate)
             return VideoSendState{sender->rate->targetKbps(), sender->layer.width, sender->layer.height,
-                                  sender->layer.frameDivisor, m_receiveLatencyMs};
+                                  sender->layer.frameDivisor, m_receiveBuffers->retransmissionWait()};
     }
     return std::nullopt;
 }
