@@ -60,14 +60,18 @@ constexpr int kSendCapsLookMs = 10;
 constexpr int kUnconnectedReportMs = 10000;
 // How often the send rate looks at the receiver reports, and how often they come.
 constexpr int kAdaptIntervalMs = 1000;
-constexpr int kReportIntervalMs = 500;
+constexpr int kReportIntervalMs = 100;
 // Looks without any receiver report, while sending, before the rate backs off.
 constexpr int kLooksWithoutReport = 2;
 constexpr gint kRetransmissionRequests = 2;
 // The receive jitter buffer, in ms: the default, its range, and the least change applied.
 constexpr int kDefaultReceiveLatencyMs = 100;
 constexpr int kMinReceiveLatencyMs = 100;
-constexpr int kMaxReceiveLatencyMs = 400;
+constexpr int kMaxReceiveLatencyMs = 500;
+// What a retransmission needs beyond the round trip: the gap is seen with the
+// next packet, waited on for reordering, the request waits for its RTCP turn,
+// and the packet may sit behind a large frame at the bottleneck.
+constexpr int kRetransmissionMarginMs = 160;
 constexpr int kReceiveLatencyStepMs = 40;
 
 // The payloader sets the H.264 profile: a fixed profile-level-id here would
@@ -85,6 +89,17 @@ QString audioSendBranch(const SendFormat &format)
                "! capsfilter caps=application/x-rtp,media=audio,encoding-name=OPUS,payload=%1")
         .arg(format.payload);
 }
+
+// Key frames are several times the size of other frames: on a slow link each
+// one fills the bottleneck's queue for a moment, and a lost piece of it costs
+// another one. So they come only every few seconds unless asked for (a far end
+// that lost a frame asks at once), requests close together get one, and the
+// encoder's buffer lets a frame be at most a fifth of a second's worth of bits
+// (its default of 0.6 s allowed key frames that alone kept a 1 Mbit/s queue
+// full for half a second).
+constexpr int kKeyFrameInterval = 90;
+constexpr int kEncoderBufferMs = 200;
+constexpr quint64 kKeyFrameRequestGapMs = 250;
 
 // The quality's ceiling for a capture height, in kbit/s.
 int videoCeilingKbps(int height)
@@ -106,13 +121,41 @@ QString videoSendBranch(int startKbps, const SendFormat &format)
     return QStringLiteral(
                "appsrc name=src is-live=true format=time do-timestamp=true max-buffers=3 leaky-type=downstream "
                "! queue max-size-buffers=3 leaky=downstream ! videoscale ! capsfilter name=size caps=video/x-raw "
-               "! x264enc name=encoder tune=zerolatency speed-preset=ultrafast key-int-max=30 threads=2 bitrate=%1 "
+               "! x264enc name=encoder tune=zerolatency speed-preset=ultrafast threads=2 bitrate=%1 key-int-max=%4 "
+               "vbv-buf-capacity=%5 min-force-key-unit-interval=%6 "
                "! video/x-h264,profile=constrained-baseline "
-               "! rtph264pay pt=%2 config-interval=-1 aggregate-mode=zero-latency %3"
+               "! rtph264pay name=payloader pt=%2 config-interval=-1 aggregate-mode=zero-latency %3"
                "! capsfilter caps=application/x-rtp,media=video,encoding-name=H264,payload=%2")
         .arg(startKbps)
         .arg(format.payload)
-        .arg(profile);
+        .arg(profile)
+        .arg(kKeyFrameInterval)
+        .arg(kEncoderBufferMs)
+        .arg(kKeyFrameRequestGapMs * GST_MSECOND);
+}
+
+// The payloader puts the encoder's parameter sets into its caps, and from
+// there into our descriptions' sprop-parameter-sets. webrtcbin matches a
+// remote offer's m-line to our track by intersecting caps, that field
+// included, and the parameter sets change with the picture size, the level
+// x264 picks for the bitrate, and its options: an offer from a peer whose
+// encoder differs in any of these would be answered receive-only. They go
+// in-band with every key frame (config-interval=-1), so the field goes.
+GstPadProbeReturn withoutParameterSets(GstPad *, GstPadProbeInfo *info, gpointer)
+{
+    GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (GST_EVENT_TYPE(event) != GST_EVENT_CAPS)
+        return GST_PAD_PROBE_OK;
+    GstCaps *caps = nullptr;
+    gst_event_parse_caps(event, &caps);
+    if (!caps || gst_caps_get_size(caps) == 0
+        || !gst_structure_has_field(gst_caps_get_structure(caps, 0), "sprop-parameter-sets"))
+        return GST_PAD_PROBE_OK;
+    CapsPtr trimmed(gst_caps_copy(caps));
+    gst_structure_remove_field(gst_caps_get_structure(trimmed.get(), 0), "sprop-parameter-sets");
+    gst_event_unref(event);
+    GST_PAD_PROBE_INFO_DATA(info) = gst_event_new_caps(trimmed.get());
+    return GST_PAD_PROBE_OK;
 }
 
 using TransceiverPtr = std::unique_ptr<GstWebRTCRTPTransceiver, GstObjectUnref>;
@@ -199,9 +242,11 @@ struct PeerConnection::Sender
     int frameRate = 30;
     std::optional<SendRateController> rate;
     SendLayer layer;
-    // The serial of the last receiver report taken, the sent-byte count read
-    // with it, and how many looks since one came.
+    // The serial and running counts of the last receiver report taken, the
+    // sent-byte count read with it, and how many looks since one came.
     std::uint64_t lastSerial = 0;
+    std::uint32_t lastHighestSequence = 0;
+    std::int64_t lastCumulativeLost = 0;
     std::int64_t lastBytesSent = -1;
     qint64 lastBytesMs = 0;
     int looksWithoutReport = 0;
@@ -511,6 +556,10 @@ QCoro::Task<> PeerConnection::addTrack(std::shared_ptr<MediaStreamTrack> track, 
     sender->encoder.reset(gst_bin_get_by_name(GST_BIN(bin), "encoder"));
     if (video) {
         sender->sizeFilter.reset(gst_bin_get_by_name(GST_BIN(bin), "size"));
+        ElementPtr payloader(gst_bin_get_by_name(GST_BIN(bin), "payloader"));
+        PadPtr payloaderSrc(gst_element_get_static_pad(payloader.get(), "src"));
+        gst_pad_add_probe(payloaderSrc.get(), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, withoutParameterSets, nullptr,
+                          nullptr);
         sender->captureWidth = width;
         sender->captureHeight = height;
         sender->frameRate = frameRate;
@@ -977,8 +1026,11 @@ void PeerConnection::watchReports()
     ElementPtr rtpbin(gst_bin_get_by_name(GST_BIN(webrtc()), "rtpbin"));
     if (!rtpbin)
         return;
-    // Receiver reports twice a second instead of every five: the rate follows
-    // the path only as fast as they come. With bundle every stream is in session 0.
+    // RTCP every 0.1 s instead of every five: the rate follows the path only
+    // as fast as receiver reports come, and a retransmission request (NACK)
+    // may go out ahead of its turn only once per interval; the others wait
+    // for the next turn, and with 5 s (even 0.5 s) they come after the
+    // packet's deadline. With bundle every stream is in session 0.
     GstElement *rawSession = nullptr;
     g_signal_emit_by_name(rtpbin.get(), "get-session", guint(0), &rawSession);
     ElementPtr session(rawSession);
@@ -1024,7 +1076,8 @@ void PeerConnection::adapt()
     const qint64 nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                              std::chrono::steady_clock::now().time_since_epoch())
                              .count();
-    // Loss and round trip are the path's: any of our streams' reports tells them.
+    // For audio and the receive buffer, loss and round trip are the path's:
+    // any of our streams' reports tells them.
     std::optional<RtcpFeedback::Block> newest;
     for (const auto &sender : m_senders) {
         const auto ssrc = ssrcOf(sender->sinkPad.get());
@@ -1032,6 +1085,7 @@ void PeerConnection::adapt()
         if (block && (!newest || block->serial > newest->serial))
             newest = block;
     }
+    const double meanRoundTrip = m_feedback->takeMeanRoundTrip();
     for (const auto &sender : m_senders) {
         if (!sender->rate)
             continue;
@@ -1039,23 +1093,36 @@ void PeerConnection::adapt()
         if (!ssrc)
             continue;
         const auto bytes = std::int64_t(sender->bytesSent->load());
-        const auto own = m_feedback->latest(std::uint32_t(*ssrc));
-        const auto report = own && own->serial > sender->lastSerial ? own : newest;
+        const auto report = m_feedback->latest(std::uint32_t(*ssrc));
         if (!report || report->serial <= sender->lastSerial) {
-            // Nothing new: on a path that swallows our reports, back off.
-            if (++sender->looksWithoutReport >= kLooksWithoutReport) {
+            // Nothing new: on a path that swallows the reports it used to
+            // carry, back off. (The first ones take a while: the far end
+            // reports on our video once it has seen enough of it.)
+            if (sender->lastSerial > 0 && ++sender->looksWithoutReport >= kLooksWithoutReport) {
                 applyRate(*sender, sender->rate->withoutReports());
             }
             continue;
         }
         sender->looksWithoutReport = 0;
+        // The loss since the last look, from the report's running counts: its
+        // own fraction covers only the far end's last report interval.
+        double loss = report->lossFraction;
+        if (sender->lastSerial > 0) {
+            const auto expected = std::int64_t(std::uint32_t(report->highestSequence - sender->lastHighestSequence));
+            if (expected > 0)
+                loss = std::clamp(double(report->cumulativeLost - sender->lastCumulativeLost) / double(expected), 0.0,
+                                  1.0);
+        }
         double sentKbps = -1;
         if (sender->lastBytesSent >= 0 && nowMs > sender->lastBytesMs)
             sentKbps = double(bytes - sender->lastBytesSent) * 8.0 / double(nowMs - sender->lastBytesMs);
         sender->lastSerial = report->serial;
+        sender->lastHighestSequence = report->highestSequence;
+        sender->lastCumulativeLost = report->cumulativeLost;
         sender->lastBytesSent = bytes;
         sender->lastBytesMs = nowMs;
-        applyRate(*sender, sender->rate->update({report->lossFraction, report->roundTripMs, sentKbps}));
+        const double roundTrip = meanRoundTrip >= 0 ? meanRoundTrip : report->roundTripMs;
+        applyRate(*sender, sender->rate->update({loss, roundTrip, sentKbps}));
     }
     if (!newest)
         return;
@@ -1066,8 +1133,9 @@ void PeerConnection::adapt()
     }
     if (newest->roundTripMs >= 0) {
         // Retransmissions arrive a round trip after the loss: the jitter buffer
-        // waits that long (and then some for jitter) before it gives a packet up.
-        const int latency = std::clamp(int(newest->roundTripMs * 1.2) + 40, kMinReceiveLatencyMs, kMaxReceiveLatencyMs);
+        // waits that long (and the margin) before it gives a packet up.
+        const int latency = std::clamp(int(newest->roundTripMs) + kRetransmissionMarginMs, kMinReceiveLatencyMs,
+                                       kMaxReceiveLatencyMs);
         if (std::abs(latency - m_receiveBuffers->retransmissionWait()) >= kReceiveLatencyStepMs)
             m_receiveBuffers->setRetransmissionWait(latency);
     }

@@ -59,7 +59,13 @@ void ReceiveBuffers::classify(GstElement *jitterBuffer, int payload)
         g_object_set(jitterBuffer, "latency", guint(kReorderWaitMs), "do-retransmission", FALSE, nullptr);
         return;
     }
-    g_object_set(jitterBuffer, "latency", guint(m_retransmissionWaitMs), nullptr);
+    // A request goes out only for a gap that stays open kGapWaitMs: packets
+    // that overtook others on the path (or a frame whose next packet is merely
+    // late) are no loss, and requesting them again would fill a slow link with
+    // copies. webrtcbin's defaults ask on any reordering and for every packet
+    // whose successor is a little late: half the packets on a jittery path.
+    g_object_set(jitterBuffer, "latency", guint(m_retransmissionWaitMs), "rtx-next-seqnum", FALSE, "rtx-delay-reorder",
+                 0, "rtx-min-delay", guint(kGapWaitMs), nullptr);
     auto ref = std::make_unique<GWeakRef>();
     g_weak_ref_init(ref.get(), jitterBuffer);
     m_retransmitting.push_back(std::move(ref));

@@ -23,6 +23,7 @@ class ReceiveBuffers : public std::enable_shared_from_this<ReceiveBuffers>
 {
 public:
     static constexpr int kReorderWaitMs = 60;
+    static constexpr int kGapWaitMs = 25;
 
     explicit ReceiveBuffers(int retransmissionWaitMs);
     ~ReceiveBuffers();

@@ -52,6 +52,7 @@ void RtcpFeedback::onReceived(GstBuffer *rtcp, Clock::time_point now)
             Block block;
             block.lossFraction = fraction / 256.0;
             block.cumulativeLost = lost;
+            block.highestSequence = highest;
             block.serial = ++m_serial;
             if (lsr != 0) {
                 for (const auto &[sentLsr, sentAt] : m_sentReports) {
@@ -63,6 +64,8 @@ void RtcpFeedback::onReceived(GstBuffer *rtcp, Clock::time_point now)
                     if (elapsed >= held) {
                         m_roundTripMs = elapsed - held;
                         m_roundTripAt = now;
+                        m_roundTripSumMs += m_roundTripMs;
+                        ++m_roundTripSamples;
                     }
                 }
             }
@@ -83,6 +86,15 @@ std::optional<RtcpFeedback::Block> RtcpFeedback::latest(std::uint32_t ssrc) cons
     if (it == m_blocks.end())
         return std::nullopt;
     return it->second;
+}
+
+double RtcpFeedback::takeMeanRoundTrip()
+{
+    std::lock_guard lock(m_mutex);
+    const double mean = m_roundTripSamples > 0 ? m_roundTripSumMs / m_roundTripSamples : -1.0;
+    m_roundTripSumMs = 0;
+    m_roundTripSamples = 0;
+    return mean;
 }
 
 }  // namespace velmarine::rtc
