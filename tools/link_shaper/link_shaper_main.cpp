@@ -9,13 +9,20 @@
 // --report-ms, each direction prints what it carried in every such interval:
 // packets, random losses, queue drops and the longest queue wait. The link
 // has no IPv6 (not even link-local addresses), so ICE finds one path only.
+// With --forward-port PORT (repeatable), connections to 127.0.0.1:PORT in the
+// command's namespace reach 127.0.0.1:PORT here, beside the link and
+// unshaped: a page server or signalling service stays on loopback and serves
+// both namespaces (the listening socket is made there and handed over).
 // Must run as root inside a private namespace (scripts/netns-run).
 // Usage: velmarine-link-shaper [--control PATH] [--report-ms MS] [--rate KBPS]
-//        [--delay MS] [--jitter MS] [--loss FRACTION] [--queue MS] -- command [args...]
+//        [--delay MS] [--jitter MS] [--loss FRACTION] [--queue MS]
+//        [--forward-port PORT]... -- command [args...]
 // The command's standard input and output are this program's; its exit code is ours.
 #include <fcntl.h>
 #include <linux/if.h>
 #include <linux/if_tun.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/ioctl.h>
@@ -286,6 +293,90 @@ private:
     std::uint64_t m_order = 0;
 };
 
+// A loopback listener on `port` in this namespace, for forwardLoop.
+int listenOnLoopback(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        fail("socket");
+    const int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(std::uint16_t(port));
+    if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) < 0 || ::listen(fd, 64) < 0)
+        fail("forwarded port");
+    return fd;
+}
+
+int connectToLoopback(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(std::uint16_t(port));
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0)
+        return fd;
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
+}
+
+// Copies both ways until either side closes.
+void relay(int a, int b)
+{
+    char buffer[16384];
+    pollfd fds[2] = {{a, POLLIN, 0}, {b, POLLIN, 0}};
+    for (;;) {
+        if (::poll(fds, 2, -1) < 0 && errno != EINTR)
+            break;
+        bool done = false;
+        for (int i = 0; i < 2 && !done; ++i) {
+            if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+            if (n <= 0) {
+                done = true;
+                break;
+            }
+            for (ssize_t sent = 0; sent < n;) {
+                const ssize_t w = ::write(fds[1 - i].fd, buffer + sent, std::size_t(n - sent));
+                if (w <= 0) {
+                    done = true;
+                    break;
+                }
+                sent += w;
+            }
+        }
+        if (done)
+            break;
+    }
+    ::close(a);
+    ::close(b);
+}
+
+// Accepts on a listener of the command's namespace and connects each
+// connection to the same port on this namespace's loopback.
+void forwardLoop(int listener, int port)
+{
+    for (;;) {
+        const int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        const int server = connectToLoopback(port);
+        if (server < 0) {
+            ::close(client);
+            continue;
+        }
+        std::thread([client, server] { relay(client, server); }).detach();
+    }
+}
+
 bool apply(ShapeSettings &settings, const std::string &name, const std::string &value)
 {
     char *end = nullptr;
@@ -337,6 +428,7 @@ int main(int argc, char **argv)
 {
     std::string controlPath;
     int reportMs = 0;
+    std::vector<int> forwardedPorts;
     int i = 1;
     for (; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -349,6 +441,8 @@ int main(int argc, char **argv)
             controlPath = value;
         else if (arg == "--report-ms")
             reportMs = std::atoi(value.c_str());
+        else if (arg == "--forward-port" && std::atoi(value.c_str()) > 0 && std::atoi(value.c_str()) < 65536)
+            forwardedPorts.push_back(std::atoi(value.c_str()));
         else if (arg.rfind("--", 0) != 0 || !apply(g_settings, arg.substr(2), value)) {
             std::fprintf(stderr, "velmarine-link-shaper: unknown option %s\n", arg.c_str());
             return 2;
@@ -381,6 +475,11 @@ int main(int argc, char **argv)
         run("ip link set lo up && ip addr add 10.78.0.2/24 dev vm-shape1 && ip link set vm-shape1 up");
         sendFd(pair[1], there);
         ::close(there);
+        for (const int port : forwardedPorts) {
+            const int listener = listenOnLoopback(port);
+            sendFd(pair[1], listener);
+            ::close(listener);
+        }
         char ready = 0;
         if (::read(pair[1], &ready, 1) != 1)  // the forwarding runs
             fail("waiting for the link");
@@ -390,6 +489,10 @@ int main(int argc, char **argv)
     }
     ::close(pair[1]);
     const int there = receiveFd(pair[0]);
+    for (const int port : forwardedPorts) {
+        const int listener = receiveFd(pair[0]);
+        std::thread([listener, port] { forwardLoop(listener, port); }).detach();
+    }
 
     Direction outgoing("out", here, there, 1);
     Direction incoming("in", there, here, 2);
