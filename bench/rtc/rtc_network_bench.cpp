@@ -142,11 +142,14 @@ void capThatDropsAndLifts()
         if (fullMs < 0 && s.targetKbps >= ceiling && s.width == kWidth && s.frameDivisor == 1)
             fullMs = double(now);
     });
-    std::printf("4 Mbit/s (sending %d kbit/s) dropping to 0.5 Mbit/s for 20 s: under the cap after %.1f s, "
+    auto seconds = [](double ms) {
+        return ms < 0 ? QByteArrayLiteral("not within 20 s") : QByteArray::number(ms / 1000, 'f', 1) + " s";
+    };
+    std::printf("4 Mbit/s (sending %d kbit/s) dropping to 0.5 Mbit/s for 20 s: under the cap after %s, "
                 "%.1f frames/s delivered under it, longest freeze %.0f ms, voice missing %.0f ms; "
-                "back to full size and rate %.1f s after it lifted\n",
-                ceiling, settleMs / 1000, capped.frames / capped.seconds, capped.longestFreezeMs, capped.silentMs,
-                fullMs / 1000);
+                "back to full size and rate %s after it lifted\n",
+                ceiling, seconds(settleMs).constData(), capped.frames / capped.seconds, capped.longestFreezeMs,
+                capped.silentMs, seconds(fullMs).constData());
     std::fflush(stdout);
 }
 
