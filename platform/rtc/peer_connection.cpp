@@ -58,11 +58,13 @@ constexpr int kSendCapsWaitMs = 3000;
 constexpr int kSendCapsLookMs = 10;
 // A connection that has not connected this long after it was made logs why.
 constexpr int kUnconnectedReportMs = 10000;
-// How often the send rate looks at the receiver reports, and how often they come.
-constexpr int kAdaptIntervalMs = 1000;
+// How often the send rate looks at the receiver reports (twice a second: a
+// queue building up at a bottleneck is caught before it overflows), and how
+// often they come.
+constexpr int kAdaptIntervalMs = 500;
 constexpr int kReportIntervalMs = 100;
 // Looks without any receiver report, while sending, before the rate backs off.
-constexpr int kLooksWithoutReport = 2;
+constexpr int kLooksWithoutReport = 4;
 constexpr gint kRetransmissionRequests = 2;
 // The receive jitter buffer, in ms: the default, its range, and the least change applied.
 constexpr int kDefaultReceiveLatencyMs = 100;
@@ -1001,6 +1003,14 @@ void PeerConnection::setConnectionState(PeerConnectionState state)
         m_adapting = true;
         watchReports();
         scheduleAdaptation();
+        // The encoder's first key frame went out before the path was up and
+        // was lost: the far end would wait for its own request's answer, a
+        // round trip and more, before its first picture.
+        for (const auto &sender : m_senders) {
+            if (sender->rate && sender->encoder)
+                gst_element_send_event(sender->encoder.get(),
+                                       gst_video_event_new_upstream_force_key_unit(GST_CLOCK_TIME_NONE, TRUE, 0));
+        }
     }
     if (m_onConnectionState)
         m_onConnectionState(state);
@@ -1086,6 +1096,7 @@ void PeerConnection::adapt()
             newest = block;
     }
     const double meanRoundTrip = m_feedback->takeMeanRoundTrip();
+    const double reverseDelay = m_feedback->takeMeanReverseDelay();
     for (const auto &sender : m_senders) {
         if (!sender->rate)
             continue;
@@ -1099,7 +1110,7 @@ void PeerConnection::adapt()
             // carry, back off. (The first ones take a while: the far end
             // reports on our video once it has seen enough of it.)
             if (sender->lastSerial > 0 && ++sender->looksWithoutReport >= kLooksWithoutReport) {
-                applyRate(*sender, sender->rate->withoutReports());
+                applyRate(*sender, sender->rate->withoutReports(kAdaptIntervalMs));
             }
             continue;
         }
@@ -1114,15 +1125,18 @@ void PeerConnection::adapt()
                                   1.0);
         }
         double sentKbps = -1;
-        if (sender->lastBytesSent >= 0 && nowMs > sender->lastBytesMs)
+        int intervalMs = kAdaptIntervalMs;
+        if (sender->lastBytesSent >= 0 && nowMs > sender->lastBytesMs) {
             sentKbps = double(bytes - sender->lastBytesSent) * 8.0 / double(nowMs - sender->lastBytesMs);
+            intervalMs = int(std::min<qint64>(nowMs - sender->lastBytesMs, 10 * kAdaptIntervalMs));
+        }
         sender->lastSerial = report->serial;
         sender->lastHighestSequence = report->highestSequence;
         sender->lastCumulativeLost = report->cumulativeLost;
         sender->lastBytesSent = bytes;
         sender->lastBytesMs = nowMs;
         const double roundTrip = meanRoundTrip >= 0 ? meanRoundTrip : report->roundTripMs;
-        applyRate(*sender, sender->rate->update({loss, roundTrip, sentKbps}));
+        applyRate(*sender, sender->rate->update({loss, roundTrip, sentKbps, intervalMs, reverseDelay}));
     }
     if (!newest)
         return;

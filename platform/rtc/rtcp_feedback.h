@@ -42,6 +42,11 @@ public:
     // when none was. One report that queued behind a burst of ours measures
     // that burst, not the path.
     double takeMeanRoundTrip();
+    // How late the far end's sender reports arrived since the last call, on
+    // average, in ms: arrival on our clock less the send time on theirs, so
+    // with an arbitrary offset; only its changes mean something (a queue on
+    // the way to us). NaN when no sender report came.
+    double takeMeanReverseDelay();
 
 private:
     mutable std::mutex m_mutex;
@@ -52,6 +57,8 @@ private:
     Clock::time_point m_roundTripAt;
     double m_roundTripSumMs = 0;  // since takeMeanRoundTrip()
     int m_roundTripSamples = 0;
+    double m_reverseDelaySumMs = 0;  // since takeMeanReverseDelay()
+    int m_reverseDelaySamples = 0;
     std::uint64_t m_serial = 0;
 };
 

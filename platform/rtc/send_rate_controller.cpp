@@ -6,8 +6,14 @@
 namespace velmarine::rtc {
 
 namespace {
-// Added to every clean step, so that the floor is not a trap.
+// Added per second of clean reports, so that the floor is not a trap.
 constexpr double kStepKbps = 10;
+
+// A per-second factor over an interval.
+double over(double perSecond, int intervalMs)
+{
+    return std::pow(perSecond, std::max(0, intervalMs) / 1000.0);
+}
 }  // namespace
 
 SendRateController::SendRateController(int ceilingKbps)
@@ -23,48 +29,56 @@ int SendRateController::clamp(double kbps) const
     return int(std::lround(std::clamp(kbps, double(kFloorKbps), double(m_ceilingKbps))));
 }
 
-double SendRateController::lowestRoundTrip() const
+void SendRateController::Window::add(double value)
 {
-    if (m_roundTripCount == 0)
-        return -1;
-    return *std::min_element(m_roundTrips, m_roundTrips + m_roundTripCount);
+    values[next] = value;
+    next = (next + 1) % kRoundTripWindow;
+    count = std::min(count + 1, kRoundTripWindow);
+}
+
+double SendRateController::Window::lowest() const
+{
+    return count == 0 ? -1 : *std::min_element(values, values + count);
 }
 
 void SendRateController::dropBelow(double throughputKbps)
 {
     // The first report of a full path measures it best; those in the hold that
     // follows count packets lost in the queue of before.
-    if (m_hold == 0)
+    if (m_holdMs <= 0)
         m_capacityKbps = std::max(kFloorKbps, int(std::lround(throughputKbps)));
     m_targetKbps = clamp(kDecrease * std::min(double(m_targetKbps), throughputKbps));
-    m_hold = kHoldReports;
+    m_holdMs = kHoldMs;
 }
 
 int SendRateController::update(const Report &report)
 {
     const double loss = std::isfinite(report.lossFraction) ? std::clamp(report.lossFraction, 0.0, 1.0) : 0.0;
-    const bool knowsRoundTrip = std::isfinite(report.roundTripMs) && report.roundTripMs >= 0;
-    const double previous = m_previousRoundTripMs;
-    m_previousRoundTripMs = knowsRoundTrip ? report.roundTripMs : -1;
-    if (knowsRoundTrip) {
-        m_roundTrips[m_nextRoundTrip] = report.roundTripMs;
-        m_nextRoundTrip = (m_nextRoundTrip + 1) % kRoundTripWindow;
-        m_roundTripCount = std::min(m_roundTripCount + 1, kRoundTripWindow);
+    double reverseQueueMs = 0;
+    if (std::isfinite(report.reverseDelayMs)) {
+        m_reverseDelays.add(report.reverseDelayMs);
+        reverseQueueMs = std::max(0.0, report.reverseDelayMs - m_reverseDelays.lowest());
     }
-    const double lowest = lowestRoundTrip();
+    const bool knowsRoundTrip = std::isfinite(report.roundTripMs) && report.roundTripMs >= 0;
+    const double roundTrip = knowsRoundTrip ? std::max(0.0, report.roundTripMs - reverseQueueMs) : -1;
+    const double previous = m_previousRoundTripMs;
+    m_previousRoundTripMs = roundTrip;
+    if (knowsRoundTrip)
+        m_roundTrips.add(roundTrip);
+    const double lowest = m_roundTrips.lowest();
     const bool queueing = knowsRoundTrip
-        && (report.roundTripMs > lowest + kQueueingMs
-            || (previous >= 0 && report.roundTripMs > previous + kRisingMs && report.roundTripMs > lowest + kRisingMs));
+        && (roundTrip > lowest + kQueueingMs
+            || (previous >= 0 && roundTrip > previous + kRisingMs && roundTrip > lowest + kRisingMs));
     const bool knowsSent = std::isfinite(report.sentKbps) && report.sentKbps > 0;
     const double throughput = (knowsSent ? report.sentKbps : double(m_targetKbps)) * (1 - loss);
 
-    if (m_hold > 0) {
+    if (m_holdMs > 0) {
         // The queue of before the drop is still draining: only heavy loss
         // beyond what the drop expected lowers the rate again.
         if (loss > kCongestedLoss && kDecrease * throughput < m_targetKbps)
             dropBelow(throughput);
         else
-            --m_hold;
+            m_holdMs -= report.intervalMs;
         return m_targetKbps;
     }
     if (loss > kCongestedLoss || queueing) {
@@ -73,14 +87,15 @@ int SendRateController::update(const Report &report)
         if (m_capacityKbps > 0 && m_targetKbps > kForgetCapacity * m_capacityKbps)
             m_capacityKbps = 0;
         const bool near = m_capacityKbps > 0 && m_targetKbps >= kNearCapacity * m_capacityKbps;
-        m_targetKbps = clamp(m_targetKbps * (near ? kNearIncrease : kIncrease) + kStepKbps);
+        m_targetKbps = clamp(m_targetKbps * over(near ? kNearIncrease : kIncrease, report.intervalMs)
+                             + kStepKbps * report.intervalMs / 1000.0);
     }
     return m_targetKbps;
 }
 
-int SendRateController::withoutReports()
+int SendRateController::withoutReports(int intervalMs)
 {
-    m_targetKbps = clamp(m_targetKbps * kSilenceDecrease);
+    m_targetKbps = clamp(m_targetKbps * over(kSilenceDecrease, intervalMs));
     return m_targetKbps;
 }
 

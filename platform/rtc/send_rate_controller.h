@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 #include "platform/platform_export.h"
 
@@ -30,24 +31,27 @@ public:
     static constexpr double kCleanLoss = 0.05;
     // A round trip this much above the lowest of the last reports means a
     // queue is building. The round trip of a report is the mean of those
-    // measured over its interval: jitter and our own bursts move it little.
+    // measured over its interval (jitter and our own bursts move it little),
+    // less what the far end's reports show of a queue on the way back (the
+    // far end's own sending fills that one, and it is not ours to relieve).
     static constexpr double kQueueingMs = 50;
     // A round trip that grew this much since the last report, and is that
     // much above the lowest, is a queue filling up: caught before it is full.
     static constexpr double kRisingMs = 25;
-    static constexpr int kRoundTripWindow = 30;  // reports, about half a minute
+    static constexpr int kRoundTripWindow = 60;  // reports, half a minute at two a second
     // Below the remembered capacity by this factor the climb is quick; within
     // it, slow; past kForgetCapacity times it, the capacity is forgotten.
     static constexpr double kNearCapacity = 0.8;
     static constexpr double kForgetCapacity = 1.15;
-    static constexpr double kIncrease = 1.2;       // per clean report (about one a second)
-    static constexpr double kNearIncrease = 1.04;  // per clean report near the capacity
+    static constexpr double kIncrease = 1.2;       // per second of clean reports
+    static constexpr double kNearIncrease = 1.04;  // per second of clean reports near the capacity
     // After a drop, below what got through.
     static constexpr double kDecrease = 0.85;
-    // Reports after a drop still describe the queue before it: they wait this many.
-    static constexpr int kHoldReports = 2;
+    // Reports after a drop still describe the queue before it: for this
+    // long they lower the rate only on heavier loss, and never raise it.
+    static constexpr int kHoldMs = 1500;
     // Reports lost on the way: the path is likely congested in both directions.
-    static constexpr double kSilenceDecrease = 0.7;
+    static constexpr double kSilenceDecrease = 0.7;  // per second
 
     // One look at our video's receiver reports: loss over the interval since
     // the last look (0..1), the mean round trip measured in it in ms
@@ -58,6 +62,11 @@ public:
         double lossFraction = 0;
         double roundTripMs = -1;
         double sentKbps = -1;
+        int intervalMs = 1000;
+        // The far end's sender reports' mean delay to us over the interval,
+        // with any constant offset (NaN when unknown): the round trip less
+        // its rise is our own direction's.
+        double reverseDelayMs = std::numeric_limits<double>::quiet_NaN();
     };
 
     explicit SendRateController(int ceilingKbps);
@@ -68,22 +77,30 @@ public:
     int capacityKbps() const { return m_capacityKbps; }
     // The new target after one report.
     int update(const Report &report);
-    // Reports stopped coming while we send: they are lost on a congested path.
-    int withoutReports();
+    // Reports stopped coming while we send (for intervalMs): they are lost on
+    // a congested path.
+    int withoutReports(int intervalMs = 1000);
 
 private:
     int clamp(double kbps) const;
-    double lowestRoundTrip() const;
     void dropBelow(double throughputKbps);
 
     int m_ceilingKbps;
     int m_targetKbps;
     int m_capacityKbps = 0;
-    int m_hold = 0;
+    int m_holdMs = 0;
     double m_previousRoundTripMs = -1;
-    double m_roundTrips[kRoundTripWindow] = {};
-    int m_roundTripCount = 0;
-    int m_nextRoundTrip = 0;
+    // The last reports' round trips and reverse delays, oldest overwritten first.
+    struct Window
+    {
+        double values[kRoundTripWindow] = {};
+        int count = 0;
+        int next = 0;
+        void add(double value);
+        double lowest() const;
+    };
+    Window m_roundTrips;
+    Window m_reverseDelays;
 };
 
 }  // namespace velmarine::rtc

@@ -70,6 +70,41 @@ TEST(SendRateController, SilenceBacksOff)
     EXPECT_EQ(rate.withoutReports(), 150);
 }
 
+TEST(SendRateController, ReportsTwiceASecondMoveAsFastPerSecond)
+{
+    SendRateController everySecond(2500);
+    SendRateController twiceASecond(2500);
+    for (int i = 0; i < 4; ++i)
+        everySecond.update({0, 40, -1, 1000});
+    for (int i = 0; i < 8; ++i)
+        twiceASecond.update({0, 40, -1, 500});
+    EXPECT_NEAR(twiceASecond.targetKbps(), everySecond.targetKbps(), 3);
+    // A drop holds for a second and a half: three half-second reports.
+    const int dropped = twiceASecond.update({0.5, 40, 1000, 500});
+    EXPECT_EQ(dropped, 425);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(twiceASecond.update({0, 40, 420, 500}), dropped) << i;
+    EXPECT_GT(twiceASecond.update({0, 40, 420, 500}), dropped);
+    // Silence for a second costs as much either way.
+    SendRateController silent(2500);
+    silent.withoutReports(500);
+    EXPECT_EQ(silent.withoutReports(500), 350);
+}
+
+TEST(SendRateController, AQueueOnTheWayBackIsNotOurs)
+{
+    // Reverse delays carry an arbitrary offset: only their rise counts.
+    constexpr double kOffset = -3.9e12;
+    SendRateController rate(2500);
+    for (int i = 0; i < 3; ++i)
+        rate.update({0, 200, -1, 1000, kOffset + 100});
+    const int before = rate.targetKbps();
+    // The far end's reports come 150 ms later: the longer round trip is theirs.
+    EXPECT_GT(rate.update({0, 350, 1000, 1000, kOffset + 250}), before);
+    // The round trip grows beyond that: a queue of ours.
+    EXPECT_LT(rate.update({0, 450, 1000, 1000, kOffset + 250}), before);
+}
+
 TEST(SendLayer, StepsDownInSizeThenRateAndBackWithAMargin)
 {
     struct Case
