@@ -113,6 +113,11 @@ struct Watch
     double frames = 0;
     double longestFreezeMs = 0;
     double silentMs = 0;
+    // As the native bench: the far end's first picture after connecting, and
+    // the longest freeze and voice missing after it.
+    double firstFrameMs = -1;
+    double longestFreezeAfterFirstMs = 0;
+    double silentAfterFirstMs = 0;
 
     void run(BrowserPair &pair, int ms, const std::function<void(const QJsonObject &, qint64)> &each = {})
     {
@@ -120,10 +125,18 @@ struct Watch
         clock.start();
         const QJsonObject first = pair.measure();
         QJsonObject last = first;
+        QJsonObject previous = first;
         while (clock.elapsed() < ms) {
             processEventsUntil([] { return false; }, std::chrono::milliseconds(kLookMs));
             last = pair.measure();
-            longestFreezeMs = std::max(longestFreezeMs, last.value(QStringLiteral("longestGapMs")).toDouble());
+            const double gap = last.value(QStringLiteral("longestGapMs")).toDouble();
+            longestFreezeMs = std::max(longestFreezeMs, gap);
+            // A report's gap is after the first picture when that came before the report's interval.
+            if (firstFrameMs >= 0 && last != previous)
+                longestFreezeAfterFirstMs = std::max(longestFreezeAfterFirstMs, gap);
+            if (firstFrameMs < 0 && last.value(QStringLiteral("firstFrameMs")).toDouble() >= 0)
+                firstFrameMs = last.value(QStringLiteral("firstFrameMs")).toDouble();
+            previous = last;
             if (each)
                 each(last, clock.elapsed());
         }
@@ -156,9 +169,11 @@ void slowLossyLink(BrowserGateway &gateway)
     watch.run(pair, 30000);
     const QJsonObject end = pair.measure();
     std::printf("browsers, 1 Mbit/s, 100 ms +-20 ms each way, 2 %% loss, 30 s from connecting: %.1f frames/s "
-                "delivered, longest freeze %.0f ms, voice missing %.0f ms; sending %.0f kbit/s at %dx%d\n",
+                "delivered, longest freeze %.0f ms, voice missing %.0f ms; sending %.0f kbit/s at %dx%d; first "
+                "picture %.1f s after connecting, then longest freeze %.0f ms, voice missing %.0f ms\n",
                 watch.frames / watch.seconds, watch.longestFreezeMs, watch.silentMs, targetKbps(end),
-                end.value(QStringLiteral("frameWidth")).toInt(), end.value(QStringLiteral("frameHeight")).toInt());
+                end.value(QStringLiteral("frameWidth")).toInt(), end.value(QStringLiteral("frameHeight")).toInt(),
+                watch.firstFrameMs / 1000, watch.longestFreezeAfterFirstMs, watch.silentAfterFirstMs);
     std::fflush(stdout);
 }
 

@@ -48,6 +48,12 @@ struct Watch
     std::uint64_t frames = 0;
     double longestFreezeMs = 0;
     double silentMs = 0;
+    // From the window's start to the first new frame, and the longest freeze
+    // and time without voice after it: a call's start (the far end finishes
+    // its handshake after this end does) apart from its steady state.
+    double firstFrameMs = -1;
+    double longestFreezeAfterFirstMs = 0;
+    double silentAfterFirstMs = 0;
 
     void run(ShapedCall &call, int ms, const std::function<void(qint64)> &each = {})
     {
@@ -69,11 +75,17 @@ struct Watch
             if (frames != last) {
                 last = frames;
                 lastChangeMs = now;
+                if (firstFrameMs < 0)
+                    firstFrameMs = double(now);
             }
             longestFreezeMs = std::max(longestFreezeMs, double(now - lastChangeMs));
+            if (firstFrameMs >= 0)
+                longestFreezeAfterFirstMs = std::max(longestFreezeAfterFirstMs, double(now - lastChangeMs));
             secondFreezeMs = std::max(secondFreezeMs, double(now - lastChangeMs));
             if (call.farToneLevel() < kHeard) {
                 silentMs += double(now - lastLookMs);
+                if (firstFrameMs >= 0)
+                    silentAfterFirstMs += double(now - lastLookMs);
                 secondSilentMs += double(now - lastLookMs);
             }
             lastLookMs = now;
@@ -109,9 +121,11 @@ void slowLossyLink()
     Watch watch;
     watch.run(call, 30000);
     std::printf("1 Mbit/s, 100 ms +-20 ms each way, 2 %% loss, 30 s from connecting: %.1f frames/s delivered, "
-                "longest freeze %.0f ms, voice missing %.0f ms; sending %d kbit/s at %dx%d\n",
+                "longest freeze %.0f ms, voice missing %.0f ms; sending %d kbit/s at %dx%d; first picture %.1f s "
+                "after connecting, then longest freeze %.0f ms, voice missing %.0f ms\n",
                 watch.frames / watch.seconds, watch.longestFreezeMs, watch.silentMs, call.sending().targetKbps,
-                call.sending().width, call.sending().height);
+                call.sending().width, call.sending().height, watch.firstFrameMs / 1000, watch.longestFreezeAfterFirstMs,
+                watch.silentAfterFirstMs);
     std::fflush(stdout);
 }
 
