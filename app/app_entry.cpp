@@ -6,14 +6,14 @@
 
 #include "app/session/call/edge_client.h"
 #include "app/session/links/peer_link_set.h"
-#include "app/session/recording/recording_session_host.h"
+#include "app/session/recording/session_audio_sources.h"
 #include "app/session/studio_session.h"
 #include "app/start/cloud_start.h"
+#include "app/start/recording_quit_guard.h"
 #include "app/start/studio_app_start.h"
 #include "app/start/studio_app_state.h"
 #include "app/start/studio_app_theme.h"
-#include "app/studio/control_bar/control_bar.h"
-#include "app/studio/studio_screen_state.h"
+#include "app/studio/studio_page.h"
 #include "platform/app_host_context.h"
 #include "platform/desktop/dbus_screen_wake_lock.h"
 #include "platform/desktop/portal_color_scheme_source.h"
@@ -44,13 +44,14 @@ extern "C" __attribute__((visibility("default"))) QWidget *velmarine_app_create_
         sessionServices.messenger = messenger;
         sessionServices.preferenceFilePath = preferences;
         auto session = std::make_unique<session::StudioSession>(model, std::move(sessionServices));
-        session::installRecordingControl(*session, window);
+        session::installRecordingControl(*session);
+        // Closing the window during a recording saves it first.
+        if (window)
+            new start::RecordingQuitGuard(window, session->recordingActions());
         return session;
     };
     services.makeStudioPage = [](start::StudioAppState &state) -> QWidget * {
-        studio::StudioScreenSeams seams;
-        seams.makeControlBar = studio::controlBarMaker();
-        return new studio::StudioScreenState(state.model(), state.session(), state.authService(), std::move(seams));
+        return new studio::StudioPage(state.model(), state.session());
     };
     services.applyTheme = start::applyStudioTheme;
     start::startStudioApp(

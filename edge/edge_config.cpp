@@ -94,6 +94,15 @@ const std::vector<Flag> &flags()
          [](EdgeConfig &c, const std::string &v) {
              c.idleTimeoutSeconds = parseNumber<int>("--idle-timeout", v, 1, 3600);
          }},
+        {"--header-timeout", "VELMARINE_EDGE_HEADER_TIMEOUT", "seconds a request head may take to arrive", true,
+         [](EdgeConfig &c, const std::string &v) {
+             c.headerTimeoutSeconds = parseNumber<int>("--header-timeout", v, 1, 3600);
+         }},
+        {"--max-connections-per-address", "VELMARINE_EDGE_MAX_CONNECTIONS_PER_ADDRESS",
+         "open connections one client address may hold, 0 for no cap (not applied with --trust-proxy)", true,
+         [](EdgeConfig &c, const std::string &v) {
+             c.maxConnectionsPerAddress = parseNumber<size_t>("--max-connections-per-address", v, 0, 1'000'000);
+         }},
         {"--max-rooms", "VELMARINE_EDGE_MAX_ROOMS", "rooms kept at once", true,
          [](EdgeConfig &c, const std::string &v) {
              c.rooms.maxRooms = parseNumber<size_t>("--max-rooms", v, 1, 100'000'000);

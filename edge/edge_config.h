@@ -25,6 +25,10 @@ struct EdgeConfig
     unsigned threads = 0;              // 0: one per core
     std::string accessLog = "stderr";  // "stderr", "off" or a file path
     int idleTimeoutSeconds = 60;
+    int headerTimeoutSeconds = 10;
+    // Open connections per client address; 0: no cap. Not applied behind a
+    // trusted proxy, where every connection comes from the proxy.
+    size_t maxConnectionsPerAddress = 64;
     RoomLimits rooms;
     RateLimits rates;
 };

@@ -2,6 +2,7 @@
 
 #include "edge/access_log.h"
 #include "edge/clock.h"
+#include "edge/connection_limiter.h"
 #include "edge/edge_log.h"
 #include "edge/router.h"
 
@@ -27,6 +28,9 @@ constexpr std::chrono::seconds kHandshakeTimeout{15};
 constexpr std::chrono::seconds kWriteTimeout{30};
 constexpr std::chrono::milliseconds kAcceptRetry{100};
 constexpr size_t kAcceptBatch = 256;
+constexpr std::chrono::seconds kRefusalLogInterval{10};
+// What the wait for a keep-alive connection's next request reads at most.
+constexpr size_t kFirstReadBytes = 4096;
 
 using PlainStream = beast::tcp_stream;
 using TlsStream = beast::ssl_stream<beast::tcp_stream>;
@@ -37,10 +41,12 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>>
 public:
     static constexpr bool kTls = std::is_same_v<Stream, TlsStream>;
 
-    HttpSession(Stream stream, const SessionSettings &settings, std::string peer)
+    HttpSession(Stream stream, const SessionSettings &settings, std::string peer,
+                std::unique_ptr<ConnectionLimiter::Slot> slot)
         : m_stream(std::move(stream))
         , m_settings(settings)
         , m_peer(std::move(peer))
+        , m_slot(std::move(slot))
     {
     }
 
@@ -64,6 +70,40 @@ private:
         m_parser.emplace();
         m_parser->body_limit(kBodyLimit);
         m_parser->header_limit(kHeaderLimit);
+        // A new connection owes its first head at once; so does a keep-alive
+        // one whose next request is already buffered.
+        if (m_firstRequest || m_buffer.size() > 0) {
+            m_firstRequest = false;
+            readHead();
+            return;
+        }
+        // Between requests the connection may idle, until the next one begins.
+        beast::get_lowest_layer(m_stream).expires_after(m_settings.idleTimeout);
+        m_stream.async_read_some(m_buffer.prepare(kFirstReadBytes),
+                                 [self = this->shared_from_this()](beast::error_code ec, size_t bytes) {
+                                     if (ec) {
+                                         self->shutdown();
+                                         return;
+                                     }
+                                     self->m_buffer.commit(bytes);
+                                     self->readHead();
+                                 });
+    }
+
+    void readHead()
+    {
+        beast::get_lowest_layer(m_stream).expires_after(m_settings.headerTimeout);
+        http::async_read_header(m_stream, m_buffer, *m_parser,
+                                [self = this->shared_from_this()](beast::error_code ec, size_t) { self->onHead(ec); });
+    }
+
+    void onHead(beast::error_code ec)
+    {
+        if (ec || m_parser->is_done()) {
+            onRead(ec);
+            return;
+        }
+        // The body has the idle timeout; its size is capped by the body limit.
         beast::get_lowest_layer(m_stream).expires_after(m_settings.idleTimeout);
         http::async_read(m_stream, m_buffer, *m_parser,
                          [self = this->shared_from_this()](beast::error_code ec, size_t) { self->onRead(ec); });
@@ -148,6 +188,8 @@ private:
     Stream m_stream;
     const SessionSettings &m_settings;
     std::string m_peer;
+    std::unique_ptr<ConnectionLimiter::Slot> m_slot;  // counts this connection for its address
+    bool m_firstRequest = true;
     beast::flat_buffer m_buffer;
     std::optional<http::request_parser<http::string_body>> m_parser;
     Response m_response;
@@ -193,14 +235,33 @@ void HttpServer::startSession(tcp::socket socket)
     beast::error_code ignored;
     const auto remote = socket.remote_endpoint(ignored);
     std::string peer = ignored ? std::string("unknown") : remote.address().to_string();
+    std::unique_ptr<ConnectionLimiter::Slot> slot;
+    if (m_settings.connections) {
+        slot = m_settings.connections->admit(peer);
+        if (!slot) {
+            noteRefusal(peer);
+            return;  // the socket closes here
+        }
+    }
     socket.set_option(tcp::no_delay(true), ignored);
     if (m_settings.tls)
         std::make_shared<HttpSession<TlsStream>>(TlsStream(std::move(socket), *m_settings.tls), m_settings,
-                                                 std::move(peer))
+                                                 std::move(peer), std::move(slot))
             ->start();
     else
-        std::make_shared<HttpSession<PlainStream>>(PlainStream(std::move(socket)), m_settings, std::move(peer))
+        std::make_shared<HttpSession<PlainStream>>(PlainStream(std::move(socket)), m_settings, std::move(peer),
+                                                   std::move(slot))
             ->start();
+}
+
+void HttpServer::noteRefusal(const std::string &peer)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_lastRefusalLog < kRefusalLogInterval)
+        return;
+    m_lastRefusalLog = now;
+    logLine("connection cap: refused " + std::to_string(m_settings.connections->takeRefusedCount())
+            + " connection(s) from addresses at their limit, latest " + peer);
 }
 
 void HttpServer::accept()

@@ -5,6 +5,8 @@
 #include "edge/announcement_feed.h"
 #include "edge/bug_report_store.h"
 #include "edge/clock.h"
+#include "edge/connection_limiter.h"
+#include "edge/descriptor_limit.h"
 #include "edge/edge_config.h"
 #include "edge/edge_log.h"
 #include "edge/http_server.h"
@@ -66,6 +68,7 @@ void scheduleSweep(net::steady_timer &timer, RoomStore &rooms, RateLimiter &rate
 
 int run(const EdgeConfig &config)
 {
+    logLine(raiseDescriptorLimit().describe());
     const auto clock = makeClock();
     const std::string turnSecret = readTurnSecret(config.turnSecretFile, std::getenv("VELMARINE_EDGE_TURN_SECRET"));
     const IceConfig ice = IceConfig::load(config.iceConfigFile, turnSecret);
@@ -80,8 +83,13 @@ int run(const EdgeConfig &config)
     const unsigned threads = config.threads ? config.threads : std::max(1u, std::thread::hardware_concurrency());
     net::io_context io{int(threads)};
     const net::ip::tcp::endpoint endpoint(net::ip::make_address(config.listenHost), config.listenPort);
+    // Behind our proxy every connection comes from the proxy: it caps per client itself.
+    const auto connections = config.trustProxy || config.maxConnectionsPerAddress == 0
+        ? nullptr
+        : ConnectionLimiter::create(config.maxConnectionsPerAddress);
     HttpServer server(io, endpoint,
-                      {router, accessLog, *clock, std::chrono::seconds(config.idleTimeoutSeconds), tls.get()});
+                      {router, accessLog, *clock, std::chrono::seconds(config.idleTimeoutSeconds),
+                       std::chrono::seconds(config.headerTimeoutSeconds), tls.get(), connections});
     server.start();
 
     net::steady_timer sweepTimer(io);

@@ -5,6 +5,7 @@
 #include "edge/clock.h"
 #include "edge/ice_config.h"
 #include "edge/join_page.h"
+#include "edge/json_body.h"
 #include "edge/rate_limiter.h"
 #include "edge/room_store.h"
 #include "edge/signal_validator.h"
@@ -23,7 +24,6 @@ using Json = nlohmann::ordered_json;
 
 constexpr std::string_view kRoomPrefix = "/api/room/";
 constexpr std::string_view kJoinPrefix = "/join/";
-constexpr size_t kMaxJoinCode = 64;
 
 constexpr const char *kTooManyReports = "Too many reports from this network. Please try again later.";
 constexpr const char *kReportNotStored = "Could not store the report. Please try again later.";
@@ -58,14 +58,6 @@ std::optional<int64_t> parseInteger(std::string_view text)
     if (ec != std::errc() || end != text.data() + text.size())
         return std::nullopt;
     return value;
-}
-
-std::optional<Json> parseJsonBody(const Request &request)
-{
-    Json body = Json::parse(request.body(), nullptr, false);
-    if (body.is_discarded())
-        return std::nullopt;
-    return body;
 }
 
 }  // namespace
@@ -175,9 +167,9 @@ Response Router::room(const Request &request, const std::string &rawCode, const 
     if (isGet)
         return jsonReply(http::status::ok, m_parts.rooms.read(*code, since), version);
 
-    const auto body = parseJsonBody(request);
+    const auto body = parseJsonBody(request.body());
     if (!body)
-        return errorReply(http::status::bad_request, "body is not JSON", version);
+        return errorReply(http::status::bad_request, "body is not JSON, or nests deeper than signals do", version);
     auto checked = validateSignalPost(*body);
     if (const auto *reason = std::get_if<std::string>(&checked))
         return errorReply(http::status::bad_request, *reason, version);
@@ -207,7 +199,7 @@ Response Router::bugReport(const Request &request, const std::string &client)
     const unsigned version = request.version();
     if (request.method() != http::verb::post)
         return methodNotAllowed(version, "POST");
-    const auto body = parseJsonBody(request);
+    const auto body = parseJsonBody(request.body());
     if (!body)
         return errorReply(http::status::bad_request, "The report could not be read.", version);
     const auto parsed = parseBugReport(*body);
@@ -226,8 +218,9 @@ Response Router::joinPage(const Request &request, const std::string &rawCode)
     const unsigned version = request.version();
     if (request.method() != http::verb::get)
         return methodNotAllowed(version, "GET");
+    // Only what could be a room of ours gets a page.
     const auto code = percentDecode(rawCode);
-    if (!code || code->empty() || code->size() > kMaxJoinCode)
+    if (!code || !isValidRoomCode(*code))
         return errorReply(http::status::not_found, "not found", version);
     Response response{http::status::ok, version};
     response.set(http::field::content_type, "text/html; charset=utf-8");

@@ -3,7 +3,6 @@
 #include <QVBoxLayout>
 
 #include "host/background_channel.h"
-#include "host/generated_plugins.h"
 #include "host/recorder/mp4_recorder.h"
 
 namespace velmarine::host {
@@ -33,7 +32,6 @@ bool MainWindow::setUp(AppEntryFunction entry, QString *error)
     setGeometry(frame);
     update();
 
-    registerGeneratedPlugins(m_plugins);
     m_recorder = Mp4Recorder::create(m_hostMessenger.get());
     m_background = BackgroundChannel::create(m_hostMessenger.get());
 
@@ -41,7 +39,7 @@ bool MainWindow::setUp(AppEntryFunction entry, QString *error)
         *error = QStringLiteral("No app library entry");
         return false;
     }
-    const AppHostContext context{m_appMessenger.get(), &m_plugins, m_container};
+    const AppHostContext context{m_appMessenger.get(), m_container};
     QWidget *root = entry(&context);
     if (!root) {
         *error = QStringLiteral("The app library could not build its root view");

@@ -7,13 +7,11 @@ namespace velmarine {
 namespace channels {
 class BinaryMessenger;
 }
-class PluginRegistry;
 
 // What the host hands to the app library's entry function.
 struct AppHostContext
 {
     channels::BinaryMessenger *messenger = nullptr;
-    PluginRegistry *plugins = nullptr;
     QWidget *parent = nullptr;  // the window's view container
 };
 

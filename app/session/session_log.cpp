@@ -1,12 +1,12 @@
 #include "app/session/session_log.h"
 
-#include <QDebug>
+Q_LOGGING_CATEGORY(lcSession, "velmarine.session")
 
 namespace velmarine::session {
 
 void logRecording(const QString &text)
 {
-    qInfo().noquote() << QStringLiteral("VLREC ") + text;
+    qCInfo(lcSession).noquote() << QStringLiteral("VLREC ") + text;
 }
 
 }  // namespace velmarine::session

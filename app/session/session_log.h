@@ -1,6 +1,11 @@
 #pragma once
 
+#include <QLoggingCategory>
 #include <QString>
+
+// The studio session's own lines: the "VLREC " lines of recording, saving and
+// the background chain.
+Q_DECLARE_LOGGING_CATEGORY(lcSession)
 
 namespace velmarine::session {
 

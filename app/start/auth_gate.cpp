@@ -11,7 +11,7 @@ HomePage authGate(const AuthGateState &state, core::StudioModel &model)
     if (!state.user)
         return HomePage::signIn;
     if (!state.user->anonymous && !state.user->displayName.isEmpty())
-        model.adoptAccountName(state.user->displayName);
+        model.settings().adoptAccountName(state.user->displayName);
     return HomePage::studio;
 }
 

@@ -32,7 +32,8 @@ struct StudioAppServices
     std::function<std::unique_ptr<core::StudioSessionInterface>(core::StudioModel &model)> makeSession;
     // Makes the authentication service of a started cloud app; none: no accounts.
     std::function<std::unique_ptr<core::AuthStateSource>(std::shared_ptr<const cloud::CloudApp> app)> makeAuthService;
-    // The two full pages; none: the studio screen, and the small sign-in placeholder.
+    // The studio page, built by the studio shell (required), and the sign-in
+    // page (none: the app opens the studio without the gate, as without the cloud).
     std::function<QWidget *(StudioAppState &state)> makeStudioPage;
     std::function<QWidget *(StudioAppState &state)> makeSignInPage;
     // Dresses the root view in the light or dark theme; none: Qt's default look.

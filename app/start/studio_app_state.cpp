@@ -1,6 +1,5 @@
 #include "app/start/studio_app_state.h"
 
-#include <QGuiApplication>
 #include <QPointer>
 
 #include "app/core/studio_model.h"
@@ -15,32 +14,23 @@ StudioAppState::StudioAppState(std::shared_ptr<const cloud::CloudApp> cloudApp, 
     , m_services(std::move(services))
     , m_model(std::make_unique<core::StudioModel>(m_services.preferenceFilePath))
 {
-}
-
-StudioAppState::~StudioAppState()
-{
-    disconnect(m_lifecycleConnection);
-    disconnect(m_brightnessConnection);
-    // The session uses the model to its end, so it goes first.
-    if (m_session) {
-        m_session->dispose();
-        m_session.reset();
-    }
-    m_model.reset();
-    m_authService.reset();
-}
-
-void StudioAppState::initState()
-{
-    m_lifecycleConnection = connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
-                                    &StudioAppState::onLifecycleChanged);
     if (m_services.brightness)
         m_brightnessConnection = connect(m_services.brightness.get(),
                                          &desktop::DeviceBrightnessSource::brightnessChanged, this,
                                          &StudioAppState::onPlatformBrightnessChanged);
-    if (auto *studioSession = session())
-        util::startDetached(studioSession->initRenderers(), QStringLiteral("Preparing the video views"));
+    // Made now, not with the studio page: it sweeps old recordings and guards the
+    // window from the start.
+    session();
     util::startDetached(loadPreferencesThenFollowDevice(), QStringLiteral("Loading preferences"));
+}
+
+StudioAppState::~StudioAppState()
+{
+    disconnect(m_brightnessConnection);
+    // The session uses the model to its end, so it goes first.
+    m_session.reset();
+    m_model.reset();
+    m_authService.reset();
 }
 
 QCoro::Task<> StudioAppState::loadPreferencesThenFollowDevice()
@@ -49,7 +39,7 @@ QCoro::Task<> StudioAppState::loadPreferencesThenFollowDevice()
     co_await m_model->loadPreferences();
     if (!self)
         co_return;
-    m_model->applyDeviceBrightness(platformBrightness());
+    m_model->settings().applyDeviceBrightness(platformBrightness());
 }
 
 core::StudioSessionInterface *StudioAppState::session()
@@ -68,7 +58,8 @@ core::AuthStateSource *StudioAppState::authService()
 
 HomePage StudioAppState::home()
 {
-    core::AuthStateSource *auth = authService();
+    // Without a page to sign in on there is nothing to gate.
+    core::AuthStateSource *auth = m_services.makeSignInPage ? authService() : nullptr;
     if (!auth)
         return HomePage::studio;
     if (!m_authStreamStarted) {
@@ -86,17 +77,9 @@ HomePage StudioAppState::home()
     return authGate(m_authState, *m_model);
 }
 
-void StudioAppState::onLifecycleChanged(Qt::ApplicationState state)
-{
-    if (state != Qt::ApplicationActive)
-        return;
-    if (auto *studioSession = session())
-        util::startDetached(studioSession->onResumed(), QStringLiteral("Resuming the session"));
-}
-
 void StudioAppState::onPlatformBrightnessChanged(desktop::PlatformBrightness brightness)
 {
-    m_model->applyDeviceBrightness(brightness);
+    m_model->settings().applyDeviceBrightness(brightness);
 }
 
 desktop::PlatformBrightness StudioAppState::platformBrightness() const

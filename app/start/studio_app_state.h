@@ -17,23 +17,20 @@ namespace velmarine::start {
 
 // The root app's state, one for the life of the app: it owns the studio model,
 // the studio session and, when the cloud started, the authentication service,
-// and follows the desktop's brightness and the app's lifecycle.
+// and follows the desktop's brightness.
 class StudioAppState : public QObject
 {
     Q_OBJECT
 
 public:
     // cloudApp: the started default cloud app, or nullptr when the cloud did not
-    // start (then the app has no accounts).
+    // start (then the app has no accounts). Follows the desktop's brightness,
+    // makes the session, then starts (not awaited) preference loading followed
+    // by a brightness check: the first frame shows the model's defaults.
     StudioAppState(std::shared_ptr<const cloud::CloudApp> cloudApp, StudioAppServices services,
                    QObject *parent = nullptr);
-    // Stops following the desktop, then disposes the session, then the model.
+    // Stops following the desktop, then ends the session, then the model.
     ~StudioAppState() override;
-
-    // Registers for lifecycle and brightness changes, then starts (none awaited)
-    // the session's renderers, and preference loading followed by a brightness
-    // check. The first frame shows the model's defaults.
-    void initState();
 
     bool cloudReady() const { return m_cloudApp != nullptr; }
     core::StudioModel &model() { return *m_model; }
@@ -42,12 +39,11 @@ public:
     // Made on first use; nullptr without the cloud or without an account service.
     core::AuthStateSource *authService();
 
-    // The first screen: the studio without accounts, else the auth gate over the
-    // latest news of the authentication stream (started on first use).
+    // The first screen: the studio without accounts or without a sign-in page,
+    // else the auth gate over the latest news of the authentication stream
+    // (started on first use).
     HomePage home();
 
-    // The app came to the foreground (Qt::ApplicationActive) or left it.
-    void onLifecycleChanged(Qt::ApplicationState state);
     void onPlatformBrightnessChanged(desktop::PlatformBrightness brightness);
     desktop::PlatformBrightness platformBrightness() const;
 
@@ -67,7 +63,6 @@ private:
     std::unique_ptr<core::AuthStateSource> m_authService;
     bool m_authStreamStarted = false;
     AuthGateState m_authState;
-    QMetaObject::Connection m_lifecycleConnection;
     QMetaObject::Connection m_brightnessConnection;
 };
 

@@ -4,7 +4,6 @@
 #include <QStackedLayout>
 
 #include "app/core/studio_model.h"
-#include "app/start/sign_in_placeholder_page.h"
 #include "app/start/studio_app_state.h"
 #include "app/start/waiting_page.h"
 
@@ -21,7 +20,6 @@ StudioAppView::StudioAppView(std::shared_ptr<const cloud::CloudApp> cloudApp, St
     m_stack = new QStackedLayout(this);
     connect(&m_state->model(), &core::StudioModel::changed, this, &StudioAppView::refresh);
     connect(m_state.get(), &StudioAppState::authStateChanged, this, &StudioAppView::refresh);
-    m_state->initState();
     refresh();
 }
 
@@ -42,7 +40,7 @@ QWidget *StudioAppView::currentPageWidget() const
 
 void StudioAppView::refresh()
 {
-    const bool dark = m_state->model().darkMode();
+    const bool dark = m_state->model().settings().darkMode();
     if (m_themeDark != dark) {
         m_themeDark = dark;
         if (m_state->services().applyTheme)
@@ -63,7 +61,7 @@ QWidget *StudioAppView::page(HomePage kind)
         widget = new WaitingPage;
         break;
     case HomePage::signIn:
-        widget = services.makeSignInPage ? services.makeSignInPage(*m_state) : new SignInPlaceholderPage;
+        widget = services.makeSignInPage(*m_state);
         break;
     case HomePage::studio:
         widget = services.makeStudioPage(*m_state);

@@ -20,7 +20,7 @@ class JoinField final : public QWidget
     Q_OBJECT
 
 public:
-    // codeEditor: the lasting editor of the screen, which this box takes in.
+    // codeEditor: the lasting editor of the page, which this box takes in.
     JoinField(QLineEdit *codeEditor, std::function<void(QString)> onJoin, QWidget *parent = nullptr);
 
     void setCompact(bool compact);

@@ -6,12 +6,11 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "app/core/stage_looks.h"
 #include "app/core/studio_model.h"
 #include "app/studio/offline_banner.h"
 #include "app/studio/stage/stage_preview.h"
 #include "app/studio/studio_screen_rules.h"
-#include "app/studio/studio_screen_seams.h"
-#include "app/studio/studio_screen_state.h"
 #include "app/studio/studio_screen_style.h"
 #include "app/ui/controls/action_tile.h"
 #include "app/ui/controls/app_button.h"
@@ -57,13 +56,16 @@ private:
 
 }  // namespace
 
-StudioBody::StudioBody(StudioScreenState &screen, const StudioScreenSeams &seams, QWidget *parent)
+StudioBody::StudioBody(core::StudioModel &model, std::shared_ptr<const core::StageLooks> looks, core::CallActions *call,
+                       core::PanelPictures *pictures, core::RecordingActions *recording, QWidget *parent)
     : QScrollArea(parent)
-    , m_screen(screen)
+    , m_model(model)
+    , m_call(call)
+    , m_pictures(pictures)
+    , m_recording(recording)
     , m_offline(new OfflineBanner)
-    , m_stage(new StagePreview(screen.model(), seams.stageLooks, screen.captureKey(), screen.panelKeys()))
+    , m_stage(new StagePreview(model, std::move(looks)))
     , m_teleprompterTile(new ui::ActionTile(QStringLiteral("Teleprompter"), QStringLiteral("article")))
-    , m_teleprompterWrapper(new QWidget)
     , m_lastRecordingText(new QLabel)
     , m_share(new ui::AppButton(QStringLiteral("Share")))
     , m_timer(new QLabel)
@@ -83,34 +85,13 @@ StudioBody::StudioBody(StudioScreenState &screen, const StudioScreenSeams &seams
     layout->setContentsMargins(kPagePadding, kPagePadding, kPagePadding, kPagePadding);
     layout->setSpacing(kBodySpacing);
 
-    if (seams.makeCarousel) {
-        m_carousel = seams.makeCarousel(screen);
-        layout->addWidget(m_carousel);
-    }
     layout->addWidget(m_offline);
     layout->addWidget(m_stage, 0, Qt::AlignHCenter);
-    connect(m_stage, &StagePreview::panelTapped, this, [this, open = seams.openPanelSheet](int index) {
-        if (open)
-            open(this, m_screen.model(), index, m_screen.screen().slotActions);
-    });
 
     m_teleprompterTile->setObjectName(QStringLiteral("teleprompterTile"));
     m_teleprompterTile->setFillWidth(true);
     m_teleprompterTile->setTileHeight(kTeleprompterTileHeight);
-    connect(m_teleprompterTile, &QAbstractButton::clicked, this, [this, open = seams.openTeleprompter] {
-        if (open)
-            open(m_screen);
-    });
     layout->addWidget(m_teleprompterTile);
-    m_teleprompterWrapper->setObjectName(QStringLiteral("teleprompterWrapper"));
-    auto *wrapperLayout = new QVBoxLayout(m_teleprompterWrapper);
-    wrapperLayout->setContentsMargins(0, 0, 0, 0);
-    if (seams.makeTeleprompterPanel) {
-        m_teleprompterPanel = seams.makeTeleprompterPanel(screen);
-        wrapperLayout->addWidget(m_teleprompterPanel);
-    }
-    screen.teleprompterKey().attach(m_teleprompterWrapper);
-    layout->addWidget(m_teleprompterWrapper);
 
     auto *recorded = new QWidget;
     auto *recordedRow = new QHBoxLayout(recorded);
@@ -124,8 +105,8 @@ StudioBody::StudioBody(StudioScreenState &screen, const StudioScreenSeams &seams
     m_share->setObjectName(QStringLiteral("shareButton"));
     m_share->setIconName(QStringLiteral("share"));
     connect(m_share, &QAbstractButton::clicked, this, [this] {
-        if (const auto &share = m_screen.screen().onShare)
-            util::startDetached(share(), QStringLiteral("Share"));
+        if (m_recording)
+            util::startDetached(m_recording->shareLastRecording(), QStringLiteral("Share"));
     });
     recordedRow->addWidget(m_share);
     m_lastRecording = new ui::GlassPanel(recorded, 16);
@@ -140,6 +121,13 @@ StudioBody::StudioBody(StudioScreenState &screen, const StudioScreenSeams &seams
     layout->addStretch(1);
 
     setWidget(column);
+    connect(&m_model, &core::StudioModel::changed, this, &StudioBody::refresh);
+    if (call)
+        connect(call, &core::CallActions::changed, this, &StudioBody::refresh);
+    if (pictures)
+        connect(pictures, &core::PanelPictures::changed, this, &StudioBody::refresh);
+    if (recording)
+        connect(recording, &core::RecordingActions::changed, this, &StudioBody::refresh);
     refresh();
 }
 
@@ -153,24 +141,23 @@ void StudioBody::setWide(bool wide)
 
 void StudioBody::refresh()
 {
-    const core::StudioModel &model = m_screen.model();
-    const StudioScreen &screen = m_screen.screen();
-    if (m_carousel)
-        m_carousel->setVisible(!m_wide);
-    m_offline->setVisible(screen.offline);
-    m_stage->refresh(StageSlots{screen.isSlotOccupied, screen.videoViewForSlot});
+    const core::StudioModel &model = m_model;
+    m_offline->setVisible(m_call && m_call->offline());
+    const QPointer<core::PanelPictures> pictures = m_pictures;
+    m_stage->refresh(
+        StageSlots{[pictures](int slot) { return pictures && pictures->slotHasVideo(slot); },
+                   [pictures](int slot) { return pictures ? pictures->videoViewForSlot(slot) : nullptr; }});
 
-    const bool prompterShown = model.teleprompterShown();
-    m_teleprompterTile->setVisible(!prompterShown);
-    m_teleprompterWrapper->setVisible(prompterShown && m_teleprompterPanel);
+    m_teleprompterTile->setVisible(!model.teleprompterShown());
 
-    const bool showLine = screen.lastRecordingLine.has_value() && !model.recording();
+    const std::optional<QString> line = m_recording ? m_recording->lastRecordingText() : std::nullopt;
+    const bool showLine = line.has_value() && !model.recordingClock().running();
     m_lastRecording->setVisible(showLine);
     if (showLine)
-        m_lastRecordingText->setText(*screen.lastRecordingLine);
+        m_lastRecordingText->setText(*line);
 
-    m_timer->setVisible(model.recording());
-    m_timer->setText(QStringLiteral("● Recording  ") + formatElapsed(model.recordingElapsed()));
+    m_timer->setVisible(model.recordingClock().running());
+    m_timer->setText(QStringLiteral("● Recording  ") + formatElapsed(model.recordingClock().elapsed()));
     sizeStage();
 }
 
@@ -179,7 +166,7 @@ void StudioBody::sizeStage()
     const int columnWidth = std::max(0, viewport()->width() - 2 * kPagePadding);
     int width = columnWidth;
     if (m_wide)
-        width = std::min(width, int(stageMaxWidth(viewport()->height(), m_screen.model().aspectRatio())));
+        width = std::min(width, int(stageMaxWidth(viewport()->height(), m_model.stage().aspectRatio())));
     const QSize size(width, m_stage->heightForWidth(width));
     if (m_stage->size() != size || m_stage->minimumSize() != size)
         m_stage->setFixedSize(size);

@@ -1,8 +1,20 @@
 #pragma once
 
+#include <QPointer>
 #include <QScrollArea>
 
+#include <memory>
+
+#include "app/core/call_actions.h"
+#include "app/core/panel_pictures.h"
+#include "app/core/recording_actions.h"
+
 class QLabel;
+
+namespace velmarine::core {
+class StudioModel;
+class StageLooks;
+}  // namespace velmarine::core
 
 namespace velmarine::ui {
 class ActionTile;
@@ -14,21 +26,21 @@ namespace velmarine::studio {
 
 class OfflineBanner;
 class StagePreview;
-class StudioScreenState;
-struct StudioScreenSeams;
 
-// The scrolling column under the top bar: carousel (narrow only), offline
-// banner, stage, teleprompter tile or panel, last-recording line, recording
-// timer. Only the stage's capture boundary is ever recorded; everything else
-// here lies outside it.
+// The scrolling column under the top bar: offline banner, stage, teleprompter
+// tile, last-recording line, recording timer. Only the stage's capture boundary
+// is ever recorded; everything else here lies outside it. Refreshes itself on
+// every notification of the model and of the session's parts it holds (any
+// of which may be null).
 class StudioBody final : public QScrollArea
 {
     Q_OBJECT
 
 public:
-    StudioBody(StudioScreenState &screen, const StudioScreenSeams &seams, QWidget *parent = nullptr);
+    StudioBody(core::StudioModel &model, std::shared_ptr<const core::StageLooks> looks, core::CallActions *call,
+               core::PanelPictures *pictures, core::RecordingActions *recording, QWidget *parent = nullptr);
 
-    // Reads the model and the newest screen values.
+    // Reads the model and the session's parts.
     void refresh();
     void setWide(bool wide);
     bool isWide() const { return m_wide; }
@@ -36,12 +48,10 @@ public:
     StagePreview *stage() const { return m_stage; }
     OfflineBanner *offlineBanner() const { return m_offline; }
     ui::ActionTile *teleprompterTile() const { return m_teleprompterTile; }
-    QWidget *teleprompterWrapper() const { return m_teleprompterWrapper; }
     ui::GlassPanel *lastRecordingPanel() const { return m_lastRecording; }
     QLabel *lastRecordingLabel() const { return m_lastRecordingText; }
     ui::AppButton *shareButton() const { return m_share; }
     QLabel *timerLabel() const { return m_timer; }
-    QWidget *carousel() const { return m_carousel; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -49,14 +59,14 @@ protected:
 private:
     void sizeStage();
 
-    StudioScreenState &m_screen;
+    core::StudioModel &m_model;
+    const QPointer<core::CallActions> m_call;
+    const QPointer<core::PanelPictures> m_pictures;
+    const QPointer<core::RecordingActions> m_recording;
     bool m_wide = false;
-    QWidget *m_carousel = nullptr;
     OfflineBanner *m_offline;
     StagePreview *m_stage;
     ui::ActionTile *m_teleprompterTile;
-    QWidget *m_teleprompterWrapper;
-    QWidget *m_teleprompterPanel = nullptr;
     ui::GlassPanel *m_lastRecording;
     QLabel *m_lastRecordingText;
     ui::AppButton *m_share;

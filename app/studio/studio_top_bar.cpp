@@ -2,8 +2,10 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
 
+#include "app/core/call_actions.h"
 #include "app/core/studio_model.h"
 #include "app/studio/brand_title.h"
 #include "app/studio/code_row.h"
@@ -15,23 +17,27 @@
 #include "app/ui/controls/dropdown_button.h"
 #include "app/ui/controls/round_icon_button.h"
 #include "app/ui/theme/app_palette.h"
+#include "platform/util/detached_task.h"
 
 namespace velmarine::studio {
 
 using namespace studio_screen_style;
 
-StudioTopBar::StudioTopBar(core::StudioModel &model, QLineEdit *codeEditor, std::function<void(QString)> onJoin,
-                           std::function<void()> onSettings, QWidget *parent)
+StudioTopBar::StudioTopBar(core::StudioModel &model, QLineEdit *codeEditor, core::CallActions *call, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
     , m_theme(new ui::RoundIconButton(QStringLiteral("dark_mode"), QStringLiteral("Theme")))
     , m_settings(new ui::RoundIconButton(QStringLiteral("settings"), QStringLiteral("Settings")))
     , m_chip(new RoomCodeChip)
-    , m_join(new JoinField(codeEditor, std::move(onJoin)))
+    , m_join(new JoinField(codeEditor,
+                           [call = QPointer<core::CallActions>(call)](const QString &code) {
+                               if (call)
+                                   util::startDetached(call->joinRoom(code), QStringLiteral("Join"));
+                           }))
     , m_panelCount(new ui::DropdownButton(QStringLiteral("people"),
-                                          [&model](const QVariant &n) { model.choosePanelCount(n.toInt()); }))
+                                          [&model](const QVariant &n) { model.stage().choosePanelCount(n.toInt()); }))
     , m_shape(new ui::DropdownButton(QStringLiteral("crop_16_9"), [&model](const QVariant &ratio) {
-        model.setAspectRatio(static_cast<core::StudioAspectRatio>(ratio.toInt()));
+        model.stage().setAspectRatio(static_cast<core::StudioAspectRatio>(ratio.toInt()));
     }))
 {
     setObjectName(QStringLiteral("studioTopBar"));
@@ -39,11 +45,7 @@ StudioTopBar::StudioTopBar(core::StudioModel &model, QLineEdit *codeEditor, std:
     m_settings->setObjectName(QStringLiteral("settingsButton"));
     m_panelCount->setObjectName(QStringLiteral("panelCountDropdown"));
     m_shape->setObjectName(QStringLiteral("shapeDropdown"));
-    connect(m_theme, &QAbstractButton::clicked, &model, &core::StudioModel::toggleTheme);
-    connect(m_settings, &QAbstractButton::clicked, this, [onSettings = std::move(onSettings)] {
-        if (onSettings)
-            onSettings();
-    });
+    connect(m_theme, &QAbstractButton::clicked, &model.settings(), &core::StudioSettings::toggleTheme);
 
     QList<ui::MenuItem> counts;
     for (int n = 1; n <= 4; ++n)
@@ -68,15 +70,16 @@ StudioTopBar::StudioTopBar(core::StudioModel &model, QLineEdit *codeEditor, std:
     layout->setSpacing(kTopBarRowGap);
     layout->addLayout(firstRow);
     layout->addWidget(m_codeRow);
+    connect(&m_model, &core::StudioModel::changed, this, &StudioTopBar::refresh);
     refresh();
 }
 
 void StudioTopBar::refresh()
 {
-    m_theme->setIconName(m_model.darkMode() ? QStringLiteral("light_mode") : QStringLiteral("dark_mode"));
+    m_theme->setIconName(m_model.settings().darkMode() ? QStringLiteral("light_mode") : QStringLiteral("dark_mode"));
     m_chip->setCode(m_model.roomCode(), m_model.liveCount());
-    m_panelCount->setLabel(panelCountLabel(m_model.panelCount()));
-    m_shape->setLabel(shapeLabel(m_model.aspectRatio()));
+    m_panelCount->setLabel(panelCountLabel(m_model.stage().panelCount()));
+    m_shape->setLabel(shapeLabel(m_model.stage().aspectRatio()));
     update();
 }
 

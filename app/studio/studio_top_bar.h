@@ -2,11 +2,10 @@
 
 #include <QWidget>
 
-#include <functional>
-
 class QLineEdit;
 
 namespace velmarine::core {
+class CallActions;
 class StudioModel;
 }  // namespace velmarine::core
 namespace velmarine::ui {
@@ -21,16 +20,15 @@ class JoinField;
 class RoomCodeChip;
 
 // The strip at the top of the studio: icon, title, theme and settings buttons,
-// then the code row. Refreshed in place on every model notification.
+// then the code row. Refreshes itself in place on every model notification.
 class StudioTopBar final : public QWidget
 {
     Q_OBJECT
 
 public:
-    // codeEditor: the screen's lasting join-field editor. onJoin: the join of
-    // the newest screen; onSettings: opens the settings sheet over this bar.
-    StudioTopBar(core::StudioModel &model, QLineEdit *codeEditor, std::function<void(QString)> onJoin,
-                 std::function<void()> onSettings, QWidget *parent = nullptr);
+    // codeEditor: the page's lasting join-field editor. call: joins the room
+    // of a code; none: Join does nothing.
+    StudioTopBar(core::StudioModel &model, QLineEdit *codeEditor, core::CallActions *call, QWidget *parent = nullptr);
 
     void refresh();
 

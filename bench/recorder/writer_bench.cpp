@@ -18,6 +18,7 @@ extern "C" {
 }
 
 #include "host/recorder/ffmpeg_media_writer.h"
+#include "host/recorder/ffmpeg_ptr.h"
 #include "host/recorder/rgba_to_yuv_converter.h"
 
 using namespace velmarine::host;
@@ -170,19 +171,18 @@ void conversion(int width, int height)
     RgbaToYuvConverter converter(width, height);
     Pictures pictures(width, height, false);
     const std::uint8_t *rgba = pictures.frame(0);
-    AVFrame *yuv = av_frame_alloc();
+    const FramePtr yuv(av_frame_alloc());
     yuv->format = AV_PIX_FMT_YUV420P;
     yuv->width = width;
     yuv->height = height;
-    av_frame_get_buffer(yuv, 0);
+    av_frame_get_buffer(yuv.get(), 0);
     constexpr int kRuns = 100;
     QElapsedTimer wall;
     wall.start();
     for (int i = 0; i < kRuns; ++i)
-        converter.convert(rgba, std::int64_t{width} * 4, yuv);
+        converter.convert(rgba, std::int64_t{width} * 4, yuv.get());
     std::printf("RGBA to YUV 4:2:0 %dx%d: %.2f ms per frame\n", width, height,
                 static_cast<double>(wall.nsecsElapsed()) / 1e6 / kRuns);
-    av_frame_free(&yuv);
 }
 
 }  // namespace

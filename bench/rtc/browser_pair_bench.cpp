@@ -42,6 +42,7 @@ using namespace std::chrono_literals;
 using interop::BrowserGateway;
 using interop::ChromiumProcess;
 using velmarine::testing::processEventsUntil;
+using velmarine::testing::runEventLoopFor;
 
 namespace {
 
@@ -127,7 +128,7 @@ struct Watch
         QJsonObject last = first;
         QJsonObject previous = first;
         while (clock.elapsed() < ms) {
-            processEventsUntil([] { return false; }, std::chrono::milliseconds(kLookMs));
+            runEventLoopFor(std::chrono::milliseconds(kLookMs));
             last = pair.measure();
             const double gap = last.value(QStringLiteral("longestGapMs")).toDouble();
             longestFreezeMs = std::max(longestFreezeMs, gap);

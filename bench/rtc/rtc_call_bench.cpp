@@ -7,23 +7,21 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
-#include <QProcess>
-#include <QTimer>
-
-#include <QCoroTask>
-#include <QCoroTimer>
 
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
 #include <unistd.h>
 #include <vector>
 
 #include "platform/rtc/media_devices.h"
 #include "platform/rtc/media_stream.h"
 #include "platform/rtc/rtc_engine.h"
-#include "tools/rtc_peer/line_peer.h"
+#include "tests/support/blocking_wait.h"
+#include "tests/support/child_call_peer.h"
 
 using namespace velmarine;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -46,52 +44,6 @@ channels::ChannelMap camera(int width, int height, int fps)
         {"audio", true}, {"video", channels::ChannelMap{{"width", width}, {"height", height}, {"frameRate", fps}}}};
 }
 
-QCoro::Task<> sleepMs(int ms)
-{
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.start(ms);
-    co_await timer;
-}
-
-// One child process answering one connection of this process.
-struct Remote
-{
-    std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
-    std::unique_ptr<tools::LinePeer> peer;
-    bool ready = false;
-};
-
-std::unique_ptr<Remote> startRemote(const std::shared_ptr<rtc::MediaStream> &stream, int width, int height, int fps)
-{
-    auto remote = std::make_unique<Remote>();
-    remote->process->setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/velmarine-rtc-peer"));
-    remote->process->setArguments(
-        {"--width", QString::number(width), "--height", QString::number(height), "--fps", QString::number(fps)});
-    remote->process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    remote->peer = std::make_unique<tools::LinePeer>(remote->process.get(), stream);
-    QProcess *process = remote->process.get();
-    tools::LinePeer *peer = remote->peer.get();
-    QObject::connect(process, &QProcess::readyReadStandardOutput, peer,
-                     [process, peer] { peer->receive(process->readAllStandardOutput()); });
-    Remote *raw = remote.get();
-    QObject::connect(peer, &tools::LinePeer::readyReceived, peer, [raw] { raw->ready = true; });
-    remote->process->start();
-    remote->process->waitForStarted();
-    return remote;
-}
-
-QCoro::Task<> hangUp(std::vector<std::unique_ptr<Remote>> &remotes)
-{
-    for (auto &remote : remotes) {
-        remote->peer->send(QJsonObject{{"type", "bye"}});
-        remote->process->waitForFinished(10000);
-        if (auto connection = remote->peer->connection())
-            co_await connection->close();
-        co_await remote->peer->remoteView().dispose();
-    }
-}
-
 struct Figures
 {
     double firstFrameSeconds = -1;  // of the first connection
@@ -100,55 +52,53 @@ struct Figures
 };
 
 // This process offers `connections` calls, one per child, all sending the same camera.
-QCoro::Task<Figures> measure(int connections, int width, int height, int fps, int seconds)
+Figures measure(int connections, int width, int height, int fps, int seconds)
 {
     Figures figures;
-    auto stream = co_await rtc::RtcEngine::shared().mediaDevices().getUserMedia(camera(width, height, fps));
-    std::vector<std::unique_ptr<Remote>> remotes;
+    auto stream = testing::blockingWait(
+        rtc::RtcEngine::shared().mediaDevices().getUserMedia(camera(width, height, fps)));
+    std::vector<std::unique_ptr<testing::ChildCallPeer>> remotes;
     for (int i = 0; i < connections; ++i)
-        remotes.push_back(startRemote(stream, width, height, fps));
+        remotes.push_back(std::make_unique<testing::ChildCallPeer>(
+            stream, testing::ChildCallPeer::Options{.width = width, .height = height, .fps = fps}));
     // The children have opened their devices, and the engines had a moment to
     // load their plugins, as in a studio where the camera is on before anyone joins.
-    QElapsedTimer starting;
-    starting.start();
     for (auto &remote : remotes) {
-        while (!remote->ready && starting.elapsed() < 15000)
-            co_await sleepMs(10);
-        if (!remote->ready)
+        if (!remote->waitUntilReady())
             throw std::runtime_error("a peer process did not open its devices");
     }
-    co_await sleepMs(1000);
+    testing::runEventLoopFor(1s);
 
     QElapsedTimer sinceOffer;
     sinceOffer.start();
     for (auto &remote : remotes)
-        co_await remote->peer->offer();
-    while (remotes.front()->peer->remoteView().framesReceived() == 0 && sinceOffer.elapsed() < 15000)
-        co_await sleepMs(5);
-    figures.firstFrameSeconds = remotes.front()->peer->remoteView().framesReceived() ? sinceOffer.elapsed() / 1000.0
-                                                                                     : -1;
+        testing::blockingWait(remote->offer());
+    tools::LinePeer &first = remotes.front()->peer();
+    if (testing::processEventsUntil([&] { return first.remoteView().framesReceived() > 0; }, 15s))
+        figures.firstFrameSeconds = sinceOffer.elapsed() / 1000.0;
 
     // Steady state only: from 3 s after the offer.
-    co_await sleepMs(std::max<int>(0, 3000 - int(sinceOffer.elapsed())));
+    testing::runEventLoopFor(std::chrono::milliseconds(std::max<qint64>(0, 3000 - sinceOffer.elapsed())));
     const double ownStart = cpuSeconds(QCoreApplication::applicationPid());
     std::vector<double> remoteStart;
     for (auto &remote : remotes)
-        remoteStart.push_back(cpuSeconds(remote->process->processId()));
+        remoteStart.push_back(cpuSeconds(remote->processId()));
     QElapsedTimer window;
     window.start();
-    co_await sleepMs(seconds * 1000);
+    testing::runEventLoopFor(std::chrono::seconds(seconds));
     const double wall = window.elapsed() / 1000.0;
     figures.ownCores = (cpuSeconds(QCoreApplication::applicationPid()) - ownStart) / wall;
     for (std::size_t i = 0; i < remotes.size(); ++i)
-        figures.remoteCores += (cpuSeconds(remotes[i]->process->processId()) - remoteStart[i]) / wall;
+        figures.remoteCores += (cpuSeconds(remotes[i]->processId()) - remoteStart[i]) / wall;
     figures.remoteCores /= double(remotes.size());
 
-    co_await hangUp(remotes);
-    co_await stream->dispose();
-    co_return figures;
+    for (auto &remote : remotes)
+        remote->hangUp();
+    testing::blockingWait(stream->dispose());
+    return figures;
 }
 
-QCoro::Task<> measureAll(int seconds)
+void measureAll(int seconds)
 {
     rtc::EngineSettings settings;
     settings.syntheticDevices = true;
@@ -162,27 +112,18 @@ QCoro::Task<> measureAll(int seconds)
         int width, height, fps;
     };
     for (const Size size : {Size{640, 360, 30}, Size{1280, 720, 30}}) {
-        const Figures f = co_await measure(1, size.width, size.height, size.fps, seconds);
+        const Figures f = measure(1, size.width, size.height, size.fps, seconds);
         std::printf("one connection %dx%d@%d: first remote frame %.2f s after the offer; CPU per connection "
                     "(1 video + 1 audio each way): offerer %.2f core, answerer %.2f core\n",
                     size.width, size.height, size.fps, f.firstFrameSeconds, f.ownCores, f.remoteCores);
         std::fflush(stdout);
     }
     for (const Size size : {Size{640, 480, 24}, Size{1280, 720, 30}}) {
-        const Figures f = co_await measure(3, size.width, size.height, size.fps, seconds);
+        const Figures f = measure(3, size.width, size.height, size.fps, seconds);
         std::printf("mesh of four %dx%d@%d: the engine with three connections uses %.2f core "
                     "(each other peer, one connection: %.2f core)\n",
                     size.width, size.height, size.fps, f.ownCores, f.remoteCores);
         std::fflush(stdout);
-    }
-}
-
-QCoro::Task<> run(int seconds)
-{
-    try {
-        co_await measureAll(seconds);
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "rtc_call_bench failed: %s\n", e.what());
     }
 }
 
@@ -195,7 +136,11 @@ int main(int argc, char **argv)
     QCommandLineOption seconds("seconds", "length of each CPU window", "s", "10");
     parser.addOption(seconds);
     parser.process(app);
-    QTimer::singleShot(
-        0, [&] { QCoro::connect(run(parser.value(seconds).toInt()), &app, [] { QCoreApplication::quit(); }); });
-    return app.exec();
+    try {
+        measureAll(parser.value(seconds).toInt());
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "rtc_call_bench failed: %s\n", e.what());
+        return 1;
+    }
+    return 0;
 }

@@ -23,7 +23,7 @@
 using namespace velmarine;
 using namespace std::chrono_literals;
 using rtc::testing::ShapedCall;
-using velmarine::testing::processEventsUntil;
+using velmarine::testing::runEventLoopFor;
 
 namespace {
 
@@ -69,7 +69,7 @@ struct Watch
         double secondSilentMs = 0;
         qint64 secondStartMs = 0;
         while (clock.elapsed() < ms) {
-            processEventsUntil([] { return false; }, std::chrono::milliseconds(kLookMs));
+            runEventLoopFor(std::chrono::milliseconds(kLookMs));
             const qint64 now = clock.elapsed();
             const std::uint64_t frames = call.framesDecoded();
             if (frames != last) {

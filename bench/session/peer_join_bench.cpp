@@ -20,10 +20,10 @@
 #include "platform/net/network_http_client.h"
 #include "tests/app/session/call_test_setup.h"
 #include "tests/app/session/engine_frames.h"
-#include "tests/app/session/new_room_code.h"
 #include "tests/edge/edge_process.h"
 #include "tests/platform/rtc/rtc_test_support.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/new_room_code.h"
 
 using namespace velmarine;
 using namespace velmarine::session;
@@ -48,13 +48,13 @@ std::uint64_t framesFrom(RoomCall &call, const RoomCall &other)
 // Milliseconds from the guest's connect to frames decoded on both sides, or -1.
 qint64 oneRun(const QUrl &edgeUrl)
 {
-    const QString room = testing::newRoomCode(QStringLiteral("BENCH"));
+    const QString room = testing::newRoomCode();
     const auto host = makeCall(edgeUrl, room, 0);
     testing::blockingWait(host->connect());
     // The guest joins at an arbitrary moment of the host's poll cycle, as it
     // would in use, not in step with it.
     const int phaseMs = QRandomGenerator::global()->bounded(int(RoomCall::kPollInterval.count()));
-    testing::processEventsUntil([] { return false; }, std::chrono::milliseconds(500 + phaseMs));
+    testing::runEventLoopFor(std::chrono::milliseconds(500 + phaseMs));
     const auto guest = makeCall(edgeUrl, room, 1);
 
     QElapsedTimer elapsed;

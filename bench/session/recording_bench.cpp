@@ -1,21 +1,30 @@
-// A recording of the four-panel stage at quality 3 (1280 px, 24 fps), the
-// synthetic camera in every panel and the synthetic microphone, streamed by the
-// recording control into the host's real recorder, as in the program:
-//   build/bin/recording_bench [SECONDS]      (default 60)
+// A recording of the stage at quality 3 (1280 px, 24 fps) with one to four
+// panels, each showing a synthetic camera of its own (the first also has the
+// synthetic microphone), streamed by the recording control into the host's real
+// recorder, as in the program:
+//   build/bin/recording_bench [--panels 1-4] [--seconds S]   (4 panels, 60 s)
 // Prints the frames of the nominal rate, sent, taken and encoded, capture
 // errors, the recorder's drops, the CPU of the whole process and the A/V
-// offset at the start of the file.
+// offset at the start of the file. The process sleeps in its event loop
+// between frames, so the CPU figure is the recording's own.
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <sys/resource.h>
+#include <vector>
 
 #include "app/session/media/renderer_view.h"
 #include "app/session/recording/recording_control.h"
 #include "host/recorder/recorder_services.h"
+#include "platform/rtc/media_devices.h"
+#include "platform/rtc/media_stream.h"
+#include "platform/rtc/rtc_engine.h"
 #include "platform/rtc/video_renderer.h"
 #include "tests/app/session/recording/recording_stage_rig.h"
 #include "tests/app/session/recording/recording_test_support.h"
@@ -54,6 +63,36 @@ long long stopCount(const char *key)
     return match.hasMatch() ? match.captured(1).toLongLong() : -1;
 }
 
+// One panel's camera: a capture pipeline of its own and the renderer the stage
+// paints from, as each remote peer's picture has in a call.
+struct PanelCamera
+{
+    std::shared_ptr<rtc::MediaStream> stream;
+    std::shared_ptr<rtc::VideoRenderer> renderer = std::make_shared<rtc::VideoRenderer>();
+    std::unique_ptr<session::RendererView> view;
+};
+
+channels::ChannelMap cameraOnly(int width, int height)
+{
+    return channels::ChannelMap{{"video", channels::ChannelMap{{"width", width}, {"height", height}}}};
+}
+
+// The first panel is the own camera with the microphone; the others have a camera only.
+std::vector<PanelCamera> openCameras(int panels)
+{
+    std::vector<PanelCamera> cameras(panels);
+    for (int i = 0; i < panels; ++i) {
+        PanelCamera &camera = cameras[i];
+        camera.stream = i == 0
+            ? rtc::testing::openSyntheticStream(440.0, 640, 480)
+            : testing::blockingWait(rtc::RtcEngine::shared().mediaDevices().getUserMedia(cameraOnly(640, 480)));
+        testing::blockingWait(camera.renderer->initialize());
+        camera.renderer->setSrcObject(camera.stream);
+        camera.view = std::make_unique<session::RendererView>(camera.renderer, i == 0);
+    }
+    return cameras;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -61,30 +100,50 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("VELMARINE_FAKE_MEDIA", "1");
     QApplication app(argc, argv);
+    QCommandLineParser parser;
+    const QCommandLineOption panelsOption("panels", "panels on the stage, each with its own camera (1-4)", "n", "4");
+    const QCommandLineOption secondsOption("seconds", "length of the recording", "s", "60");
+    parser.addOptions({panelsOption, secondsOption});
+    parser.addPositionalArgument("seconds", "length of the recording (as --seconds)", "[SECONDS]");
+    parser.addHelpOption();
+    parser.process(app);
+    const int panels = parser.value(panelsOption).toInt();
+    if (panels < 1 || panels > 4) {
+        std::fprintf(stderr, "--panels takes 1 to 4\n");
+        return 2;
+    }
+    const QString secondsText = parser.positionalArguments().isEmpty() ? parser.value(secondsOption)
+                                                                       : parser.positionalArguments().front();
+    const int seconds = std::max(2, secondsText.toInt());
     g_previousHandler = qInstallMessageHandler(keepStopLine);
-    const int seconds = argc > 1 ? std::max(2, atoi(argv[1])) : 60;
 
-    auto stream = rtc::testing::openSyntheticStream(440.0, 640, 480);
-    auto renderer = std::make_shared<rtc::VideoRenderer>();
-    testing::blockingWait(renderer->initialize());
-    renderer->setSrcObject(stream);
-    session::RendererView view(renderer, true);
+    std::vector<PanelCamera> cameras = openCameras(panels);
 
     testing::RecordingFolders folders;
     auto recordingHost = std::make_shared<testing::FakeRecordingHost>(
         folders.dir.filePath(QStringLiteral("prefs.json")));
-    recordingHost->studioModel.setRecordingQuality(3);
+    recordingHost->studioModel.settings().setRecordingQuality(3);
     host::RecorderServices services = host::RecorderServices::host();
     services.microphone = std::make_shared<testing::FakeMicrophone>();
     services.sleep = std::make_shared<testing::FakeSleepMonitor>();
     testing::RecordingStageRig rig(
-        recordingHost->studioModel, [&view](int) -> core::VideoViewSource * { return &view; }, 4, std::move(services));
-    testing::processEventsUntil([&] { return renderer->framesReceived() > 10; }, 10s);
+        recordingHost->studioModel,
+        [&cameras](int slot) -> core::VideoViewSource * {
+            return slot >= 0 && slot < int(cameras.size()) ? cameras[slot].view.get() : nullptr;
+        },
+        panels, std::move(services));
+    testing::processEventsUntil(
+        [&] {
+            return std::all_of(cameras.begin(), cameras.end(),
+                               [](const PanelCamera &c) { return c.renderer->framesReceived() > 10; });
+        },
+        10s);
 
     session::RecordingControl control(
-        recordingHost, *rig.appChannel,
-        testing::testServices(folders, util::MonotonicClock::system(), {}, std::make_shared<testing::KeptShare>()));
-    testing::blockingWait(control.toggleRecording(rig.stageKey, nullptr));
+        recordingHost->studioModel, recordingHost, &rig.appEnd,
+        testing::testServices(folders, util::MonotonicClock::system(), std::make_shared<testing::KeptShare>()));
+    control.setStageFrames(rig.frames);
+    testing::blockingWait(control.toggleRecording());
     if (!control.recording()) {
         std::fprintf(stderr, "the recording did not start\n");
         return 1;
@@ -92,11 +151,11 @@ int main(int argc, char **argv)
     const double cpuBefore = cpuSeconds();
     QElapsedTimer wall;
     wall.start();
-    testing::processEventsUntil([] { return false; }, std::chrono::seconds(seconds));
+    testing::runEventLoopFor(std::chrono::seconds(seconds));
     const double recordedSeconds = double(wall.nsecsElapsed()) / 1e9;
     const double cpu = cpuSeconds() - cpuBefore;
     const std::int64_t ticks = control.grabCount();
-    testing::blockingWait(control.toggleRecording(rig.stageKey, nullptr), 60s);
+    testing::blockingWait(control.toggleRecording(), 60s);
 
     const QStringList files = QDir(folders.movies()).entryList({QStringLiteral("velmarine_*.mp4")}, QDir::Files);
     if (files.size() != 1) {
@@ -111,8 +170,8 @@ int main(int argc, char **argv)
 
     const session::FrameCounters counters = control.counters();
     const double nominal = recordedSeconds * 24.0;
-    std::printf("recording of a 4-panel stage at quality 3 (%s), synthetic camera and microphone\n",
-                qPrintable(control.qualityLabel()));
+    std::printf("recording of a %d-panel stage at quality 3 (%s), a synthetic camera per panel and a microphone\n",
+                panels, qPrintable(control.qualityLabel()));
     std::printf("recorded                 %8.2f s, frame %dx%d\n", recordedSeconds, control.frameSize().width(),
                 control.frameSize().height());
     std::printf("nominal frames (24 fps)  %8.0f\n", nominal);
@@ -130,7 +189,10 @@ int main(int argc, char **argv)
     std::printf("A/V offset at the start  %+8.3f s (first video %.3f s, first audio %.3f s)\n",
                 videoStart - audio.startSeconds, videoStart, audio.startSeconds);
 
-    renderer->setSrcObject(nullptr);
-    testing::blockingWait(renderer->dispose());
+    for (PanelCamera &camera : cameras) {
+        camera.renderer->setSrcObject(nullptr);
+        testing::blockingWait(camera.renderer->dispose());
+        testing::blockingWait(camera.stream->dispose());
+    }
     return 0;
 }

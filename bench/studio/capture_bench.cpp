@@ -18,6 +18,7 @@
 #include "app/studio/stage/stage_capture.h"
 #include "app/studio/stage/stage_preview.h"
 #include "app/ui/theme/app_theme.h"
+#include "tests/app/studio/stage/test_stage_looks.h"
 
 using namespace velmarine::studio;
 
@@ -71,15 +72,15 @@ struct Figures
 
 // Per-capture wall times; the machine is shared, so the median and the fastest
 // run say more than the mean.
-Figures msPerCapture(const WidgetKey &key, int longSide, int rounds, const std::function<void()> &beforeCapture)
+Figures msPerCapture(const QWidget *boundary, int longSide, int rounds, const std::function<void()> &beforeCapture)
 {
-    captureStage(key, longSide);  // warm-up: buffers and glyph caches
+    captureStage(boundary, longSide);  // warm-up: buffers and glyph caches
     std::vector<double> times;
     for (int i = 0; i < rounds; ++i) {
         beforeCapture();
         QElapsedTimer timer;
         timer.start();
-        const QImage image = captureStage(key, longSide);
+        const QImage image = captureStage(boundary, longSide);
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
         if (image.isNull())
             return {-1, -1};
@@ -97,7 +98,7 @@ int main(int argc, char **argv)
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 60;
     QTemporaryDir dir;
     velmarine::core::StudioModel model(dir.filePath(QStringLiteral("prefs.json")));
-    model.choosePanelCount(4);
+    model.stage().choosePanelCount(4);
 
     std::array<std::unique_ptr<CameraSource>, 4> sources;
     const StageSlots withVideo{[](int) { return true; },
@@ -131,21 +132,16 @@ int main(int argc, char **argv)
         QWidget window;
         velmarine::ui::AppTheme theme(true, {}, &window);
         theme.install(&window);
-        velmarine::core::StageLooks looks = velmarine::core::StageLooks::defaults();
-        if (filtered) {
-            // The beauty look's matrix: every pixel goes through the filter.
-            looks.colorFilter = [](const velmarine::core::StudioModel &) {
-                return velmarine::core::ColorMatrix(
-                    {0.97f, 0, 0, 0, 16.6f, 0, 0.948f, 0, 0, 16.6f, 0, 0, 0.948f, 0, 16.6f, 0, 0, 0, 1, 0});
-            };
-        }
-        WidgetKey key;
-        auto *stage = new StagePreview(model, looks, key, {}, &window);
+        auto looks = std::make_shared<TestStageLooks>();
+        if (filtered)
+            looks->filter = beautyMatrix();
+        auto *stage = new StagePreview(model, looks, &window);
+        const QWidget *boundary = stage->captureBoundary();
         stage->setGeometry(0, 0, 1040, stage->heightForWidth(1040));
         stage->refresh(*row.panels);
         std::printf("%-34s", row.name);
         for (const int longSide : {640, 960, 1280, 1920}) {
-            const Figures f = msPerCapture(key, longSide, rounds, [&sources, &row] {
+            const Figures f = msPerCapture(boundary, longSide, rounds, [&sources, &row] {
                 if (row.newFrames) {
                     for (auto &source : sources)
                         source->nextFrame();
@@ -153,7 +149,7 @@ int main(int argc, char **argv)
             });
             std::printf(" %6.2f (%5.2f)", f.median, f.fastest);
         }
-        std::printf("   stage %dx%d\n", key.widget()->width(), key.widget()->height());
+        std::printf("   stage %dx%d\n", boundary->width(), boundary->height());
     }
     return 0;
 }

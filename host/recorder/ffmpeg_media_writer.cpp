@@ -14,6 +14,7 @@ extern "C" {
 
 #include "host/recorder/ffmpeg_error.h"
 #include "host/recorder/mp4_remuxer.h"
+#include "host/recorder/recording_file.h"
 #include "host/recorder/rgba_to_yuv_converter.h"
 
 namespace velmarine::host {
@@ -28,6 +29,23 @@ constexpr char kFragmentedFlags[] = "+frag_keyframe+empty_moov+default_base_moof
 constexpr char kFragmentDuration[] = "1000000";
 // Video never waits longer than this for the audio track before it is written.
 constexpr std::int64_t kMaxInterleaveDelay = 2'000'000;
+constexpr int kIoBufferSize = 64 * 1024;
+
+int writeToFile(void *opaque, std::uint8_t *data, int size)
+{
+    auto *file = static_cast<RecordingFile *>(opaque);
+    if (file->write(data, static_cast<std::size_t>(size)))
+        return size;
+    return AVERROR(file->lastErrno());
+}
+
+std::int64_t seekInFile(void *opaque, std::int64_t offset, int whence)
+{
+    auto *file = static_cast<RecordingFile *>(opaque);
+    if (whence & AVSEEK_SIZE)
+        return file->size();
+    return file->seek(offset, whence & ~AVSEEK_FORCE);
+}
 
 }  // namespace
 
@@ -39,10 +57,7 @@ FfmpegMediaWriter::FfmpegMediaWriter()
     std::call_once(quiet, [] { av_log_set_level(AV_LOG_ERROR); });
 }
 
-FfmpegMediaWriter::~FfmpegMediaWriter()
-{
-    close();
-}
+FfmpegMediaWriter::~FfmpegMediaWriter() = default;
 
 const char *FfmpegMediaWriter::presetFor(int width, int height, int fps)
 {
@@ -60,14 +75,30 @@ std::optional<MediaWriterOpenFailure> FfmpegMediaWriter::open(const MediaWriterC
     };
     m_config = config;
     const QByteArray path = QFile::encodeName(config.path);
-    int status = avformat_alloc_output_context2(&m_format, nullptr, "mp4", path.constData());
+    AVFormatContext *format = nullptr;
+    int status = avformat_alloc_output_context2(&format, nullptr, "mp4", path.constData());
+    m_format.reset(format);
     if (status < 0 || !m_format)
         return failure(Stage::createFile, status);
-    if ((status = avio_open(&m_format->pb, path.constData(), AVIO_FLAG_WRITE)) < 0)
-        return failure(Stage::createFile, status);
+    // Our own descriptor under the muxer, so that the file can be watched and kept.
+    QString fileError;
+    m_file = RecordingFile::create(config.path, &fileError);
+    if (!m_file) {
+        close();
+        return MediaWriterOpenFailure{Stage::createFile, fileError};
+    }
+    auto *buffer = static_cast<unsigned char *>(av_malloc(kIoBufferSize));
+    m_io.reset(buffer ? avio_alloc_context(buffer, kIoBufferSize, 1, m_file.get(), nullptr, writeToFile, seekInFile)
+                      : nullptr);
+    if (!m_io) {
+        av_free(buffer);
+        return failure(Stage::createFile, AVERROR(ENOMEM));
+    }
+    m_format->pb = m_io.get();
+    m_format->flags |= AVFMT_FLAG_CUSTOM_IO;
 
     const AVCodec *x264 = avcodec_find_encoder_by_name("libx264");
-    m_video = x264 ? avcodec_alloc_context3(x264) : nullptr;
+    m_video.reset(x264 ? avcodec_alloc_context3(x264) : nullptr);
     if (!m_video)
         return failure(Stage::videoInput, 0);
     m_video->width = config.width;
@@ -87,14 +118,14 @@ std::optional<MediaWriterOpenFailure> FfmpegMediaWriter::open(const MediaWriterC
         m_video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     av_opt_set(m_video->priv_data, "profile", "high", 0);
     av_opt_set(m_video->priv_data, "preset", presetFor(config.width, config.height, config.fps), 0);
-    if (avcodec_open2(m_video, x264, nullptr) < 0)
+    if (avcodec_open2(m_video.get(), x264, nullptr) < 0)
         return failure(Stage::videoInput, 0);
-    m_videoStream = avformat_new_stream(m_format, nullptr);
-    if (!m_videoStream || avcodec_parameters_from_context(m_videoStream->codecpar, m_video) < 0)
+    m_videoStream = avformat_new_stream(m_format.get(), nullptr);
+    if (!m_videoStream || avcodec_parameters_from_context(m_videoStream->codecpar, m_video.get()) < 0)
         return failure(Stage::videoInput, 0);
     m_videoStream->time_base = m_video->time_base;
 
-    m_videoFrame = av_frame_alloc();
+    m_videoFrame.reset(av_frame_alloc());
     m_converter = std::make_unique<RgbaToYuvConverter>(config.width, config.height);
     if (!m_videoFrame || !m_converter->isValid())
         return failure(Stage::videoInput, 0);
@@ -103,7 +134,7 @@ std::optional<MediaWriterOpenFailure> FfmpegMediaWriter::open(const MediaWriterC
     m_videoFrame->height = config.height;
     m_videoFrame->color_range = AVCOL_RANGE_MPEG;
     m_videoFrame->colorspace = AVCOL_SPC_BT709;
-    if ((status = av_frame_get_buffer(m_videoFrame, 0)) < 0)
+    if ((status = av_frame_get_buffer(m_videoFrame.get(), 0)) < 0)
         return failure(Stage::videoInput, status);
 
     // A refused audio encoder leaves a file without a sound track, not a failure.
@@ -115,13 +146,13 @@ std::optional<MediaWriterOpenFailure> FfmpegMediaWriter::open(const MediaWriterC
     av_dict_set(&options, "frag_duration", kFragmentDuration, 0);
     av_dict_set(&options, "flush_packets", "1", 0);
     m_format->max_interleave_delta = kMaxInterleaveDelay;
-    status = avformat_write_header(m_format, &options);
+    status = avformat_write_header(m_format.get(), &options);
     av_dict_free(&options);
     if (status < 0)
         return failure(Stage::startWriting, status);
 
-    m_packet = av_packet_alloc();
-    m_pendingVideo = av_packet_alloc();
+    m_packet.reset(av_packet_alloc());
+    m_pendingVideo.reset(av_packet_alloc());
     if (!m_packet || !m_pendingVideo)
         return failure(Stage::startWriting, AVERROR(ENOMEM));
     m_writing = true;
@@ -131,7 +162,7 @@ std::optional<MediaWriterOpenFailure> FfmpegMediaWriter::open(const MediaWriterC
 bool FfmpegMediaWriter::openAudio()
 {
     const AVCodec *aac = avcodec_find_encoder(AV_CODEC_ID_AAC);
-    m_audio = aac ? avcodec_alloc_context3(aac) : nullptr;
+    m_audio.reset(aac ? avcodec_alloc_context3(aac) : nullptr);
     if (!m_audio)
         return false;
     m_audio->sample_fmt = AV_SAMPLE_FMT_FLTP;
@@ -141,21 +172,22 @@ bool FfmpegMediaWriter::openAudio()
     m_audio->time_base = AVRational{1, kAudioRate};
     if (m_format->oformat->flags & AVFMT_GLOBALHEADER)
         m_audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    const bool opened = avcodec_open2(m_audio, aac, nullptr) >= 0 && (m_audioFrame = av_frame_alloc())
-        && (m_audioStream = avformat_new_stream(m_format, nullptr))
-        && avcodec_parameters_from_context(m_audioStream->codecpar, m_audio) >= 0;
+    m_audioFrame.reset(av_frame_alloc());
+    const bool opened = avcodec_open2(m_audio.get(), aac, nullptr) >= 0 && m_audioFrame
+        && (m_audioStream = avformat_new_stream(m_format.get(), nullptr))
+        && avcodec_parameters_from_context(m_audioStream->codecpar, m_audio.get()) >= 0;
     if (opened) {
         m_audioStream->time_base = m_audio->time_base;
         m_audioFrame->format = m_audio->sample_fmt;
         m_audioFrame->sample_rate = kAudioRate;
         m_audioFrame->nb_samples = m_audio->frame_size;
         if (av_channel_layout_copy(&m_audioFrame->ch_layout, &m_audio->ch_layout) >= 0
-            && av_frame_get_buffer(m_audioFrame, 0) >= 0)
+            && av_frame_get_buffer(m_audioFrame.get(), 0) >= 0)
             return true;
     }
     // A stream already added stays in the file without packets; nothing else refers to it.
-    avcodec_free_context(&m_audio);
-    av_frame_free(&m_audioFrame);
+    m_audio.reset();
+    m_audioFrame.reset();
     m_audioStream = nullptr;
     return false;
 }
@@ -165,15 +197,16 @@ MediaWriter::Append FfmpegMediaWriter::appendVideo(const RgbaPicture &picture, s
     if (!m_writing || picture.width != m_config.width || picture.height != m_config.height)
         return Append::dropped;
     // The encoder has let go of the last picture, so its buffer is reused here.
-    if (av_frame_make_writable(m_videoFrame) < 0 || !m_converter->convert(picture.data, picture.stride, m_videoFrame))
+    if (av_frame_make_writable(m_videoFrame.get()) < 0
+        || !m_converter->convert(picture.data, picture.stride, m_videoFrame.get()))
         return Append::dropped;
     m_videoFrame->pts = pts90k;
-    return encodeVideo(m_videoFrame) ? Append::appended : Append::failed;
+    return encodeVideo(m_videoFrame.get()) ? Append::appended : Append::failed;
 }
 
 bool FfmpegMediaWriter::encodeVideo(const AVFrame *frame)
 {
-    return encode(m_video, frame, QStringLiteral("The video encoder failed: "),
+    return encode(m_video.get(), frame, QStringLiteral("The video encoder failed: "),
                   [this](AVPacket *packet) { return writeVideoPacket(packet); });
 }
 
@@ -184,12 +217,12 @@ bool FfmpegMediaWriter::encode(AVCodecContext *codec, const AVFrame *frame, cons
     if (status < 0)
         return failWith(failure, status);
     for (;;) {
-        status = avcodec_receive_packet(codec, m_packet);
+        status = avcodec_receive_packet(codec, m_packet.get());
         if (status == AVERROR(EAGAIN) || status == AVERROR_EOF)
             return true;
         if (status < 0)
             return failWith(failure, status);
-        if (!write(m_packet))
+        if (!write(m_packet.get()))
             return false;
     }
 }
@@ -204,14 +237,14 @@ bool FfmpegMediaWriter::writeVideoPacket(AVPacket *packet)
         m_pendingVideo->duration = std::max(kVideoTimeScale / m_config.fps, 1);
     if (m_hasPendingVideo) {
         m_hasPendingVideo = false;
-        if (!writePacket(m_pendingVideo, m_video, m_videoStream)) {
+        if (!writePacket(m_pendingVideo.get(), m_video.get(), m_videoStream)) {
             if (packet)
                 av_packet_unref(packet);
             return false;
         }
     }
     if (packet) {
-        av_packet_move_ref(m_pendingVideo, packet);
+        av_packet_move_ref(m_pendingVideo.get(), packet);
         m_hasPendingVideo = true;
     }
     return true;
@@ -238,7 +271,7 @@ bool FfmpegMediaWriter::encodeAudioFrames(bool flush)
     const bool smallLast = m_audio->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME;
     while (m_audioQueue.size() >= frameSize || (flush && !m_audioQueue.empty())) {
         const std::size_t take = std::min(frameSize, m_audioQueue.size());
-        if (av_frame_make_writable(m_audioFrame) < 0)
+        if (av_frame_make_writable(m_audioFrame.get()) < 0)
             return failWith(QStringLiteral("The audio encoder failed: "), AVERROR(ENOMEM));
         auto *plane = reinterpret_cast<float *>(m_audioFrame->data[0]);
         std::copy_n(m_audioQueue.begin(), take, plane);
@@ -247,7 +280,7 @@ bool FfmpegMediaWriter::encodeAudioFrames(bool flush)
         m_audioFrame->pts = m_audioQueueStart;
         m_audioQueue.erase(m_audioQueue.begin(), m_audioQueue.begin() + static_cast<std::ptrdiff_t>(take));
         m_audioQueueStart += static_cast<std::int64_t>(take);
-        if (!encodeAudio(m_audioFrame))
+        if (!encodeAudio(m_audioFrame.get()))
             return false;
     }
     return !flush || encodeAudio(nullptr);
@@ -259,12 +292,12 @@ bool FfmpegMediaWriter::encodeAudio(const AVFrame *frame)
     // muxer shift every track (a fragmented file has no edit list to hide it),
     // stretching the first video frame; left out, the sound fades in over its
     // first 21 ms instead.
-    return encode(m_audio, frame, QStringLiteral("The audio encoder failed: "), [this](AVPacket *packet) {
+    return encode(m_audio.get(), frame, QStringLiteral("The audio encoder failed: "), [this](AVPacket *packet) {
         if (packet->pts < 0) {
             av_packet_unref(packet);
             return true;
         }
-        return writePacket(packet, m_audio, m_audioStream);
+        return writePacket(packet, m_audio.get(), m_audioStream);
     });
 }
 
@@ -272,7 +305,7 @@ bool FfmpegMediaWriter::writePacket(AVPacket *packet, const AVCodecContext *code
 {
     av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
     packet->stream_index = stream->index;
-    const int status = av_interleaved_write_frame(m_format, packet);
+    const int status = av_interleaved_write_frame(m_format.get(), packet);
     if (status < 0)
         return failWith(QStringLiteral("Could not write the video file: "), status);
     return true;
@@ -289,19 +322,24 @@ MediaWriter::FinishOutcome FfmpegMediaWriter::finish(Layout layout)
 {
     if (!m_format)
         return {false, QStringLiteral("the file could not be finished (not open)")};
+    const bool failedBefore = !m_writing;
     bool ok = m_writing && encodeVideo(nullptr) && writeVideoPacket(nullptr);
     if (ok && m_audio)
         ok = encodeAudioFrames(true);
     if (ok) {
-        const int status = av_write_trailer(m_format);
+        const int status = av_write_trailer(m_format.get());
         if (status < 0)
             ok = failWith(QStringLiteral("Could not finish the video file: "), status);
     }
     if (ok) {
-        const int status = avio_closep(&m_format->pb);
-        if (status < 0)
-            ok = failWith(QStringLiteral("Could not finish the video file: "), status);
+        avio_flush(m_io.get());
+        if (m_io->error < 0)
+            ok = failWith(QStringLiteral("Could not finish the video file: "), m_io->error);
     }
+    // A file whose writing failed keeps what was written, ending on a whole fragment.
+    if (!ok && (failedBefore || m_file->lastErrno() != 0))
+        m_file->trimToCompleteBoxes();
+    m_file->keepAtPath(true);
     const QString error = m_error.isEmpty() ? QStringLiteral("the file could not be finished") : m_error;
     close();
     if (!ok)
@@ -314,6 +352,16 @@ MediaWriter::FinishOutcome FfmpegMediaWriter::finish(Layout layout)
     return {true, {}};
 }
 
+bool FfmpegMediaWriter::outOfSpace() const
+{
+    return m_file ? m_file->outOfSpace() : m_outOfSpace;
+}
+
+bool FfmpegMediaWriter::fileRestored() const
+{
+    return m_file ? m_file->restored() : m_restored;
+}
+
 void FfmpegMediaWriter::cancel()
 {
     close();
@@ -324,19 +372,23 @@ void FfmpegMediaWriter::close()
     m_writing = false;
     m_hasPendingVideo = false;
     m_converter.reset();
-    av_packet_free(&m_packet);
-    av_packet_free(&m_pendingVideo);
-    av_frame_free(&m_videoFrame);
-    av_frame_free(&m_audioFrame);
-    avcodec_free_context(&m_video);
-    avcodec_free_context(&m_audio);
-    if (m_format) {
-        avio_closep(&m_format->pb);
-        avformat_free_context(m_format);
-        m_format = nullptr;
-    }
+    m_packet.reset();
+    m_pendingVideo.reset();
+    m_videoFrame.reset();
+    m_audioFrame.reset();
+    m_video.reset();
+    m_audio.reset();
     m_videoStream = nullptr;
     m_audioStream = nullptr;
+    // The streams live in the format context, which writes through the io
+    // context into the file: released in that order.
+    m_format.reset();
+    m_io.reset();
+    if (m_file) {
+        m_outOfSpace = m_file->outOfSpace();
+        m_restored = m_file->restored();
+        m_file.reset();
+    }
     m_audioQueue.clear();
 }
 

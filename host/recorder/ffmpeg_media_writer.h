@@ -5,16 +5,14 @@
 #include <optional>
 #include <vector>
 
+#include "host/recorder/ffmpeg_ptr.h"
 #include "host/recorder/media_writer.h"
 
-struct AVCodecContext;
-struct AVFormatContext;
-struct AVFrame;
-struct AVPacket;
 struct AVStream;
 
 namespace velmarine::host {
 
+class RecordingFile;
 class RgbaToYuvConverter;
 
 // The MP4 writer on FFmpeg: libx264 (High, no B-frames, key frame every 2 x fps,
@@ -37,6 +35,8 @@ public:
     bool isAudioReady() const override { return m_writing && m_audio; }
     bool appendAudio(std::span<const std::int16_t> samples, std::int64_t ptsSamples) override;
     QString lastError() const override { return m_error; }
+    bool outOfSpace() const override;
+    bool fileRestored() const override;
     FinishOutcome finish(Layout layout) override;
     void cancel() override;
 
@@ -54,25 +54,32 @@ private:
     bool writeVideoPacket(AVPacket *packet);
     bool writePacket(AVPacket *packet, const AVCodecContext *codec, AVStream *stream);
     bool failWith(const QString &what, int status);
+    // The one cleanup path: releases everything the file and its encoders hold.
     void close();
 
     MediaWriterConfig m_config;
-    AVFormatContext *m_format = nullptr;
-    AVCodecContext *m_video = nullptr;
-    AVCodecContext *m_audio = nullptr;
-    AVStream *m_videoStream = nullptr;
-    AVStream *m_audioStream = nullptr;
-    AVFrame *m_videoFrame = nullptr;
-    AVFrame *m_audioFrame = nullptr;
-    AVPacket *m_packet = nullptr;
+    // The file under its io context under the format: freed in the reverse order.
+    std::unique_ptr<RecordingFile> m_file;
+    IoContextPtr m_io;
+    OutputFormatPtr m_format;
+    CodecContextPtr m_video;
+    CodecContextPtr m_audio;
+    AVStream *m_videoStream = nullptr;  // owned by m_format
+    AVStream *m_audioStream = nullptr;  // owned by m_format
+    FramePtr m_videoFrame;
+    FramePtr m_audioFrame;
+    PacketPtr m_packet;
     // Held back until the next one arrives, which gives its exact duration.
-    AVPacket *m_pendingVideo = nullptr;
+    PacketPtr m_pendingVideo;
     bool m_hasPendingVideo = false;
     std::unique_ptr<RgbaToYuvConverter> m_converter;
     std::vector<float> m_audioQueue;     // samples not yet in a full encoder frame
     std::int64_t m_audioQueueStart = 0;  // 48 kHz time of m_audioQueue[0]
     bool m_writing = false;
     QString m_error;
+    // What the file said before it was closed.
+    bool m_outOfSpace = false;
+    bool m_restored = false;
 };
 
 }  // namespace velmarine::host

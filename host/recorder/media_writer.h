@@ -71,6 +71,11 @@ public:
 
     // The writer's own error, empty when it has none.
     virtual QString lastError() const = 0;
+    // The file stopped taking data because its disk is full.
+    virtual bool outOfSpace() const = 0;
+    // The file was removed while it was written (say with its folder) and was
+    // put back at its path with everything written.
+    virtual bool fileRestored() const = 0;
 
     struct FinishOutcome
     {
@@ -81,7 +86,8 @@ public:
         regular,     // rewritten with its index at the front: every player and editor opens it
         fragmented,  // left as written, which is quick: for a computer about to sleep
     };
-    // Drains the encoders and closes the file.
+    // Drains the encoders and closes the file. A file whose writing failed is
+    // closed as it stands, cut back to its last whole fragment.
     virtual FinishOutcome finish(Layout layout) = 0;
     // Stops writing and closes the file without finishing it.
     virtual void cancel() = 0;

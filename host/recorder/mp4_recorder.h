@@ -71,6 +71,12 @@ private:
     RecordingResult report(const QString &error);
     void observeInterruptions();
     void cleanupObserver();
+    // Closes the running recording before any "stop", keeps its result for the
+    // next "stop" and tells the app with "interrupted" {"reason": reason}.
+    void endEarly(const QString &reason, MediaWriter::Layout layout);
+    // The writer can take nothing more (a full disk, a failing file): the
+    // recording ends at once with what was written.
+    void stopOnWriterFailure();
     bool appendFrame(const QByteArray &data, std::int64_t w, std::int64_t h);
     void startMixer();
     void mixAudio(double upTo, std::int64_t atLeast);
@@ -91,6 +97,8 @@ private:
     std::int64_t m_encoded = 0;
     std::int64_t m_dropped = 0;
     QString m_errorText;
+    // The recording was closed by the host itself; its reason stays the error.
+    bool m_endedEarly = false;
     std::optional<RecordingResult> m_finished;  // an interrupted recording's result
     std::shared_ptr<RingSource> m_mic;
     std::shared_ptr<RingSource> m_remote;

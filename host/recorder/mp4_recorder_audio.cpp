@@ -36,6 +36,11 @@ void Mp4Recorder::mixAudio(double upTo, std::int64_t atLeast)
     if (m_writer->isAudioReady() && !m_writer->appendAudio(samples, m_audioWritten)) {
         const QString error = m_writer->lastError();
         m_errorText = error.isEmpty() ? QStringLiteral("audio append failed") : error;
+        // While finishing, the finish itself keeps what was written.
+        if (!m_writer->isWriting() && m_recording) {
+            stopOnWriterFailure();
+            return;
+        }
     }
     m_audioWritten += count;
 }

@@ -53,6 +53,8 @@ bool Mp4Recorder::appendFrame(const QByteArray &data, std::int64_t w, std::int64
     const QString error = m_writer->lastError();
     m_errorText = error.isEmpty() ? QStringLiteral("video append failed") : error;
     ++m_dropped;
+    if (!m_writer->isWriting())
+        stopOnWriterFailure();
     return false;
 }
 

@@ -58,6 +58,7 @@ void Mp4Recorder::begin(const StartRequest &request, const Result &result)
     m_encoded = 0;
     m_dropped = 0;
     m_errorText.clear();
+    m_endedEarly = false;
     m_finished.reset();
     m_audioWritten = 0;
     m_mic->clear();
@@ -141,8 +142,11 @@ RecordingResult Mp4Recorder::finish(std::optional<double> endTime, MediaWriter::
     }
 
     const MediaWriter::FinishOutcome outcome = m_writer->finish(layout);
-    if (!outcome.completed)
+    if (!outcome.completed && !m_endedEarly)
         m_errorText = outcome.error;
+    if (m_writer->fileRestored() && m_errorText.isEmpty())
+        m_errorText = QStringLiteral("The recording's file was removed while recording (with its folder, perhaps); "
+                                     "it was put back with everything recorded.");
     // A fragmented file has a video stream even when no frame reached it.
     if (!VideoTrackProbe::hasVideoFrames(m_path)) {
         if (m_errorText.isEmpty())
@@ -202,12 +206,32 @@ void Mp4Recorder::interruptAndSave(const QString &reason)
     m_queue.post([this, reason] {
         if (!m_recording)
             return;
-        m_errorText = QStringLiteral("Recording stopped early: ") + reason + QLatin1Char('.');
         // The computer waits for us: the file is closed as written, without its rewrite.
-        m_finished = finish(std::nullopt, MediaWriter::Layout::fragmented);
-        QMetaObject::invokeMethod(
-            this, [this] { m_channel.invokeMethod(QStringLiteral("interrupted")); }, Qt::QueuedConnection);
+        endEarly(reason, MediaWriter::Layout::fragmented);
     });
+}
+
+void Mp4Recorder::stopOnWriterFailure()
+{
+    const QString reason = m_writer->outOfSpace() ? QStringLiteral("the disk is full") : m_writer->lastError();
+    // No rewrite: on a full disk it could only fail, and the file as written plays.
+    endEarly(reason.isEmpty() ? QStringLiteral("the file could not be written") : reason,
+             MediaWriter::Layout::fragmented);
+}
+
+void Mp4Recorder::endEarly(const QString &reason, MediaWriter::Layout layout)
+{
+    m_errorText = QStringLiteral("Recording stopped early: ") + reason + QLatin1Char('.');
+    m_endedEarly = true;
+    m_finished = finish(std::nullopt, layout);
+    // The app stops and saves on "interrupted"; the reason lets it say why at once.
+    QMetaObject::invokeMethod(
+        this,
+        [this, reason] {
+            m_channel.invokeMethod(QStringLiteral("interrupted"),
+                                   channels::ChannelMap{{QStringLiteral("reason"), reason}});
+        },
+        Qt::QueuedConnection);
 }
 
 }  // namespace velmarine::host

@@ -12,6 +12,7 @@ extern "C" {
 }
 
 #include "host/recorder/ffmpeg_error.h"
+#include "host/recorder/ffmpeg_ptr.h"
 
 namespace velmarine::host {
 
@@ -19,23 +20,11 @@ namespace {
 
 struct RemuxContexts
 {
-    AVFormatContext *input = nullptr;
-    AVFormatContext *output = nullptr;
-    AVPacket *packet = nullptr;
+    InputFormatPtr input;
+    OutputFormatPtr output;
+    PacketPtr packet;
     std::vector<int> outputIndex;  // per input stream; -1 when not copied
-    std::vector<AVPacket *> held;  // per input stream
-
-    ~RemuxContexts()
-    {
-        for (AVPacket *&p : held)
-            av_packet_free(&p);
-        av_packet_free(&packet);
-        avformat_close_input(&input);
-        if (output) {
-            avio_closep(&output->pb);
-            avformat_free_context(output);
-        }
-    }
+    std::vector<PacketPtr> held;   // per input stream
 };
 
 }  // namespace
@@ -58,12 +47,17 @@ std::optional<QString> Mp4Remuxer::makeRegular(const QString &path)
 std::optional<QString> Mp4Remuxer::remux(const QString &from, const QString &to)
 {
     RemuxContexts c;
-    int status = avformat_open_input(&c.input, QFile::encodeName(from).constData(), nullptr, nullptr);
+    AVFormatContext *input = nullptr;
+    int status = avformat_open_input(&input, QFile::encodeName(from).constData(), nullptr, nullptr);
     if (status < 0)
         return ffmpegErrorText(status);
-    if ((status = avformat_find_stream_info(c.input, nullptr)) < 0)
+    c.input.reset(input);
+    if ((status = avformat_find_stream_info(c.input.get(), nullptr)) < 0)
         return ffmpegErrorText(status);
-    if ((status = avformat_alloc_output_context2(&c.output, nullptr, "mp4", QFile::encodeName(to).constData())) < 0)
+    AVFormatContext *output = nullptr;
+    status = avformat_alloc_output_context2(&output, nullptr, "mp4", QFile::encodeName(to).constData());
+    c.output.reset(output);
+    if (status < 0)
         return ffmpegErrorText(status);
 
     c.outputIndex.assign(c.input->nb_streams, -1);
@@ -72,7 +66,7 @@ std::optional<QString> Mp4Remuxer::remux(const QString &from, const QString &to)
         const AVMediaType type = in->codecpar->codec_type;
         if (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO)
             continue;
-        AVStream *out = avformat_new_stream(c.output, nullptr);
+        AVStream *out = avformat_new_stream(c.output.get(), nullptr);
         if (!out)
             return QStringLiteral("out of memory");
         if ((status = avcodec_parameters_copy(out->codecpar, in->codecpar)) < 0)
@@ -85,7 +79,7 @@ std::optional<QString> Mp4Remuxer::remux(const QString &from, const QString &to)
         return ffmpegErrorText(status);
     AVDictionary *options = nullptr;
     av_dict_set(&options, "movflags", "+faststart+write_colr", 0);
-    status = avformat_write_header(c.output, &options);
+    status = avformat_write_header(c.output.get(), &options);
     av_dict_free(&options);
     if (status < 0)
         return ffmpegErrorText(status);
@@ -93,12 +87,12 @@ std::optional<QString> Mp4Remuxer::remux(const QString &from, const QString &to)
     // The fragment reader leaves packet durations at zero; each packet is held
     // until the next of its stream gives its duration, the last takes the
     // stream's end.
-    c.packet = av_packet_alloc();
+    c.packet.reset(av_packet_alloc());
     if (!c.packet)
         return QStringLiteral("out of memory");
-    c.held.resize(c.input->nb_streams, nullptr);
+    c.held.resize(c.input->nb_streams);
     const auto writeHeld = [&c](unsigned index, std::int64_t nextDts) -> int {
-        AVPacket *held = c.held[index];
+        AVPacket *held = c.held[index].get();
         if (!held)
             return 0;
         const AVStream *in = c.input->streams[index];
@@ -112,22 +106,22 @@ std::optional<QString> Mp4Remuxer::remux(const QString &from, const QString &to)
         av_packet_rescale_ts(held, in->time_base, c.output->streams[target]->time_base);
         held->stream_index = target;
         held->pos = -1;
-        const int status = av_interleaved_write_frame(c.output, held);
-        av_packet_free(&c.held[index]);
+        const int status = av_interleaved_write_frame(c.output.get(), held);
+        c.held[index].reset();
         return status;
     };
-    while ((status = av_read_frame(c.input, c.packet)) >= 0) {
+    while ((status = av_read_frame(c.input.get(), c.packet.get())) >= 0) {
         const auto index = static_cast<unsigned>(c.packet->stream_index);
         if (c.outputIndex[index] < 0) {
-            av_packet_unref(c.packet);
+            av_packet_unref(c.packet.get());
             continue;
         }
         if ((status = writeHeld(index, c.packet->dts)) < 0)
             return ffmpegErrorText(status);
-        c.held[index] = av_packet_alloc();
+        c.held[index].reset(av_packet_alloc());
         if (!c.held[index])
             return QStringLiteral("out of memory");
-        av_packet_move_ref(c.held[index], c.packet);
+        av_packet_move_ref(c.held[index].get(), c.packet.get());
     }
     if (status != AVERROR_EOF)
         return ffmpegErrorText(status);
@@ -135,7 +129,7 @@ std::optional<QString> Mp4Remuxer::remux(const QString &from, const QString &to)
         if ((status = writeHeld(i, AV_NOPTS_VALUE)) < 0)
             return ffmpegErrorText(status);
     }
-    if ((status = av_write_trailer(c.output)) < 0)
+    if ((status = av_write_trailer(c.output.get())) < 0)
         return ffmpegErrorText(status);
     if ((status = avio_closep(&c.output->pb)) < 0)
         return ffmpegErrorText(status);

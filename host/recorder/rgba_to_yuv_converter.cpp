@@ -13,18 +13,13 @@ RgbaToYuvConverter::RgbaToYuvConverter(int width, int height)
     : m_width(width)
     , m_height(height)
 {
-    m_context = sws_getContext(width, height, AV_PIX_FMT_RGBA, width, height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr,
-                               nullptr, nullptr);
+    m_context.reset(sws_getContext(width, height, AV_PIX_FMT_RGBA, width, height, AV_PIX_FMT_YUV420P, SWS_BILINEAR,
+                                   nullptr, nullptr, nullptr));
     if (!m_context)
         return;
     // Full-range RGB in, BT.709 limited-range YUV out: what the file is tagged with.
     const int *bt709 = sws_getCoefficients(SWS_CS_ITU709);
-    sws_setColorspaceDetails(m_context, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
-}
-
-RgbaToYuvConverter::~RgbaToYuvConverter()
-{
-    sws_freeContext(m_context);
+    sws_setColorspaceDetails(m_context.get(), bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
 }
 
 bool RgbaToYuvConverter::convert(const std::uint8_t *rgba, std::int64_t stride, AVFrame *yuv) const
@@ -33,7 +28,7 @@ bool RgbaToYuvConverter::convert(const std::uint8_t *rgba, std::int64_t stride, 
         return false;
     const std::uint8_t *source[4] = {rgba, nullptr, nullptr, nullptr};
     const int sourceStride[4] = {static_cast<int>(stride), 0, 0, 0};
-    return sws_scale(m_context, source, sourceStride, 0, m_height, yuv->data, yuv->linesize) == m_height;
+    return sws_scale(m_context.get(), source, sourceStride, 0, m_height, yuv->data, yuv->linesize) == m_height;
 }
 
 }  // namespace velmarine::host

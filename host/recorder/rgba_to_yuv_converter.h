@@ -2,8 +2,9 @@
 
 #include <cstdint>
 
+#include "host/recorder/ffmpeg_ptr.h"
+
 struct AVFrame;
-struct SwsContext;
 
 namespace velmarine::host {
 
@@ -13,7 +14,6 @@ class RgbaToYuvConverter
 {
 public:
     RgbaToYuvConverter(int width, int height);
-    ~RgbaToYuvConverter();
     RgbaToYuvConverter(const RgbaToYuvConverter &) = delete;
     RgbaToYuvConverter &operator=(const RgbaToYuvConverter &) = delete;
 
@@ -24,7 +24,7 @@ public:
 private:
     int m_width;
     int m_height;
-    SwsContext *m_context = nullptr;
+    SwsContextPtr m_context;
 };
 
 }  // namespace velmarine::host

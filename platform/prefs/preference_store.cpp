@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLoggingCategory>
 #include <QStandardPaths>
 
 #include <cmath>
@@ -14,11 +15,14 @@
 #include <mutex>
 #include <optional>
 
+#include "platform/prefs/preference_file_reader.h"
 #include "platform/prefs/preference_file_writer.h"
 
 namespace velmarine::prefs {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcPrefs, "velmarine.prefs")
 
 const QString kTypeField = QStringLiteral("type");
 const QString kValueField = QStringLiteral("value");
@@ -38,19 +42,29 @@ QJsonObject makeEntry(const QString &type, QJsonValue value)
 template<typename T, typename Convert>
 PreferenceRead<T> readEntry(const QJsonObject &values, const QString &key, const QString &type, Convert convert)
 {
+    using Status = typename PreferenceRead<T>::Status;
     const auto found = values.constFind(key);
     if (found == values.constEnd())
-        return {PreferenceRead<T>::Status::missing, T{}};
+        return {Status::missing, T{}, {}};
     const QJsonObject entry = found->toObject();
-    if (entry.value(kTypeField).toString() != type)
-        return {PreferenceRead<T>::Status::wrongType, T{}};
+    const QString stored = entry.value(kTypeField).toString();
+    if (stored != type) {
+        const QString held = stored.isEmpty() ? QStringLiteral("no type") : QStringLiteral("a %1").arg(stored);
+        return {Status::wrongType, T{}, QStringLiteral("holds %1, not a %2").arg(held, type)};
+    }
     std::optional<T> value = convert(entry.value(kValueField));
     if (!value)
-        return {PreferenceRead<T>::Status::wrongType, T{}};
-    return {PreferenceRead<T>::Status::ok, std::move(*value)};
+        return {Status::wrongType, T{}, QStringLiteral("its value is not a %1").arg(type)};
+    return {Status::ok, std::move(*value), {}};
 }
 
-QJsonObject readStoreFile(const QString &filePath)
+struct StoreFile
+{
+    QJsonObject values;
+    std::map<QString, QString> unreadable;
+};
+
+StoreFile readStoreFile(const QString &filePath)
 {
     const QFileInfo info(filePath);
     if (!info.exists()) {
@@ -64,13 +78,21 @@ QJsonObject readStoreFile(const QString &filePath)
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
         throw PreferenceError(QStringLiteral("cannot read %1: %2").arg(filePath, file.errorString()).toStdString());
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
-    // A file we cannot parse is left as it is instead of being overwritten.
-    if (parseError.error != QJsonParseError::NoError || !document.isObject())
+    PreferenceFileContents contents = PreferenceFileReader::read(file.readAll());
+    // A file we cannot read as a whole is left as it is instead of being overwritten.
+    if (!contents.error.isEmpty())
         throw PreferenceError(
-            QStringLiteral("%1 is not a preference file: %2").arg(filePath, parseError.errorString()).toStdString());
-    return document.object();
+            QStringLiteral("%1 is not a preference file: %2").arg(filePath, contents.error).toStdString());
+    for (const QString &problem : contents.problems)
+        qCWarning(lcPrefs).noquote() << filePath << problem;
+    if (!contents.problems.isEmpty()) {
+        // The next write leaves the unreadable entries out: keep the file as it was.
+        const QString kept = filePath + QStringLiteral(".damaged");
+        QFile::remove(kept);
+        if (QFile::copy(filePath, kept))
+            qCWarning(lcPrefs).noquote() << "The file as it was is kept as" << kept;
+    }
+    return {std::move(contents.values), std::move(contents.unreadable)};
 }
 
 std::mutex g_openStoresMutex;
@@ -86,7 +108,9 @@ std::shared_ptr<PreferenceStore> PreferenceStore::open(const QString &filePath)
     std::lock_guard lock(g_openStoresMutex);
     if (auto store = g_openStores[path].lock())
         return store;
-    std::shared_ptr<PreferenceStore> store(new PreferenceStore(path, readStoreFile(path)));
+    StoreFile file = readStoreFile(path);
+    std::shared_ptr<PreferenceStore> store(
+        new PreferenceStore(path, std::move(file.values), std::move(file.unreadable)));
     g_openStores[path] = store;
     return store;
 }
@@ -97,9 +121,10 @@ QString PreferenceStore::defaultFilePath()
         + QStringLiteral("/velmarine/preferences.json");
 }
 
-PreferenceStore::PreferenceStore(QString filePath, QJsonObject values)
+PreferenceStore::PreferenceStore(QString filePath, QJsonObject values, std::map<QString, QString> unreadable)
     : m_filePath(std::move(filePath))
     , m_values(std::move(values))
+    , m_unreadable(std::move(unreadable))
     , m_writer(std::make_shared<PreferenceFileWriter>(m_filePath))
 {
 }
@@ -112,9 +137,17 @@ PreferenceStore::~PreferenceStore()
         g_openStores.erase(found);
 }
 
+template<typename T, typename Convert>
+PreferenceRead<T> PreferenceStore::read(const QString &key, const QString &type, Convert convert) const
+{
+    if (const auto bad = m_unreadable.find(key); bad != m_unreadable.end())
+        return {PreferenceRead<T>::Status::unreadable, T{}, bad->second};
+    return readEntry<T>(m_values, key, type, convert);
+}
+
 PreferenceRead<bool> PreferenceStore::getBool(const QString &key) const
 {
-    return readEntry<bool>(m_values, key, kBoolType, [](const QJsonValue &v) -> std::optional<bool> {
+    return read<bool>(key, kBoolType, [](const QJsonValue &v) -> std::optional<bool> {
         if (!v.isBool())
             return std::nullopt;
         return v.toBool();
@@ -123,7 +156,7 @@ PreferenceRead<bool> PreferenceStore::getBool(const QString &key) const
 
 PreferenceRead<qint64> PreferenceStore::getInt(const QString &key) const
 {
-    return readEntry<qint64>(m_values, key, kIntType, [](const QJsonValue &v) -> std::optional<qint64> {
+    return read<qint64>(key, kIntType, [](const QJsonValue &v) -> std::optional<qint64> {
         const QCborValue number = QCborValue::fromJsonValue(v);
         if (!number.isInteger())
             return std::nullopt;
@@ -133,7 +166,7 @@ PreferenceRead<qint64> PreferenceStore::getInt(const QString &key) const
 
 PreferenceRead<double> PreferenceStore::getDouble(const QString &key) const
 {
-    return readEntry<double>(m_values, key, kDoubleType, [](const QJsonValue &v) -> std::optional<double> {
+    return read<double>(key, kDoubleType, [](const QJsonValue &v) -> std::optional<double> {
         if (!v.isDouble())
             return std::nullopt;
         return v.toDouble();
@@ -142,7 +175,7 @@ PreferenceRead<double> PreferenceStore::getDouble(const QString &key) const
 
 PreferenceRead<QString> PreferenceStore::getString(const QString &key) const
 {
-    return readEntry<QString>(m_values, key, kStringType, [](const QJsonValue &v) -> std::optional<QString> {
+    return read<QString>(key, kStringType, [](const QJsonValue &v) -> std::optional<QString> {
         if (!v.isString())
             return std::nullopt;
         return v.toString();
@@ -151,28 +184,29 @@ PreferenceRead<QString> PreferenceStore::getString(const QString &key) const
 
 PreferenceRead<QStringList> PreferenceStore::getStringList(const QString &key) const
 {
-    return readEntry<QStringList>(m_values, key, kStringListType,
-                                  [](const QJsonValue &v) -> std::optional<QStringList> {
-                                      if (!v.isArray())
-                                          return std::nullopt;
-                                      QStringList list;
-                                      for (const QJsonValue &item : v.toArray()) {
-                                          if (!item.isString())
-                                              return std::nullopt;
-                                          list.append(item.toString());
-                                      }
-                                      return list;
-                                  });
+    return read<QStringList>(key, kStringListType, [](const QJsonValue &v) -> std::optional<QStringList> {
+        if (!v.isArray())
+            return std::nullopt;
+        QStringList list;
+        for (const QJsonValue &item : v.toArray()) {
+            if (!item.isString())
+                return std::nullopt;
+            list.append(item.toString());
+        }
+        return list;
+    });
 }
 
 QCoro::Task<> PreferenceStore::setBool(QString key, bool value)
 {
+    m_unreadable.erase(key);
     m_values.insert(key, makeEntry(kBoolType, value));
     return commit();
 }
 
 QCoro::Task<> PreferenceStore::setInt(QString key, qint64 value)
 {
+    m_unreadable.erase(key);
     m_values.insert(key, makeEntry(kIntType, value));
     return commit();
 }
@@ -181,24 +215,28 @@ QCoro::Task<> PreferenceStore::setDouble(QString key, double value)
 {
     if (!std::isfinite(value))
         throw PreferenceError(QStringLiteral("%1: %2 is not a finite number").arg(key).arg(value).toStdString());
+    m_unreadable.erase(key);
     m_values.insert(key, makeEntry(kDoubleType, value));
     co_await commit();
 }
 
 QCoro::Task<> PreferenceStore::setString(QString key, QString value)
 {
+    m_unreadable.erase(key);
     m_values.insert(key, makeEntry(kStringType, value));
     return commit();
 }
 
 QCoro::Task<> PreferenceStore::setStringList(QString key, QStringList value)
 {
+    m_unreadable.erase(key);
     m_values.insert(key, makeEntry(kStringListType, QJsonArray::fromStringList(value)));
     return commit();
 }
 
 QCoro::Task<> PreferenceStore::remove(QString key)
 {
+    m_unreadable.erase(key);
     m_values.remove(key);
     return commit();
 }

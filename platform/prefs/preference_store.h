@@ -6,6 +6,7 @@
 
 #include <QCoroTask>
 
+#include <map>
 #include <memory>
 #include <stdexcept>
 
@@ -26,14 +27,17 @@ public:
 template<typename T>
 struct PreferenceRead
 {
-    enum class Status { ok, missing, wrongType };
+    // unreadable: the file held the key, but its value could not be read at all.
+    enum class Status { ok, missing, wrongType, unreadable };
 
     Status status = Status::missing;
     T value{};
+    QString problem;  // what was wrong, for wrongType and unreadable
 
     bool ok() const { return status == Status::ok; }
     bool missing() const { return status == Status::missing; }
     bool wrongType() const { return status == Status::wrongType; }
+    bool unreadable() const { return status == Status::unreadable; }
 };
 
 // Typed values (bool, int64, double, string, string list) kept in one JSON file.
@@ -49,9 +53,12 @@ class VELMARINE_PLATFORM_EXPORT PreferenceStore
 {
 public:
     // The store of this file, shared by everyone who opens the same path, so all
-    // writers share one order. A missing file is an empty store. Throws
+    // writers share one order. A missing file is an empty store. An entry whose
+    // value cannot be read costs that entry only: it reads as unreadable, a
+    // warning says what was wrong, and the file as it was is kept beside it
+    // (".damaged") before the next write leaves the entry out. Throws
     // PreferenceError when the path is empty, when the file exists but cannot be
-    // read or is not a store, or when its folder cannot be made.
+    // read or is not a store as a whole, or when its folder cannot be made.
     static std::shared_ptr<PreferenceStore> open(const QString &filePath);
 
     // <XDG config folder>/velmarine/preferences.json
@@ -82,12 +89,18 @@ public:
     QCoro::Task<> remove(QString key);
 
 private:
-    PreferenceStore(QString filePath, QJsonObject values);
+    PreferenceStore(QString filePath, QJsonObject values, std::map<QString, QString> unreadable);
+
+    template<typename T, typename Convert>
+    PreferenceRead<T> read(const QString &key, const QString &type, Convert convert) const;
 
     QCoro::Task<> commit();
 
     const QString m_filePath;
     QJsonObject m_values;
+    // Entries of the file whose values could not be read, with what was wrong;
+    // a write or removal of the key forgets it.
+    std::map<QString, QString> m_unreadable;
     std::shared_ptr<PreferenceFileWriter> m_writer;
 };
 

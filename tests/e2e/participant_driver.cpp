@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "app/core/panel_pictures.h"
 #include "app/core/studio_model.h"
 #include "app/session/call/room_call.h"
 #include "app/session/links/peer_link_set.h"
@@ -117,10 +118,9 @@ QCoro::Task<> ParticipantDriver::start()
 {
     co_await m_model->loadPreferences();
     if (!m_options.name.isEmpty() || !m_options.title.isEmpty()) {
-        m_model->updateProfile(m_options.name.isEmpty() ? std::nullopt : std::optional(m_options.name),
-                               m_options.title.isEmpty() ? std::nullopt : std::optional(m_options.title));
+        m_model->settings().updateProfile(m_options.name.isEmpty() ? std::nullopt : std::optional(m_options.name),
+                                          m_options.title.isEmpty() ? std::nullopt : std::optional(m_options.title));
     }
-    co_await m_session->initRenderers();
     if (m_options.host) {
         m_model->setRoomCode(m_options.room);
         co_await m_session->openCamera();
@@ -178,7 +178,7 @@ QCoro::Task<> ParticipantDriver::runCommands()
 QCoro::Task<QJsonObject> ParticipantDriver::peerReport(QString peerId)
 {
     QJsonObject peer{{"peerId", peerId}, {"framesDecoded", -1}, {"audioTracks", 0}};
-    const std::shared_ptr<session::RoomCall> call = m_session->call();
+    const std::shared_ptr<session::RoomCall> call = m_session ? m_session->call() : nullptr;
     if (!call)
         co_return peer;
     const auto link = dynamic_cast<session::PeerLinkSet &>(call->peerLinks()).link(peerId);
@@ -219,12 +219,18 @@ QCoro::Task<> ParticipantDriver::report()
         }
     }
     state.insert("peers", peers);
+    if (!m_session) {
+        // quit ended the session while the figures were asked for.
+        m_reporting = false;
+        co_return;
+    }
 
     QJsonArray panels;
-    const auto &cards = m_model->speakers();
+    const core::PanelPictures *pictures = m_session->panelPictures();
+    const auto &cards = m_model->stage().speakers();
     for (int index = 0; index < 4; ++index) {
         QJsonObject panel{{"index", index},
-                          {"live", m_session->slotHasVideo(index) && m_session->videoViewForSlot(index)}};
+                          {"live", pictures->slotHasVideo(index) && pictures->videoViewForSlot(index)}};
         if (index < cards.size()) {
             panel.insert("name", cards[index].name());
             panel.insert("title", cards[index].title());
@@ -262,7 +268,7 @@ QCoro::Task<> ParticipantDriver::quit()
     m_quitting = true;
     m_reportTimer.stop();
     co_await m_session->endCall();
-    m_session->dispose();
+    m_session.reset();
     // The session's last teardown runs detached: let it finish before the process ends.
     co_await QCoro::sleepFor(std::chrono::milliseconds(300));
     writeLine(QJsonObject{{"type", "bye"}});

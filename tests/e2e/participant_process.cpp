@@ -5,7 +5,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcessEnvironment>
-#include <QRandomGenerator>
 #include <QStandardPaths>
 
 #include "tests/app/session/relaxed_edge_args.h"
@@ -14,14 +13,6 @@
 namespace velmarine::e2e {
 
 using namespace std::chrono_literals;
-
-QString newRoomCode()
-{
-    QString code;
-    for (int i = 0; i < 6; ++i)
-        code += QLatin1Char("ABCDEFGHJKLMNPQRSTUVWXYZ23456789"[QRandomGenerator::global()->bounded(32)]);
-    return code;
-}
 
 QStringList edgeArgs(const QTemporaryDir &folder)
 {

@@ -10,9 +10,6 @@
 
 namespace velmarine::e2e {
 
-// A six-character code of the app's alphabet, new for every test.
-QString newRoomCode();
-
 // The edge's arguments with an ICE list that names only this namespace's
 // loopback: no call looks for the public STUN servers of the app's default list.
 QStringList edgeArgs(const QTemporaryDir &folder);

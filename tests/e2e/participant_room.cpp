@@ -7,6 +7,7 @@
 #include <map>
 
 #include "tests/support/blocking_wait.h"
+#include "tests/support/new_room_code.h"
 
 namespace velmarine::e2e {
 
@@ -28,7 +29,7 @@ void ParticipantRoomTest::enterRoom(int count)
     QList<int> tones;
     for (int i = 0; i < count; ++i)
         tones << 500 + 200 * i;
-    const QString room = newRoomCode();
+    const QString room = testing::newRoomCode();
     for (int i = 0; i < count; ++i) {
         const QString own = folder.filePath(QStringLiteral("participant%1").arg(i));
         QDir().mkpath(own);

@@ -8,10 +8,10 @@
 #include <chrono>
 #include <stdexcept>
 
-#include "app/session/recording/recording_session_host.h"
+#include "app/core/recording_actions.h"
+#include "app/session/recording/session_audio_sources.h"
 #include "app/session/studio_session.h"
-#include "app/studio/control_bar/control_bar.h"
-#include "app/studio/studio_screen_state.h"
+#include "app/studio/studio_page.h"
 #include "host/recorder/mp4_recorder.h"
 #include "tests/e2e/participant_driver.h"
 
@@ -35,11 +35,8 @@ StageRecording::StageRecording(ParticipantDriver &driver)
     : m_driver(driver)
 {
     m_recorder = host::Mp4Recorder::create(&driver.hostMessenger());
-    session::installRecordingControl(driver.session(), &m_window);
-
-    studio::StudioScreenSeams seams;
-    seams.makeControlBar = studio::controlBarMaker();
-    m_page = new studio::StudioScreenState(driver.model(), &driver.session(), nullptr, std::move(seams));
+    session::installRecordingControl(driver.session());
+    m_page = new studio::StudioPage(driver.model(), &driver.session());
     auto *layout = new QVBoxLayout(&m_window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_page);
@@ -59,19 +56,20 @@ QCoro::Task<> StageRecording::record(QStringList args)
     if (!valid || seconds < 1.0)
         throw std::runtime_error("record needs its length in seconds, at least 1");
     session::StudioSession &session = m_driver.session();
-    const std::optional<QString> before = session.lastRecordingText();
+    core::RecordingActions *recording = session.recordingActions();
+    const std::optional<QString> before = recording->lastRecordingText();
 
     // The record button's own action, pressed twice: it returns once the
     // recording runs, and again once it is saved.
-    co_await m_page->toggleRecording();
-    if (!session.recording()) {
+    co_await recording->toggleRecording();
+    if (!recording->recording()) {
         throw std::runtime_error("the recording did not start: "
                                  + session.statusText().value_or(QStringLiteral("no stage to capture")).toStdString());
     }
     co_await QCoro::sleepFor(std::chrono::milliseconds(qint64(seconds * 1000)));
-    co_await m_page->toggleRecording();
+    co_await recording->toggleRecording();
 
-    const std::optional<QString> line = session.lastRecordingText();
+    const std::optional<QString> line = recording->lastRecordingText();
     if (!line || line == before)
         throw std::runtime_error("the recording was not saved (see the VLREC log lines)");
     ParticipantDriver::writeLine(QJsonObject{{"type", "recorded"}, {"path", savedPath(*line)}, {"line", *line}});

@@ -13,7 +13,7 @@ namespace velmarine::host {
 class Mp4Recorder;
 }
 namespace velmarine::studio {
-class StudioScreenState;
+class StudioPage;
 }
 
 namespace velmarine::e2e {
@@ -36,7 +36,7 @@ private:
     ParticipantDriver &m_driver;
     QWidget m_window;
     ui::AppTheme m_theme{true};
-    studio::StudioScreenState *m_page = nullptr;
+    studio::StudioPage *m_page = nullptr;
     std::shared_ptr<host::Mp4Recorder> m_recorder;
 };
 

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace velmarine::edge::test {
 
@@ -18,6 +19,23 @@ EdgeProcess::EdgeProcess(Options options)
         env.insert("VELMARINE_EDGE_TEST_CLOCK_FILE", m_dir.filePath("clock"));
     }
     m_process.setProcessEnvironment(env);
+    if (options.stackBytes || options.openFilesSoft || options.openFilesHard) {
+        // Runs in the child between fork and exec: only async-signal-safe calls.
+        m_process.setChildProcessModifier([options] {
+            rlimit limit{};
+            if (options.stackBytes && getrlimit(RLIMIT_STACK, &limit) == 0) {
+                limit.rlim_cur = *options.stackBytes;
+                setrlimit(RLIMIT_STACK, &limit);
+            }
+            if ((options.openFilesSoft || options.openFilesHard) && getrlimit(RLIMIT_NOFILE, &limit) == 0) {
+                if (options.openFilesHard)
+                    limit.rlim_max = *options.openFilesHard;
+                if (options.openFilesSoft)
+                    limit.rlim_cur = *options.openFilesSoft;
+                setrlimit(RLIMIT_NOFILE, &limit);
+            }
+        });
+    }
     QStringList args{"--listen", "127.0.0.1:0", "--data-dir", dataDir(), "--threads", "2"};
     if (!options.args.contains("--access-log"))
         args << "--access-log"

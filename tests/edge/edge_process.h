@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace velmarine::edge::test {
@@ -21,6 +22,10 @@ public:
         std::map<QString, QString> env;
         bool fakeClock = false;
         int64_t clockStartMs = 1'800'000'000'000;
+        // Limits the binary starts with, as `ulimit -s` and `ulimit -n` would set them.
+        std::optional<uint64_t> stackBytes{};
+        std::optional<uint64_t> openFilesSoft{};
+        std::optional<uint64_t> openFilesHard{};
     };
 
     explicit EdgeProcess(Options options);

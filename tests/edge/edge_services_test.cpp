@@ -270,10 +270,31 @@ TEST(EdgeJoinPageTest, ShowsTheEscapedCodeAndNeverTheGuest)
     EXPECT_EQ(page.body.find("ana"), std::string::npos);
     EXPECT_EQ(page.body.find("example.org"), std::string::npos);
 
-    const auto hostile = httpRequest(edge.port(), "GET", "/join/%3Cscript%3Ealert(1)%3C%2Fscript%3E%22'");
-    EXPECT_EQ(hostile.status, 200);
-    EXPECT_EQ(hostile.body.find("<script>"), std::string::npos);
-    EXPECT_NE(hostile.body.find("&lt;script&gt;alert(1)&lt;/script&gt;&quot;&#39;"), std::string::npos);
+    EXPECT_NE(httpRequest(edge.port(), "GET", "/join/VL-3051").body.find("VL-3051"), std::string::npos);
+}
+
+TEST(EdgeJoinPageTest, AnythingButARoomCodeIsNotFound)
+{
+    EdgeProcess edge({});
+    ASSERT_TRUE(edge.started());
+    const std::vector<std::string> refused = {
+        "%3Cscript%3Ealert(1)%3C%2Fscript%3E%22'",
+        "..%2F..%2Fetc%2Fpasswd",
+        "%00K7QM2X",
+        "K7QM%C3%28",     // invalid UTF-8
+        "K7QM%E2%80%8B",  // a zero-width space
+        "k7qm2x",         // the app upper-cases the codes it makes and sends
+        "K7Q",
+        "K7QM2XK7QM2XK7QM2",  // 17 characters
+        "K7QM%2",
+        "",
+    };
+    for (const auto &code : refused) {
+        const auto reply = httpRequest(edge.port(), "GET", "/join/" + code);
+        EXPECT_EQ(reply.status, 404) << code;
+        EXPECT_EQ(reply.body.find("<script>"), std::string::npos) << code;
+        EXPECT_EQ(reply.body.find("passwd"), std::string::npos) << code;
+    }
 }
 
 TEST(EdgeAccessLogTest, LogsOneLinePerRequestWithoutQueryOrBody)

@@ -12,6 +12,7 @@
 using namespace velmarine;
 using namespace velmarine::channels;
 using velmarine::testing::processEventsUntil;
+using velmarine::testing::runEventLoopFor;
 
 namespace {
 
@@ -111,7 +112,7 @@ TEST(MainWindow, ChannelHandlersHoldTheirServicesWeakly)
     ASSERT_TRUE(processEventsUntil([&] { return backgroundAnswer.has_value(); }));
     EXPECT_TRUE(backgroundAnswer->isSuccess());
     EXPECT_TRUE(backgroundAnswer->value == ChannelValue(false));
-    processEventsUntil([] { return false; }, std::chrono::milliseconds(50));
+    runEventLoopFor(std::chrono::milliseconds(50));
     EXPECT_FALSE(recorderAnswered);
 }
 

@@ -18,12 +18,12 @@
 #include "platform/rtc/rtc_engine.h"
 #include "tests/app/session/call_test_setup.h"
 #include "tests/app/session/engine_frames.h"
-#include "tests/app/session/new_room_code.h"
 #include "tests/edge/edge_process.h"
 #include "tests/interop/browser_gateway.h"
 #include "tests/interop/chromium_process.h"
 #include "tests/platform/rtc/rtc_test_support.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/new_room_code.h"
 
 namespace velmarine::interop {
 namespace {
@@ -186,7 +186,7 @@ protected:
         EdgeProcess::Options{testing::kRelaxedEdgeArgs, {}});
     BrowserGateway gateway{QStringLiteral(VELMARINE_ROOM_PAGE),
                            QUrl(QStringLiteral("http://127.0.0.1:%1").arg(edge->port()))};
-    QString room = testing::newRoomCode(QStringLiteral("WEB"));
+    QString room = testing::newRoomCode();
     std::shared_ptr<rtc::testing::AudioRecorder> playout = std::make_shared<rtc::testing::AudioRecorder>();
     std::vector<std::unique_ptr<App>> apps;
     std::vector<std::unique_ptr<Browser>> browsers;

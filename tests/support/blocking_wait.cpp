@@ -1,8 +1,19 @@
 #include "tests/support/blocking_wait.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
+
 namespace velmarine::testing {
 
+using namespace std::chrono_literals;
+
 namespace {
+
+// How soon a wait notices a change made by another thread that posted nothing
+// (a frame counter, a level measured on a streaming thread).
+constexpr auto kLookAgain = 5ms;
+
 struct Unit
 { };
 
@@ -11,6 +22,15 @@ QCoro::Task<Unit> asUnit(QCoro::Task<> task)
     co_await std::move(task);
     co_return Unit{};
 }
+
+// One pass of the event loop: handles what is pending, or sleeps until an event
+// or a timer is due. (processEvents with a maximum time never sleeps: it drops
+// WaitForMoreEvents, and a loop around it spins a core.)
+void waitForEvents()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
 }  // namespace
 
 void blockingWait(QCoro::Task<> task, std::chrono::milliseconds timeout)
@@ -20,14 +40,30 @@ void blockingWait(QCoro::Task<> task, std::chrono::milliseconds timeout)
 
 bool processEventsUntil(const std::function<bool()> &done, std::chrono::milliseconds timeout)
 {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!done()) {
-        if (elapsed.hasExpired(timeout.count()))
+    if (done())
+        return true;
+    const QDeadlineTimer deadline(timeout);
+    // Wakes the sleeping loop to look again, and at the deadline.
+    QTimer lookAgain;
+    lookAgain.start(std::min<std::chrono::milliseconds>(kLookAgain, timeout));
+    while (true) {
+        waitForEvents();
+        if (done())
+            return true;
+        if (deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
     }
-    return true;
+}
+
+void runEventLoopFor(std::chrono::milliseconds time)
+{
+    const QDeadlineTimer deadline(time, Qt::PreciseTimer);
+    QTimer end;
+    end.setTimerType(Qt::PreciseTimer);
+    end.setSingleShot(true);
+    end.start(time);
+    while (!deadline.hasExpired())
+        waitForEvents();
 }
 
 }  // namespace velmarine::testing

@@ -1,17 +1,27 @@
 #pragma once
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <QCoroTask>
 
 #include <chrono>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
 namespace velmarine::testing {
+
+// Runs the event loop until the predicate holds or the timeout passes. The
+// thread sleeps in the event loop between looks: it looks again after every
+// batch of events and at least every few milliseconds, for predicates on state
+// that other threads change without posting anything.
+bool processEventsUntil(const std::function<bool()> &done,
+                        std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+// Runs the event loop for this long, asleep whenever nothing is due.
+void runEventLoopFor(std::chrono::milliseconds time);
 
 // Runs the event loop until the task finishes, then returns its value or
 // rethrows its exception. QCoro's own waitFor() hangs when the task throws.
@@ -20,34 +30,31 @@ namespace velmarine::testing {
 template<typename T>
 T blockingWait(QCoro::Task<T> task, std::chrono::milliseconds timeout = std::chrono::seconds(20))
 {
-    std::optional<T> value;
-    std::exception_ptr error;
-    bool done = false;
-    auto wrapper = [](QCoro::Task<T> t, std::optional<T> &v, std::exception_ptr &e, bool &d) -> QCoro::Task<> {
-        try {
-            v.emplace(co_await std::move(t));
-        } catch (...) {
-            e = std::current_exception();
-        }
-        d = true;
+    // Shared with the coroutine below: a task that outlives a time-out
+    // finishes into it later, not into this function's finished frame.
+    struct Outcome
+    {
+        std::optional<T> value;
+        std::exception_ptr error;
+        bool done = false;
     };
-    auto running = wrapper(std::move(task), value, error, done);
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!done) {
-        if (elapsed.hasExpired(timeout.count()))
-            throw std::runtime_error("blockingWait: timed out");
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-    }
-    if (error)
-        std::rethrow_exception(error);
-    return std::move(*value);
+    auto outcome = std::make_shared<Outcome>();
+    auto wrapper = [](QCoro::Task<T> t, std::shared_ptr<Outcome> o) -> QCoro::Task<> {
+        try {
+            o->value.emplace(co_await std::move(t));
+        } catch (...) {
+            o->error = std::current_exception();
+        }
+        o->done = true;
+    };
+    auto running = wrapper(std::move(task), outcome);
+    if (!processEventsUntil([&outcome] { return outcome->done; }, timeout))
+        throw std::runtime_error("blockingWait: timed out");
+    if (outcome->error)
+        std::rethrow_exception(outcome->error);
+    return std::move(*outcome->value);
 }
 
 void blockingWait(QCoro::Task<> task, std::chrono::milliseconds timeout = std::chrono::seconds(20));
-
-// Runs the event loop until the predicate holds or the timeout passes.
-bool processEventsUntil(const std::function<bool()> &done,
-                        std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 }  // namespace velmarine::testing

@@ -72,10 +72,10 @@ std::vector<PeerLinkState> RoomCall::links() const
 
 QCoro::Task<> RoomCall::connect()
 {
-    if (m_connectStarted)
-        throw std::logic_error("RoomCall::connect: a call connects only once");
-    m_connectStarted = true;
+    if (m_state != State::created)
+        throw std::logic_error("RoomCall::connect: a call connects once, and never after its stop");
     const auto self = shared_from_this();
+    setState(State::connecting);
 
     m_startMs = nowMs();
     m_sinceCursor = m_startMs - kSignalWindowMs;
@@ -88,12 +88,39 @@ QCoro::Task<> RoomCall::connect()
         m_startMs += *skew;
         m_sinceCursor = m_startMs - kSignalWindowMs;
     }
-    if (m_stopped)
+    if (isStopped())
         co_return;
     co_await meetQuietPeers();
-    if (m_stopped)
+    if (isStopped())
         co_return;
-    startTimers();
+    setState(State::online);
+}
+
+void RoomCall::setState(State next)
+{
+    // Stopped is final: replies, timers and reports that come late change nothing.
+    if (m_state == State::stopped || next == m_state)
+        return;
+    const State previous = m_state;
+    m_state = next;
+    switch (next) {
+    case State::created:
+    case State::connecting:
+        break;
+    case State::online:
+    case State::offline:
+        // The call starts running online; after that a change is the session's news.
+        if (previous == State::connecting)
+            startTimers();
+        else if (m_onOnline)
+            m_onOnline(next == State::online);
+        break;
+    case State::stopped:
+        m_pollTimer.reset();
+        m_firstAnnounceTimer.reset();
+        m_announceTimer.reset();
+        break;
+    }
 }
 
 QCoro::Task<> RoomCall::meetQuietPeers()
@@ -120,7 +147,7 @@ QCoro::Task<> RoomCall::meetQuietPeers()
             joins.erase(message->senderId);
     }
     for (auto &[sender, join] : joins) {
-        if (m_stopped)
+        if (isStopped())
             co_return;
         if (join.id) {
             if (m_seenIds.contains(*join.id))
@@ -155,7 +182,7 @@ void RoomCall::startTimers()
 
 QCoro::Task<> RoomCall::pollSignals()
 {
-    if (m_polling || m_stopped)
+    if (m_polling || isStopped())
         co_return;
     const auto self = shared_from_this();
     m_polling = true;
@@ -204,7 +231,7 @@ QCoro::Task<> RoomCall::pollSignals()
 QCoro::Task<> RoomCall::handleSignal(SignalMessage message)
 {
     const auto self = shared_from_this();
-    if (m_stopped)
+    if (isStopped())
         co_return;
     if (message.senderId == m_ownPeerId)
         co_return;
@@ -247,7 +274,7 @@ QCoro::Task<> RoomCall::dispatch(SignalMessage message)
     }
     const bool announcesCard = kind == SignalType::peerJoin || kind == SignalType::webrtcOffer
         || kind == SignalType::webrtcAnswer;
-    if (announcesCard && message.participant && message.slotIndex && !m_stopped && m_onParticipant)
+    if (announcesCard && message.participant && message.slotIndex && !isStopped() && m_onParticipant)
         m_onParticipant(*message.slotIndex, *message.participant, sender);
 
     const bool forMe = message.targetId == m_ownPeerId;
@@ -282,7 +309,7 @@ QCoro::Task<> RoomCall::sendSignal(SignalMessage message)
 
 QCoro::Task<> RoomCall::sendSignalWithin(SignalMessage message, std::chrono::milliseconds deadline)
 {
-    if (m_stopped && message.kind() != SignalType::peerLeave)
+    if (isStopped() && message.kind() != SignalType::peerLeave)
         co_return;
     const auto self = shared_from_this();
     if (!message.id)
@@ -329,11 +356,8 @@ void RoomCall::setOnline(bool online)
 {
     if (online)
         m_lastPollOkMs = nowMs();
-    if (online == m_online || m_stopped)
-        return;
-    m_online = online;
-    if (m_onOnline)
-        m_onOnline(online);
+    if (m_state == State::online || m_state == State::offline)
+        setState(online ? State::online : State::offline);
 }
 
 QCoro::Task<> RoomCall::fetchIceServers()
@@ -367,10 +391,7 @@ QCoro::Task<std::optional<qint64>> RoomCall::loadIceServers()
 QCoro::Task<> RoomCall::stop()
 {
     const auto self = shared_from_this();
-    m_stopped = true;
-    m_pollTimer.reset();
-    m_firstAnnounceTimer.reset();
-    m_announceTimer.reset();
+    setState(State::stopped);
 
     if (!m_peers->links().empty())
         co_await sendSignalWithin(SignalMessage::ofType(SignalType::peerLeave), EdgeClient::kLeaveDeadline);
@@ -387,14 +408,14 @@ QCoro::Task<> RoomCall::stop()
 
 void RoomCall::remoteStreamArrived(const QString &peerId, int slot, std::shared_ptr<rtc::MediaStream> stream)
 {
-    if (!m_stopped && m_onRemoteStream)
+    if (!isStopped() && m_onRemoteStream)
         m_onRemoteStream(peerId, slot, std::move(stream));
 }
 
 void RoomCall::peersChanged()
 {
     notePresence();
-    if (!m_stopped && m_onPeersChanged)
+    if (!isStopped() && m_onPeersChanged)
         m_onPeersChanged();
 }
 
@@ -418,7 +439,7 @@ void RoomCall::answerJoinIfQuiet(const QString &sender)
     // A newcomer whose id sorts lower must offer, but it only offers to peers
     // it hears announce, and a call connected with video has stopped
     // announcing: one PEER_JOIN at once lets it meet this call.
-    if (m_stopped || !peerIdSortsLower(sender, m_ownPeerId) || m_peers->link(sender))
+    if (isStopped() || !peerIdSortsLower(sender, m_ownPeerId) || m_peers->link(sender))
         return;
     for (const PeerLinkState &link : m_peers->links()) {
         if (link.connectedWithVideo()) {
@@ -430,7 +451,7 @@ void RoomCall::answerJoinIfQuiet(const QString &sender)
 
 void RoomCall::announceIfNeeded()
 {
-    if (!m_stopped && needsAnnounce())
+    if (!isStopped() && needsAnnounce())
         announceJoin();
 }
 

@@ -33,6 +33,11 @@ namespace velmarine::session {
 class RoomCall final : public PeerLinkContext, public std::enable_shared_from_this<RoomCall>
 {
 public:
+    // created -> connecting (the ICE list and the room's snapshot) -> online
+    // (polling and announcing) <-> offline (more than kOfflineAfterMs without a
+    // reply) -> stopped. A stop may come in any state and is final.
+    enum class State { created, connecting, online, offline, stopped };
+
     static constexpr std::chrono::milliseconds kPollInterval{1300};
     static constexpr std::chrono::milliseconds kFirstAnnounceDelay{450};
     static constexpr std::chrono::milliseconds kAnnounceInterval{5000};
@@ -81,8 +86,8 @@ public:
     RoomCall(const RoomCall &) = delete;
     RoomCall &operator=(const RoomCall &) = delete;
 
-    // Loads the ICE list, then starts polling and announcing. Once per call; a
-    // second call throws std::logic_error.
+    // Loads the ICE list, then starts polling and announcing. Once per call and
+    // never after a stop: anything but a created call throws std::logic_error.
     QCoro::Task<> connect();
     QCoro::Task<> pollSignals();
     QCoro::Task<> handleSignal(SignalMessage message);
@@ -90,6 +95,7 @@ public:
     void announceJoin();
     void updateParticipant(Participant participant);
     void sendCameraState(bool on);
+    // What a poll learnt of the edge service; only a running call reports a change.
     void setOnline(bool online);
     QCoro::Task<> fetchIceServers();
     QUrl roomUrl() const;
@@ -101,8 +107,9 @@ public:
     int ownSlot() const override { return m_ownSlot; }
     Participant participant() const override { return m_participant; }
     bool cameraOn() const override { return m_cameraOn; }
-    bool isStopped() const override { return m_stopped; }
-    bool isOnline() const { return m_online; }
+    State state() const { return m_state; }
+    bool isStopped() const override { return m_state == State::stopped; }
+    bool isOnline() const { return m_state != State::offline; }
     QList<QJsonObject> iceServers() const override { return m_iceServers; }
     bool iceLoaded() const { return m_iceLoaded; }
     std::shared_ptr<rtc::MediaStream> localStream() const override { return m_localStream; }
@@ -127,6 +134,8 @@ private:
     // Returns the edge's clock minus ours, when the reply said.
     QCoro::Task<std::optional<qint64>> loadIceServers();
     QCoro::Task<> dispatch(SignalMessage message);
+    // The one place the state changes, with what entering each state does.
+    void setState(State next);
     void startTimers();
     void sendDetached(SignalMessage message);
     void announceIfNeeded();
@@ -157,15 +166,13 @@ private:
     std::unique_ptr<CallTimer> m_pollTimer;
     std::unique_ptr<CallTimer> m_firstAnnounceTimer;
     std::unique_ptr<CallTimer> m_announceTimer;
+    State m_state = State::created;
     bool m_polling = false;
-    bool m_stopped = false;
     bool m_iceLoaded = false;
     bool m_iceFetching = false;
     qint64 m_lastIceAttemptMs = 0;
     qint64 m_lastPollOkMs = 0;
-    bool m_online = true;
 
-    bool m_connectStarted = false;
     std::shared_ptr<EdgeClient> m_edge;
     std::shared_ptr<CallClock> m_clock;
     // When each peer was last heard from or lost its link, so that a mesh keeps

@@ -34,9 +34,10 @@ std::optional<QString> unlessBlank(const QString &value)
 
 }  // namespace
 
-PanelSlots::PanelSlots(core::StudioModel &model, Host &host, std::shared_ptr<CallClock> clock)
-    : m_model(model)
-    , m_host(host)
+PanelSlots::PanelSlots(core::StudioModel &model, Session &session, std::shared_ptr<CallClock> clock, QObject *parent)
+    : QObject(parent)
+    , m_model(model)
+    , m_session(session)
     , m_clock(std::move(clock))
 {
 }
@@ -54,15 +55,15 @@ void PanelSlots::forgetCall()
 
 void PanelSlots::takeOwnSlot(int slot)
 {
-    const int old = m_host.ownSlot();
-    m_host.setOwnSlot(slot);
-    m_model.setMySlot(slot);
+    const int old = m_ownSlot;
+    m_ownSlot = slot;
+    m_model.stage().setMySlot(slot);
     if (slot != old)
-        m_model.resetSpeakerCard(old);
-    m_model.setPanelCount(std::max(slot + 1, kMinJoinPanels));
-    m_model.ensurePanelCount(slot + 1);
+        m_model.stage().resetSpeakerCard(old);
+    m_model.stage().setPanelCount(std::max(slot + 1, kMinJoinPanels));
+    m_model.stage().ensurePanelCount(slot + 1);
     m_model.putMyNameOnCard(slot);
-    m_model.notify();
+    m_model.stage().notify();
 }
 
 void PanelSlots::onParticipant(int slot, const Participant &participant, const QString &peerId)
@@ -70,15 +71,15 @@ void PanelSlots::onParticipant(int slot, const Participant &participant, const Q
     if (!isValidSlot(slot))
         return;
     m_announcedSlots[peerId] = slot;
-    if (slot == m_host.ownSlot()) {
+    if (slot == m_ownSlot) {
         checkSlotCollision();
         return;
     }
     m_peerCards[peerId] = PeerCard{participant.name, participant.title};
     if (const auto display = assignDisplaySlot(peerId, slot)) {
-        m_model.ensurePanelCount(*display + 1);
+        m_model.stage().ensurePanelCount(*display + 1);
         applyPeerCard(peerId, *display);
-        m_model.notify();
+        m_model.stage().notify();
     }
 }
 
@@ -89,7 +90,7 @@ void PanelSlots::onPeersChanged()
     const auto links = currentLinks();
     const auto connected = std::count_if(links.begin(), links.end(), [](const auto &l) { return l.connected; });
     m_model.setLiveCount(static_cast<int>(connected) + 1);
-    m_host.notifyChanged();
+    emit changed();
 }
 
 std::optional<int> PanelSlots::assignDisplaySlot(const QString &peerId, int requested)
@@ -108,11 +109,11 @@ std::optional<int> PanelSlots::assignDisplaySlot(const QString &peerId, int requ
         }
     }
 
-    QSet<int> taken{m_host.ownSlot()};
+    QSet<int> taken{m_ownSlot};
     for (const auto &[peer, slot] : m_displaySlots)
         taken.insert(slot);
     std::optional<int> slot;
-    const bool firstFree = m_host.ownSlot() == kHostSlot || !isValidSlot(requested) || taken.contains(requested);
+    const bool firstFree = m_ownSlot == kHostSlot || !isValidSlot(requested) || taken.contains(requested);
     if (firstFree) {
         for (int candidate = 0; candidate < kPanels && !slot; ++candidate) {
             if (!taken.contains(candidate))
@@ -125,7 +126,7 @@ std::optional<int> PanelSlots::assignDisplaySlot(const QString &peerId, int requ
         return std::nullopt;
     m_displaySlots[peerId] = *slot;
     m_displaySlotSince[peerId] = now;
-    m_model.ensurePanelCount(*slot + 1);
+    m_model.stage().ensurePanelCount(*slot + 1);
     return slot;
 }
 
@@ -146,22 +147,22 @@ bool PanelSlots::isStale(const QString &peerId, const std::vector<PeerLinkState>
 void PanelSlots::applyPeerCard(const QString &peerId, int slot)
 {
     const auto card = m_peerCards.find(peerId);
-    const auto &speakers = m_model.speakers();
+    const auto &speakers = m_model.stage().speakers();
     if (card == m_peerCards.end() || slot < 0 || slot >= speakers.size())
         return;
-    m_model.setSpeaker(
+    m_model.stage().setSpeaker(
         slot,
         speakers[slot].copyWith({.name = unlessBlank(card->second.name), .title = unlessBlank(card->second.title)}));
 }
 
 void PanelSlots::checkSlotCollision()
 {
-    const auto call = m_host.currentCall();
+    const auto call = m_session.currentCall();
     if (!call)
         return;
     const QString ownId = call->ownPeerId();
     for (const PeerLinkState &link : call->links()) {
-        if (!link.connected || announcedSlotOf(link.peerId) != m_host.ownSlot())
+        if (!link.connected || announcedSlotOf(link.peerId) != m_ownSlot)
             continue;
         if (m_ownPeerIds->contains(link.peerId) || !(link.peerId < ownId))
             continue;
@@ -187,14 +188,14 @@ QCoro::Task<> PanelSlots::moveOwnSlot()
         }
     } clearReslotting{this, m_alive};
 
-    const auto call = m_host.currentCall();
+    const auto call = m_session.currentCall();
     const QString ownId = call ? call->ownPeerId() : QString();
     QSet<int> taken;
     for (const auto &[peer, slot] : m_announcedSlots) {
         if (peer != ownId)
             taken.insert(slot);
     }
-    const int old = m_host.ownSlot();
+    const int old = m_ownSlot;
     std::optional<int> next;
     for (int candidate = 0; candidate < kPanels && !next; ++candidate) {
         if (candidate != old && !taken.contains(candidate))
@@ -203,17 +204,18 @@ QCoro::Task<> PanelSlots::moveOwnSlot()
     if (!next)
         co_return;
 
-    const auto &cards = m_model.speakers();
+    const auto &cards = m_model.stage().speakers();
     const std::optional<core::SpeakerCard> own = old < cards.size() ? std::optional(cards[old]) : std::nullopt;
-    m_host.setOwnSlot(*next);
-    m_model.setMySlot(*next);
-    m_model.resetSpeakerCard(old);
-    m_model.ensurePanelCount(*next + 1);
-    if (own && *next < m_model.speakers().size())
-        m_model.setSpeaker(*next, m_model.speakers()[*next].copyWith({.name = own->name(), .title = own->title()}));
-    m_model.notify();
+    m_ownSlot = *next;
+    m_model.stage().setMySlot(*next);
+    m_model.stage().resetSpeakerCard(old);
+    m_model.stage().ensurePanelCount(*next + 1);
+    if (own && *next < m_model.stage().speakers().size())
+        m_model.stage().setSpeaker(
+            *next, m_model.stage().speakers()[*next].copyWith({.name = own->name(), .title = own->title()}));
+    m_model.stage().notify();
     // A new call with a new peer id announces the new panel.
-    co_await m_host.startCall();
+    co_await m_session.startCall();
 }
 
 void PanelSlots::assignPendingPeers()
@@ -223,7 +225,7 @@ void PanelSlots::assignPendingPeers()
             continue;
         if (const auto slot = assignDisplaySlot(link.peerId, link.slot)) {
             applyPeerCard(link.peerId, *slot);
-            m_model.notify();
+            m_model.stage().notify();
         }
     }
 }
@@ -240,14 +242,14 @@ std::optional<QString> PanelSlots::peerAtSlot(int slot) const
 
 bool PanelSlots::slotHasPeer(int slot) const
 {
-    return slot != m_host.ownSlot() && peerAtSlot(slot).has_value();
+    return slot != m_ownSlot && peerAtSlot(slot).has_value();
 }
 
 QList<int> PanelSlots::otherSlots() const
 {
     QList<int> others;
     for (int slot = 0; slot < kPanels; ++slot) {
-        if (slot != m_host.ownSlot())
+        if (slot != m_ownSlot)
             others.append(slot);
     }
     return others;
@@ -255,7 +257,7 @@ QList<int> PanelSlots::otherSlots() const
 
 void PanelSlots::movePeerPanel(int from, int to)
 {
-    if (to == from || to == m_host.ownSlot() || !isValidSlot(to))
+    if (to == from || to == m_ownSlot || !isValidSlot(to))
         return;
     const auto peer = peerAtSlot(from);
     if (!peer)
@@ -265,21 +267,21 @@ void PanelSlots::movePeerPanel(int from, int to)
             slot = from;
     }
     m_displaySlots[*peer] = to;
-    m_model.ensurePanelCount(std::max(from, to) + 1);
+    m_model.stage().ensurePanelCount(std::max(from, to) + 1);
     swapCardNames(from, to);
-    m_model.notify();
-    m_host.notifyChanged();
+    m_model.stage().notify();
+    emit changed();
 }
 
 void PanelSlots::swapCardNames(int a, int b)
 {
-    const auto &cards = m_model.speakers();
+    const auto &cards = m_model.stage().speakers();
     if (a >= cards.size() || b >= cards.size())
         return;
     const core::SpeakerCard cardA = cards[a];
     const core::SpeakerCard cardB = cards[b];
-    m_model.setSpeaker(a, cardA.copyWith({.name = cardB.name(), .title = cardB.title()}));
-    m_model.setSpeaker(b, cardB.copyWith({.name = cardA.name(), .title = cardA.title()}));
+    m_model.stage().setSpeaker(a, cardA.copyWith({.name = cardB.name(), .title = cardB.title()}));
+    m_model.stage().setSpeaker(b, cardB.copyWith({.name = cardA.name(), .title = cardA.title()}));
 }
 
 std::optional<int> PanelSlots::displaySlotOf(const QString &peerId) const
@@ -302,7 +304,7 @@ std::optional<PanelSlots::PeerCard> PanelSlots::peerCardOf(const QString &peerId
 
 std::vector<PeerLinkState> PanelSlots::currentLinks() const
 {
-    const auto call = m_host.currentCall();
+    const auto call = m_session.currentCall();
     return call ? call->links() : std::vector<PeerLinkState>{};
 }
 

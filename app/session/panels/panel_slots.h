@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
 #include <QSet>
 #include <QString>
 
@@ -29,27 +30,26 @@ class RoomCall;
 // slot). On the host (own slot 0) peers take the first free panel in the order
 // they appear; a guest shows a peer where the peer says it sits when that panel
 // is free. Everything here lives from one call's start to the next leave, but
-// the own peer ids, which every later call keeps ignoring.
-class PanelSlots
+// the own peer ids, which every later call keeps ignoring, and the own slot.
+class PanelSlots final : public QObject
 {
+    Q_OBJECT
+
 public:
     static constexpr int kPanels = 4;
     // A peer without a link keeps its display slot this long after it was given.
     static constexpr qint64 kStaleAfterMs = 8000;
 
-    // What the slots need of the session.
-    class Host
+    // What the slots must ask of the session: the call whose peers they place,
+    // and a new call once the own panel has moved.
+    class Session
     {
     public:
-        virtual ~Host() = default;
-        virtual int ownSlot() const = 0;
-        virtual void setOwnSlot(int slot) = 0;
+        virtual ~Session() = default;
         // The current call; null between calls.
         virtual std::shared_ptr<RoomCall> currentCall() const = 0;
         // A new call (new peer id) in the model's room with the own slot as it stands.
         virtual QCoro::Task<> startCall() = 0;
-        // The session's own change notification.
-        virtual void notifyChanged() = 0;
     };
 
     // A peer's announced card; only name and title are shown.
@@ -59,10 +59,8 @@ public:
         QString title;
     };
 
-    PanelSlots(core::StudioModel &model, Host &host, std::shared_ptr<CallClock> clock);
-    ~PanelSlots();
-    PanelSlots(const PanelSlots &) = delete;
-    PanelSlots &operator=(const PanelSlots &) = delete;
+    PanelSlots(core::StudioModel &model, Session &session, std::shared_ptr<CallClock> clock, QObject *parent = nullptr);
+    ~PanelSlots() override;
 
     // --- the call's lifetime ---
     // Every own peer id of this session; handed to each call as the senders to ignore.
@@ -75,6 +73,9 @@ public:
     // The own panel chosen to join a room: the model's slot, a panel count of
     // exactly max(slot + 1, 2), and the own name and title on the new card.
     void takeOwnSlot(int slot);
+    // The local user's panel: 0 until a join or a move gives another; it
+    // outlives calls.
+    int ownSlot() const { return m_ownSlot; }
 
     // --- reports of the current call ---
     void onParticipant(int slot, const Participant &participant, const QString &peerId);
@@ -105,14 +106,19 @@ public:
     std::optional<PeerCard> peerCardOf(const QString &peerId) const;
     bool reslotting() const { return m_reslotting; }
 
+signals:
+    // The session's listeners see it: the live count, or a picture that moved.
+    void changed();
+
 private:
     std::vector<PeerLinkState> currentLinks() const;
     bool isStale(const QString &peerId, const std::vector<PeerLinkState> &links, qint64 nowMs) const;
     void swapCardNames(int a, int b);
 
     core::StudioModel &m_model;
-    Host &m_host;
+    Session &m_session;
     std::shared_ptr<CallClock> m_clock;
+    int m_ownSlot = 0;
 
     std::map<QString, int> m_announcedSlots;
     std::map<QString, int> m_displaySlots;

@@ -41,8 +41,9 @@ void RemotePictures::ViewDeleter::operator()(RendererView *view) const
     view->deleteLater();
 }
 
-RemotePictures::RemotePictures(Host &host, Seams seams)
-    : m_host(host)
+RemotePictures::RemotePictures(Session &session, Seams seams, QObject *parent)
+    : QObject(parent)
+    , m_session(session)
     , m_seams(std::move(seams))
 {
 }
@@ -55,7 +56,7 @@ QCoro::Task<> RemotePictures::attachRemoteStream(QString peerId, std::shared_ptr
         co_return;
     if (const auto ready = m_remoteRenderers.find(peerId); ready != m_remoteRenderers.end()) {
         ready->second.renderer->setSrcObject(std::move(stream));
-        m_host.notifyChanged();
+        emit changed();
         co_return;
     }
     if (const auto pending = m_pendingRenderers.find(peerId); pending != m_pendingRenderers.end()) {
@@ -86,7 +87,7 @@ QCoro::Task<> RemotePictures::attachRemoteStream(QString peerId, std::shared_ptr
     renderer->setSrcObject(pending->stream);
     auto view = std::unique_ptr<RendererView, ViewDeleter>(new RendererView(renderer, false));
     m_remoteRenderers[peerId] = Remote{std::move(renderer), std::move(view)};
-    m_host.notifyChanged();
+    emit changed();
 }
 
 QCoro::Task<std::shared_ptr<rtc::VideoRenderer>> RemotePictures::createRemoteRenderer()
@@ -106,11 +107,11 @@ void RemotePictures::startPictureWatchdog()
 
 QCoro::Task<> RemotePictures::checkRemotePictures()
 {
-    const auto call = m_host.currentCall();
+    const auto call = m_session.currentCall();
     if (!call)
         co_return;
     const std::weak_ptr<int> alive = m_alive;
-    bool changed = false;
+    bool anyFlipped = false;
     // A snapshot: links come and go while the statistics are read.
     for (const PeerLinkState &state : call->links()) {
         if (!state.connectedWithVideo())
@@ -124,7 +125,7 @@ QCoro::Task<> RemotePictures::checkRemotePictures()
         } catch (...) {
             continue;  // tried again at the next tick
         }
-        if (alive.expired() || m_host.currentCall() != call)
+        if (alive.expired() || m_session.currentCall() != call)
             co_return;
         if (!count)
             continue;
@@ -134,26 +135,26 @@ QCoro::Task<> RemotePictures::checkRemotePictures()
             link->lastFrameChangeMs = now;
             if (link->frozen) {
                 link->frozen = false;
-                changed = true;
+                anyFlipped = true;
             }
         } else if (!link->frozen && link->lastFrameChangeMs > 0 && now - link->lastFrameChangeMs > kFrozenAfterMs) {
             link->frozen = true;
-            changed = true;
+            anyFlipped = true;
         }
     }
-    if (changed)
-        m_host.notifyChanged();
+    if (anyFlipped)
+        emit changed();
 }
 
 core::VideoViewSource *RemotePictures::viewForSlot(int slot) const
 {
-    const auto call = m_host.currentCall();
+    const auto call = m_session.currentCall();
     if (!call)
         return nullptr;
     const QSet<QString> cameraOff = call->cameraOffPeers();
     core::VideoViewSource *found = nullptr;
     for (const auto &[peerId, remote] : m_remoteRenderers) {
-        if (m_host.displaySlotOf(peerId) != slot || cameraOff.contains(peerId))
+        if (m_session.displaySlotOf(peerId) != slot || cameraOff.contains(peerId))
             continue;
         const auto link = call->peerLinks().link(peerId);
         if (link && link->connected && !link->frozen)

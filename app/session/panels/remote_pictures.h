@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 #include <QCoroTask>
@@ -31,24 +32,25 @@ struct PeerLink;
 // moving off its panel (the speaker card shows instead) until it moves again.
 // Lives on the UI thread; the renderers live from a peer's first video stream
 // to the session's next leave.
-class RemotePictures
+class RemotePictures final : public QObject
 {
+    Q_OBJECT
+
 public:
     static constexpr std::chrono::milliseconds kWatchdogInterval{1000};
     // A picture whose frame counter stood still longer than this counts as frozen.
     static constexpr qint64 kFrozenAfterMs = 2500;
 
-    // What the pictures need of the session.
-    class Host
+    // What the pictures must ask of the session: the call whose peers they
+    // show, and where each peer sits.
+    class Session
     {
     public:
-        virtual ~Host() = default;
+        virtual ~Session() = default;
         // The current call; null between calls.
         virtual std::shared_ptr<RoomCall> currentCall() const = 0;
         // The panel where this machine shows the peer.
         virtual std::optional<int> displaySlotOf(const QString &peerId) const = 0;
-        // The session's own change notification.
-        virtual void notifyChanged() = 0;
     };
 
     using RendererFactory = std::function<QCoro::Task<std::shared_ptr<rtc::VideoRenderer>>()>;
@@ -63,10 +65,8 @@ public:
         FrameCounter frameCount = readFrameCount;
     };
 
-    RemotePictures(Host &host, Seams seams);
-    ~RemotePictures();
-    RemotePictures(const RemotePictures &) = delete;
-    RemotePictures &operator=(const RemotePictures &) = delete;
+    RemotePictures(Session &session, Seams seams, QObject *parent = nullptr);
+    ~RemotePictures() override;
 
     // Shows a stream with a video track in the peer's renderer, made on its
     // first stream; attaches that come while it is made share that one renderer
@@ -99,6 +99,10 @@ public:
     // "mediaType") is "video": its "framesReceived", else its "framesDecoded".
     static std::optional<qint64> videoFrameCount(const std::vector<rtc::RtcStatsReport> &reports);
 
+signals:
+    // A picture came, went back to its card, or came back.
+    void changed();
+
 private:
     struct ViewDeleter
     {
@@ -119,7 +123,7 @@ private:
     // The creation under way for the peer is still this one (no leave came meanwhile).
     bool isPendingWith(const QString &peerId, const std::shared_ptr<Pending> &pending) const;
 
-    Host &m_host;
+    Session &m_session;
     Seams m_seams;
     std::map<QString, Remote> m_remoteRenderers;
     std::map<QString, std::shared_ptr<Pending>> m_pendingRenderers;

@@ -2,19 +2,18 @@
 
 #include <QCoroSignal>
 #include <QDateTime>
+#include <QStorageInfo>
 
+#include <algorithm>
 #include <exception>
 
 #include "app/core/studio_model.h"
 #include "app/session/recording/recorder_answer_text.h"
-#include "app/session/recording/recording_problem_dialog.h"
+#include "app/session/recording/recording_frame.h"
 #include "app/session/recording/recording_quality.h"
 #include "app/session/saving/recording_sweep.h"
 #include "app/session/saving/recording_temp_folder.h"
 #include "app/session/session_log.h"
-#include "app/studio/stage/stage_capture.h"
-#include "app/ui/overlay/app_dialog.h"
-#include "app/ui/overlay/overlay_host.h"
 #include "platform/desktop/file_manager_share.h"
 #include "platform/util/clock_timer.h"
 #include "platform/util/detached_task.h"
@@ -27,7 +26,14 @@ using namespace std::chrono_literals;
 
 namespace {
 
+const QString kRecorderChannel = QStringLiteral("velmarine/mp4");
 constexpr auto kDrainPoll = 20ms;
+// What the host's writer spends per second: the video's average rate
+// (w*h*fps*0.14 within 2.5..24 Mb/s) and 128 kb/s of sound.
+constexpr double kBitsPerPixelFrame = 0.14;
+constexpr double kMinVideoBits = 2'500'000;
+constexpr double kMaxVideoBits = 24'000'000;
+constexpr double kAudioBits = 128'000;
 
 QString boolText(bool value)
 {
@@ -52,67 +58,119 @@ QByteArray pixelBytes(const QImage &image)
 
 RecordingControl::Services RecordingControl::Services::desktop()
 {
-    return Services{util::MonotonicClock::system(),
-                    [](const studio::WidgetKey &key, int longSide) { return studio::captureStage(key, longSide); },
-                    [](QString *error) { return recordingTempFolder(error); }, MoviesFolder::standard(),
-                    desktop::FileManagerShare::desktop()};
+    return Services{util::MonotonicClock::system(), [](QString *error) { return recordingTempFolder(error); },
+                    MoviesFolder::standard(), desktop::FileManagerShare::desktop()};
 }
 
-RecordingControl::RecordingControl(std::shared_ptr<Host> host, channels::MethodChannel &recorderChannel,
-                                   Services services, QObject *parent)
-    : QObject(parent)
-    , m_host(std::move(host))
+RecordingControl::RecordingControl(core::StudioModel &model, std::shared_ptr<AudioSources> sources,
+                                   channels::BinaryMessenger *messenger, Services services, QObject *parent)
+    : SessionRecording(parent)
+    , m_model(model)
+    , m_sources(std::move(sources))
     , m_services(std::move(services))
-    , m_channel(recorderChannel)
+    , m_channel(messenger, kRecorderChannel)
 {
+    m_channel.setMethodCallHandler(
+        [this](const channels::MethodCall &call, std::shared_ptr<channels::MethodResult> result) {
+            handleRecorderCall(call, std::move(result));
+        });
+    connect(&m_model, &core::StudioModel::changed, this, &RecordingControl::forwardMute);
 }
 
-RecordingControl::~RecordingControl() = default;
+// The channel's handler calls into the control: it goes first.
+RecordingControl::~RecordingControl()
+{
+    m_channel.setMethodCallHandler({});
+}
 
 std::chrono::milliseconds RecordingControl::sinceStart() const
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(m_services.clock->now() - m_recordingStartedAt);
 }
 
-QCoro::Task<> RecordingControl::toggleRecording(studio::WidgetKey stageKey, QPointer<QWidget> context)
+QImage RecordingControl::captureStage(int longSide) const
 {
-    if (m_starting || m_stopping)
-        co_return;
-    if (m_recording) {
-        if (sinceStart() >= kMinimumLength)
-            co_await stopRecording(context);
-        co_return;
+    return m_frames ? m_frames->render(longSide) : QImage();
+}
+
+void RecordingControl::setState(State next)
+{
+    if (next == m_state)
+        return;
+    const State previous = m_state;
+    m_state = next;
+    switch (next) {
+    case State::idle:
+        // A start that came to nothing has said what it had to already.
+        if (previous == State::stopping)
+            emit changed();
+        break;
+    case State::starting:
+        break;
+    case State::recording:
+        m_framesSent = 0;
+        m_refusedInARow = 0;
+        m_refusalsSurfaced = false;
+        m_captureErrors = 0;
+        m_lastCaptureError.reset();
+        m_recordingStartedAt = m_services.clock->now();
+        m_model.recordingClock().start();
+        m_captureTimer = std::make_unique<util::ClockTimer>(m_services.clock);
+        connect(m_captureTimer.get(), &util::ClockTimer::timeout, this,
+                [this] { util::startDetached(captureFrame(), QStringLiteral("VLREC frame capture")); });
+        m_captureTimer->start(std::chrono::milliseconds(1000 / m_captureFps), true);
+        emit changed();
+        break;
+    case State::stopping:
+        // No capture starts once the stop has begun; those under way finish.
+        m_captureTimer.reset();
+        m_model.recordingClock().stop();
+        emit changed();
+        break;
     }
-    m_recordContext = context;
-    m_starting = true;
+}
+
+QCoro::Task<> RecordingControl::toggleRecording()
+{
+    switch (m_state) {
+    case State::starting:
+    case State::stopping:
+        co_return;
+    case State::recording:
+        if (sinceStart() >= kMinimumLength)
+            co_await stopRecording(true);
+        co_return;
+    case State::idle:
+        break;
+    }
+    setState(State::starting);
     QPointer<RecordingControl> self(this);
     std::exception_ptr failure;
     try {
-        co_await startRecording(stageKey);
+        co_await startRecording();
     } catch (...) {
         failure = std::current_exception();
     }
-    if (self)
-        m_starting = false;
+    if (self && m_state == State::starting)
+        setState(State::idle);
     if (failure)
         std::rethrow_exception(failure);
 }
 
-QCoro::Task<> RecordingControl::startRecording(studio::WidgetKey stageKey)
+QCoro::Task<> RecordingControl::startRecording()
 {
     QPointer<RecordingControl> self(this);
-    core::StudioModel &model = m_host->model();
-    logRecording(QStringLiteral("start requested cameraOn=") + boolText(model.cameraOn()));
-    if (!model.cameraOn() && !m_host->hasLocalStream()) {
-        co_await m_host->warmUpMicrophone();
+    logRecording(QStringLiteral("start requested cameraOn=") + boolText(m_model.cameraOn()));
+    if (!m_model.cameraOn() && !m_sources->hasLocalStream()) {
+        co_await m_sources->warmUpMicrophone();
         if (!self)
             co_return;
     }
 
-    chooseQuality(stageKey);
+    chooseQuality();
     logRecording(QStringLiteral("quality chosen: ") + m_qualityLabel);
 
-    QImage probe = m_services.capture(stageKey, m_captureLongSide);
+    QImage probe = captureStage(m_captureLongSide);
     if (probe.isNull()) {
         logRecording(QStringLiteral("probe snapshot: NULL"));
         co_return;
@@ -125,8 +183,8 @@ QCoro::Task<> RecordingControl::startRecording(studio::WidgetKey stageKey)
     const QString folder = m_services.temporaryFolder(&folderError);
     if (folder.isEmpty()) {
         logRecording(QStringLiteral("temporary folder failed: ") + folderError);
-        m_host->setStatusText(QStringLiteral("Could not start recording: ") + folderError);
-        m_host->notifyChanged();
+        emit statusChanged(QStringLiteral("Could not start recording: ") + folderError);
+        emit changed();
         co_return;
     }
     const QString path = QStringLiteral("%1/%2%3.mp4")
@@ -134,10 +192,11 @@ QCoro::Task<> RecordingControl::startRecording(studio::WidgetKey stageKey)
                                   QString::number(QDateTime::currentMSecsSinceEpoch()));
     m_frameSize = frameSize;
     m_temporaryPath = path;
+    warnIfLittleSpace(folder, frameSize);
 
-    const QString audio = m_host->hasConnectedLink() ? QStringLiteral("webrtc")
-        : model.voiceCleanup()                       ? QStringLiteral("mic_clean")
-                                                     : QStringLiteral("mic");
+    const QString audio = m_sources->hasConnectedLink() ? QStringLiteral("webrtc")
+        : m_model.settings().voiceCleanup()             ? QStringLiteral("mic_clean")
+                                                        : QStringLiteral("mic");
     MethodResponse started = co_await startNativeRecorder(audio);
     if (!self)
         co_return;
@@ -149,8 +208,8 @@ QCoro::Task<> RecordingControl::startRecording(studio::WidgetKey stageKey)
         if (!started.isSuccess()) {
             const QString error = responseErrorText(started);
             logRecording(QStringLiteral("native start retry failed: ") + error);
-            m_host->setStatusText(QStringLiteral("Could not start recording: ") + error);
-            m_host->notifyChanged();
+            emit statusChanged(QStringLiteral("Could not start recording: ") + error);
+            emit changed();
             co_return;
         }
     }
@@ -159,30 +218,16 @@ QCoro::Task<> RecordingControl::startRecording(studio::WidgetKey stageKey)
                      .arg(frameSize.height())
                      .arg(m_captureFps));
 
-    core::StudioModel &current = m_host->model();
-    const bool muted = !current.micOn();
-    m_host->setMutedSent(muted);
-    if (muted)
+    m_mutedSent = !m_model.micOn();
+    if (m_mutedSent)
         m_channel.invokeMethod(QStringLiteral("mute"), ChannelMap{{QStringLiteral("muted"), true}});
 
-    m_recording = true;
-    m_framesSent = 0;
-    m_captureErrors = 0;
-    m_lastCaptureError.reset();
-    m_recordingStartedAt = m_services.clock->now();
-    current.startRecordingClock();
-    m_host->updateKeepAwake();
-
-    m_captureTimer = std::make_unique<util::ClockTimer>(m_services.clock);
-    connect(m_captureTimer.get(), &util::ClockTimer::timeout, this,
-            [this, stageKey] { util::startDetached(captureFrame(stageKey), QStringLiteral("VLREC frame capture")); });
-    m_captureTimer->start(std::chrono::milliseconds(1000 / m_captureFps), true);
-    m_host->notifyChanged();
+    setState(State::recording);
 }
 
-void RecordingControl::chooseQuality(const studio::WidgetKey &stageKey)
+void RecordingControl::chooseQuality()
 {
-    if (const auto preset = presetQuality(m_host->model().recordingQuality())) {
+    if (const auto preset = presetQuality(m_model.settings().recordingQuality())) {
         m_captureLongSide = preset->longSide;
         m_captureFps = preset->fps;
         m_qualityLabel = preset->label;
@@ -194,7 +239,7 @@ void RecordingControl::chooseQuality(const studio::WidgetKey &stageKey)
     std::int64_t sumMs = 0;
     for (int round = 0; round < kAutoRounds; ++round) {
         const auto began = m_services.clock->now();
-        const QImage image = m_services.capture(stageKey, m_captureLongSide);
+        const QImage image = captureStage(m_captureLongSide);
         if (image.isNull())
             break;
         const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(m_services.clock->now() - began);
@@ -219,7 +264,7 @@ QCoro::Task<MethodResponse> RecordingControl::startNativeRecorder(QString audio)
     co_return co_await m_channel.call(QStringLiteral("start"), std::move(arguments));
 }
 
-QCoro::Task<> RecordingControl::captureFrame(studio::WidgetKey stageKey)
+QCoro::Task<> RecordingControl::captureFrame()
 {
     ++m_grabCount;
     const std::int64_t grab = m_grabCount;
@@ -227,13 +272,13 @@ QCoro::Task<> RecordingControl::captureFrame(studio::WidgetKey stageKey)
         logRecording(QStringLiteral("grab call #%1 inFlight=%2 recording=%3")
                          .arg(grab)
                          .arg(m_capturesInFlight)
-                         .arg(boolText(m_recording)));
-    if (m_capturesInFlight >= kMaxCapturesInFlight || !m_recording)
+                         .arg(boolText(recording())));
+    if (m_capturesInFlight >= kMaxCapturesInFlight || !recording())
         co_return;
     ++m_capturesInFlight;
     QPointer<RecordingControl> self(this);
     try {
-        const QImage image = captureRecordingFrame(stageKey, m_frameSize, m_services.capture);
+        const QImage image = captureRecordingFrame(m_frames, m_frameSize);
         if (grab <= 3)
             logRecording(QStringLiteral("grab snapshot ok=") + boolText(!image.isNull()));
         if (image.isNull()) {
@@ -247,11 +292,13 @@ QCoro::Task<> RecordingControl::captureFrame(studio::WidgetKey stageKey)
             const MethodResponse taken = co_await m_channel.call(QStringLiteral("frame"), std::move(frame));
             if (!self)
                 co_return;
-            if (taken.isSuccess() && taken.value == channels::ChannelValue(true)) {
+            const bool accepted = taken.isSuccess() && taken.value == channels::ChannelValue(true);
+            if (accepted) {
                 ++m_framesSent;
                 if (m_framesSent == 1 || m_framesSent % 50 == 0)
                     logRecording(QStringLiteral("frames sent %1").arg(m_framesSent));
             }
+            noteFrameAnswer(accepted);
         }
     } catch (const std::exception &e) {
         if (!self)
@@ -263,16 +310,11 @@ QCoro::Task<> RecordingControl::captureFrame(studio::WidgetKey stageKey)
     --m_capturesInFlight;
 }
 
-QCoro::Task<> RecordingControl::stopRecording(QPointer<QWidget> context)
+QCoro::Task<> RecordingControl::stopRecording(bool report)
 {
     QPointer<RecordingControl> self(this);
     logRecording(QStringLiteral("stop requested sent=%1 inFlight=%2").arg(m_framesSent).arg(m_capturesInFlight));
-    m_captureTimer.reset();
-    m_recording = false;
-    m_stopping = true;
-    m_host->updateKeepAwake();
-    m_host->model().stopRecordingClock();
-    m_host->notifyChanged();
+    setState(State::stopping);
 
     // Let the frames already handed over finish before the file is closed.
     const auto waitBegan = m_services.clock->now();
@@ -285,17 +327,17 @@ QCoro::Task<> RecordingControl::stopRecording(QPointer<QWidget> context)
     const std::int64_t lengthMs = sinceStart().count();
 
     logRecording(QStringLiteral("calling native stop"));
-    const MethodResponse stopped = co_await m_channel.call(QStringLiteral("stop"));
+    const MethodResponse answered = co_await m_channel.call(QStringLiteral("stop"));
     if (!self)
         co_return;
 
     bool failed = true;
     QString message;
-    if (!stopped.isSuccess()) {
-        message = stopFailedMessage(responseErrorText(stopped));
+    if (!answered.isSuccess()) {
+        message = stopFailedMessage(responseErrorText(answered));
     } else {
-        logRecording(QStringLiteral("native stop returned ") + channelValueText(stopped.value));
-        const StopAnswer answer = StopAnswer::read(stopped.value);
+        logRecording(QStringLiteral("native stop returned ") + channelValueText(answered.value));
+        const StopAnswer answer = StopAnswer::read(answered.value);
         if (const auto reason = unsavableReason(answer, counters())) {
             message = *reason;
         } else {
@@ -311,41 +353,73 @@ QCoro::Task<> RecordingControl::stopRecording(QPointer<QWidget> context)
                 failed = false;
             } catch (const std::exception &e) {
                 message = saveFailedMessage(QString::fromUtf8(e.what()));
+                // Why the recording ended early (a full disk) matters most here.
+                if (!answer.encoderError.isEmpty())
+                    message += QStringLiteral("\n\n") + answer.encoderError;
             }
         }
     }
     if (!self)
         co_return;
-    m_stopping = false;
-    logRecording(QStringLiteral("result: failed=%1 mounted=%2 msg=%3")
-                     .arg(boolText(failed), boolText(!context.isNull()), message));
-    m_host->notifyChanged();
-    co_await showOutcome(context, failed, message);
+    logRecording(
+        QStringLiteral("result: failed=%1 reported=%2 msg=%3").arg(boolText(failed), boolText(report), message));
+    setState(State::idle);
+    if (report)
+        emit stopped(core::RecordingStopOutcome{!failed, message});
 }
 
-QCoro::Task<> RecordingControl::showOutcome(QPointer<QWidget> context, bool failed, QString message)
+void RecordingControl::warnIfLittleSpace(const QString &folder, QSize frameSize)
 {
-    ui::OverlayHost *overlays = context ? ui::OverlayHost::of(context) : nullptr;
-    if (!overlays)
-        co_return;
-    if (failed) {
-        ui::AppDialog *dialog = buildRecordingProblemDialog(overlays, message);
-        ui::RouteFuture closed = dialog->open();
-        co_await closed;
-        co_return;
+    const QStorageInfo storage(folder);
+    if (!storage.isValid())
+        return;
+    const double pixelRate = double(frameSize.width()) * frameSize.height() * m_captureFps;
+    const double bitsPerSecond = std::clamp(pixelRate * kBitsPerPixelFrame, kMinVideoBits, kMaxVideoBits) + kAudioBits;
+    const double bytesPerSecond = bitsPerSecond / 8;
+    const auto needed = static_cast<qint64>(bytesPerSecond * std::chrono::seconds(kFreeSpaceWarning).count());
+    const qint64 available = storage.bytesAvailable();
+    if (available >= needed)
+        return;
+    const auto minutes = static_cast<qint64>(double(available) / bytesPerSecond / 60);
+    const QString warning =
+        QStringLiteral("Little free space: about %1 minute(s) of recording fit on this disk").arg(minutes);
+    logRecording(QStringLiteral("low disk space: %1 bytes free, %2 needed for %3 minutes")
+                     .arg(available)
+                     .arg(needed)
+                     .arg(kFreeSpaceWarning.count()));
+    emit notice(warning);
+}
+
+void RecordingControl::noteFrameAnswer(bool taken)
+{
+    if (taken) {
+        if (m_refusedInARow > 0)
+            logRecording(QStringLiteral("recorder takes frames again after %1 refused").arg(m_refusedInARow));
+        m_refusedInARow = 0;
+        return;
     }
-    QPointer<RecordingControl> self(this);
-    overlays->showSnackBar(
-        ui::SnackBar(message, ui::SnackBar::kRecordingResultDuration).withAction(QStringLiteral("Share"), [self] {
-            if (self)
-                util::startDetached(self->shareLastRecording(), QStringLiteral("VLREC share"));
-        }));
+    ++m_refusedInARow;
+    if (m_refusedInARow == 1 || m_refusedInARow % 50 == 0)
+        logRecording(QStringLiteral("frame refused by the recorder (%1 in a row)").arg(m_refusedInARow));
+    if (!m_refusalsSurfaced && m_refusedInARow >= std::int64_t{kRefusedSecondsToSurface} * m_captureFps) {
+        m_refusalsSurfaced = true;
+        const QString problem = QStringLiteral("The recorder is not taking frames: the video may have a gap");
+        emit statusChanged(problem);
+        emit changed();
+        emit notice(problem);
+    }
 }
 
 QCoro::Task<> RecordingControl::stopBeforeEndCall()
 {
-    if (m_recording)
-        co_await stopRecording(m_recordContext);
+    if (recording())
+        co_await stopRecording(true);
+}
+
+QCoro::Task<> RecordingControl::stopBeforeQuit()
+{
+    if (recording())
+        co_await stopRecording(false);
 }
 
 QCoro::Task<> RecordingControl::shareLastRecording()
@@ -372,9 +446,15 @@ QCoro::Task<> RecordingControl::sweepOldRecordings()
     co_return;
 }
 
-void RecordingControl::dispose()
+void RecordingControl::forwardMute()
 {
-    m_captureTimer.reset();
+    if (!recording())
+        return;
+    const bool muted = !m_model.micOn();
+    if (muted == m_mutedSent)
+        return;
+    m_mutedSent = muted;
+    m_channel.invokeMethod(QStringLiteral("mute"), ChannelMap{{QStringLiteral("muted"), muted}});
 }
 
 void RecordingControl::handleRecorderCall(const channels::MethodCall &call,
@@ -383,11 +463,16 @@ void RecordingControl::handleRecorderCall(const channels::MethodCall &call,
     result->success();
     if (call.method != QLatin1String("interrupted"))
         return;
-    logRecording(QStringLiteral("native interrupted recording"));
-    // The host has closed the file already: save it whether or not the record
-    // button is still on screen.
-    if (m_recording)
-        util::startDetached(stopRecording(m_recordContext), QStringLiteral("VLREC stop after interruption"));
+    const QString *reason = call.arguments[QStringLiteral("reason")].get<QString>();
+    logRecording(QStringLiteral("native interrupted recording")
+                 + (reason && !reason->isEmpty() ? QStringLiteral(": ") + *reason : QString()));
+    // Say why at once; the saved file's message follows when the stop is done.
+    if (recording() && reason && !reason->isEmpty())
+        emit notice(QStringLiteral("Recording stopped: ") + *reason);
+    // The host has closed the file already: save it whether or not the studio
+    // page is still there to show the outcome.
+    if (recording())
+        util::startDetached(stopRecording(true), QStringLiteral("VLREC stop after interruption"));
 }
 
 }  // namespace velmarine::session

@@ -1,12 +1,10 @@
 #pragma once
 
 #include <QImage>
-#include <QObject>
 #include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QStringList>
-#include <QWidget>
 
 #include <QCoroTask>
 
@@ -16,11 +14,10 @@
 #include <memory>
 #include <optional>
 
-#include "app/session/recording/recording_frame.h"
+#include "app/core/stage_frame_source.h"
 #include "app/session/recording/recording_outcome.h"
 #include "app/session/recording/session_recording.h"
 #include "app/session/saving/movies_folder.h"
-#include "app/studio/widget_key.h"
 #include "platform/channels/method_channel.h"
 #include "platform/desktop/recording_share.h"
 #include "platform/util/monotonic_clock.h"
@@ -38,8 +35,9 @@ namespace velmarine::session {
 // choice, the frame pump that streams the stage to the host's recorder on
 // "velmarine/mp4", the host's "interrupted" call, saving the finished file to
 // the videos folder, Share, and the sweep of old temporary recordings.
-// Everything runs on the UI thread.
-class RecordingControl final : public QObject, public SessionRecording
+// The stage comes through the frame source the studio page hands over; a
+// stop's outcome is reported, never shown here. Everything runs on the UI thread.
+class RecordingControl final : public SessionRecording
 {
     Q_OBJECT
 
@@ -50,13 +48,16 @@ public:
     static constexpr std::chrono::seconds kCaptureDrainLimit{8};
     static constexpr int kMaxCapturesInFlight = 2;
     static constexpr int kAutoRounds = 6;
+    // Refused frames in a row, in seconds of frames, before the user is told.
+    static constexpr int kRefusedSecondsToSurface = 2;
+    // A start with room for less than this much recording warns first.
+    static constexpr std::chrono::minutes kFreeSpaceWarning{3};
 
-    // What the control needs of the session it works for.
-    class Host
+    // What the control must ask of the session: where a recording's sound can come from.
+    class AudioSources
     {
     public:
-        virtual ~Host() = default;
-        virtual core::StudioModel &model() = 0;
+        virtual ~AudioSources() = default;
         // The local camera-and-microphone stream exists.
         virtual bool hasLocalStream() const = 0;
         // The current call has at least one connected peer link.
@@ -64,59 +65,51 @@ public:
         // Asks for microphone access before an audio-only recording: opens an
         // audio-only stream and closes it again. Never throws.
         virtual QCoro::Task<> warmUpMicrophone() = 0;
-        // The session's status text (shown after the next camera-button press).
-        virtual void setStatusText(const QString &text) = 0;
-        // The muted state last sent to the recorder.
-        virtual void setMutedSent(bool muted) = 0;
-        virtual void updateKeepAwake() = 0;
-        // The session notifies its listeners.
-        virtual void notifyChanged() = 0;
     };
 
     struct Services
     {
         // Elapsed times and the capture timer.
         std::shared_ptr<util::MonotonicClock> clock;
-        StageCapture capture;
         // The folder temporary recordings are written into; empty with the reason when there is none.
         std::function<QString(QString *error)> temporaryFolder;
         MoviesFolder movies;
         std::shared_ptr<desktop::RecordingShare> share;
 
-        // The system clock, the stage capture, our private temporary folder,
-        // the videos folder and the file manager.
+        // The system clock, our private temporary folder, the videos folder and
+        // the file manager.
         static Services desktop();
     };
 
-    // Sends on the session's recorder channel, which outlives the control.
-    RecordingControl(std::shared_ptr<Host> host, channels::MethodChannel &recorderChannel, Services services,
-                     QObject *parent = nullptr);
+    // Runs the recorder channel "velmarine/mp4" over the messenger, and tells
+    // the recorder of the model's microphone switch while a recording runs.
+    RecordingControl(core::StudioModel &model, std::shared_ptr<AudioSources> sources,
+                     channels::BinaryMessenger *messenger, Services services, QObject *parent = nullptr);
     ~RecordingControl() override;
 
-    // --- SessionRecording ---
-    bool recording() const override { return m_recording; }
-    QCoro::Task<> sweepOldRecordings() override;
-    // Starts a recording of the stage the key marks, or stops the running one.
-    // The context is the record button's, for the outcome.
-    QCoro::Task<> toggleRecording(studio::WidgetKey stageKey, QPointer<QWidget> context) override;
-    QCoro::Task<> stopBeforeEndCall() override;
-    // "interrupted": the host closed the file itself; it is saved like a stop.
-    void handleRecorderCall(const channels::MethodCall &call, std::shared_ptr<channels::MethodResult> result) override;
-    // Shows the last saved recording; nothing before the first.
-    QCoro::Task<> shareLastRecording() override;
-    std::optional<QString> lastRecordingText() const override { return m_lastRecordingText; }
-    // Stops the frame pump for good; the session is going.
-    void dispose() override;
+    // idle -> starting -> recording -> stopping -> idle; a start that comes to
+    // nothing (no stage, the recorder refused) goes back to idle.
+    enum class State { idle, starting, recording, stopping };
 
-    // Stops and saves a running recording; the outcome is shown over the context
-    // when it still exists, and only recorded otherwise.
-    QCoro::Task<> stopRecording(QPointer<QWidget> context);
+    // --- core::RecordingActions ---
+    bool recording() const override { return m_state == State::recording; }
+    bool busy() const override { return m_state != State::idle; }
+    std::optional<QString> lastRecordingText() const override { return m_lastRecordingText; }
+    void setStageFrames(core::StageFrameSource *frames) override { m_frames = frames; }
+    QCoro::Task<> toggleRecording() override;
+    QCoro::Task<> stopBeforeQuit() override;
+    QCoro::Task<> shareLastRecording() override;
+
+    // --- SessionRecording ---
+    QCoro::Task<> stopBeforeEndCall() override;
+
+    // Removes old temporary recordings; started once, when the control is installed.
+    QCoro::Task<> sweepOldRecordings();
 
     // --- state ---
-    bool starting() const { return m_starting; }
-    bool stopping() const { return m_stopping; }
-    // A start, a recording or a stop is under way.
-    bool busy() const { return m_starting || m_recording || m_stopping; }
+    State state() const { return m_state; }
+    bool starting() const { return m_state == State::starting; }
+    bool stopping() const { return m_state == State::stopping; }
     std::optional<QString> lastRecordingPath() const { return m_lastRecordingPath; }
     const QStringList &shareFiles() const { return m_shareFiles; }
     const QString &qualityLabel() const { return m_qualityLabel; }
@@ -126,26 +119,42 @@ public:
     FrameCounters counters() const { return {m_framesSent, m_captureErrors, m_lastCaptureError}; }
     std::int64_t grabCount() const { return m_grabCount; }
     int capturesInFlight() const { return m_capturesInFlight; }
+    // The muted state last sent to the recorder.
+    bool mutedSent() const { return m_mutedSent; }
 
 private:
-    QCoro::Task<> startRecording(studio::WidgetKey stageKey);
-    void chooseQuality(const studio::WidgetKey &stageKey);
+    // The one place the state changes, with what entering each state does.
+    void setState(State next);
+    // "interrupted": the host closed the file itself; it is saved like a stop.
+    void handleRecorderCall(const channels::MethodCall &call, std::shared_ptr<channels::MethodResult> result);
+    // While a recording runs, a change of the microphone switch goes to the recorder.
+    void forwardMute();
+    QCoro::Task<> startRecording();
+    void chooseQuality();
     QCoro::Task<channels::MethodResponse> startNativeRecorder(QString audio);
-    QCoro::Task<> captureFrame(studio::WidgetKey stageKey);
-    QCoro::Task<> showOutcome(QPointer<QWidget> context, bool failed, QString message);
+    QCoro::Task<> captureFrame();
+    // Stops and saves a running recording; with `report`, the outcome goes out
+    // through stopped().
+    QCoro::Task<> stopRecording(bool report);
+    // The stage at this long side; null without a stage.
+    QImage captureStage(int longSide) const;
+    void warnIfLittleSpace(const QString &folder, QSize frameSize);
+    void noteFrameAnswer(bool taken);
     std::chrono::milliseconds sinceStart() const;
 
-    std::shared_ptr<Host> m_host;
+    core::StudioModel &m_model;
+    std::shared_ptr<AudioSources> m_sources;
     Services m_services;
-    channels::MethodChannel &m_channel;
+    channels::MethodChannel m_channel;
+    bool m_mutedSent = false;
 
-    QPointer<QWidget> m_recordContext;
+    QPointer<core::StageFrameSource> m_frames;
     int m_captureLongSide = 960;
     int m_captureFps = 24;
     QString m_qualityLabel;
     std::unique_ptr<util::ClockTimer> m_captureTimer;
     int m_capturesInFlight = 0;
-    bool m_recording = false;
+    State m_state = State::idle;
     std::int64_t m_framesSent = 0;
     std::int64_t m_captureErrors = 0;
     std::optional<QString> m_lastCaptureError;
@@ -153,9 +162,10 @@ private:
     std::optional<QString> m_lastRecordingPath;
     std::optional<QString> m_lastRecordingText;
     QStringList m_shareFiles;
-    bool m_starting = false;
-    bool m_stopping = false;
     std::int64_t m_grabCount = 0;
+    // Frames the recorder answered with anything but true, in a row.
+    std::int64_t m_refusedInARow = 0;
+    bool m_refusalsSurfaced = false;
     // The start's arguments: every frame has exactly this size, the file's.
     QSize m_frameSize;
     QString m_temporaryPath;

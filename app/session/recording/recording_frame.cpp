@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/studio/stage/stage_capture_boundary.h"
+#include "app/core/stage_frame_source.h"
 
 namespace velmarine::session {
 
@@ -23,25 +23,20 @@ int fittingLongSide(QSize logical, QSize frameSize)
         1, std::min(limitFor(logical.width(), frameSize.width()), limitFor(logical.height(), frameSize.height())));
 }
 
-QColor frameColorOf(const QWidget *stage)
-{
-    if (const auto *boundary = qobject_cast<const studio::StageCaptureBoundary *>(stage))
-        return boundary->frameColor();
-    return Qt::black;
-}
-
 }  // namespace
 
-QImage captureRecordingFrame(const studio::WidgetKey &key, QSize frameSize, const StageCapture &capture)
+QImage captureRecordingFrame(const core::StageFrameSource *frames, QSize frameSize)
 {
-    const QWidget *stage = key.widget();
-    if (!stage || stage->size().isEmpty() || frameSize.isEmpty())
+    if (!frames || frameSize.isEmpty())
         return {};
-    QImage image = capture(key, fittingLongSide(stage->size(), frameSize));
+    const QSize logical = frames->logicalSize();
+    if (logical.isEmpty())
+        return {};
+    QImage image = frames->render(fittingLongSide(logical, frameSize));
     if (image.isNull() || image.size() == frameSize)
         return image;
     QImage frame(frameSize, QImage::Format_RGBA8888);
-    frame.fill(frameColorOf(stage));
+    frame.fill(frames->frameColor());
     QPainter painter(&frame);
     const QSize shown = image.size().boundedTo(frameSize);
     const QPoint offset((frameSize.width() - shown.width()) / 2, (frameSize.height() - shown.height()) / 2);

@@ -8,12 +8,11 @@
 #include "app/core/studio_model.h"
 #include "app/studio/control_bar/control_bar_rules.h"
 #include "app/studio/control_bar/control_bar_style.h"
-#include "app/studio/control_bar/end_call_button.h"
 #include "app/studio/control_bar/more_sheet.h"
-#include "app/studio/control_bar/next_speaker_button.h"
 #include "app/studio/control_bar/record_button.h"
-#include "app/studio/studio_screen_state.h"
+#include "app/studio/control_bar/recording_problem_dialog.h"
 #include "app/ui/controls/action_tile.h"
+#include "app/ui/controls/circle_action_button.h"
 #include "app/ui/overlay/app_dialog.h"
 #include "app/ui/overlay/overlay_host.h"
 #include "app/ui/theme/app_palette.h"
@@ -36,15 +35,29 @@ ui::ActionTile *makeStackedTile(const QString &label, const QString &icon, const
     return tile;
 }
 
+ui::CircleActionButton *makeCircleButton(const ui::circle_action_button_style::Style &buttonStyle, const QString &icon,
+                                         const QString &label, const QString &name, const QString &accessibleName)
+{
+    auto *button = new ui::CircleActionButton(buttonStyle, icon, label);
+    button->setObjectName(name);
+    button->setAccessibleName(accessibleName);
+    return button;
+}
+
 }  // namespace
 
-ControlBar::ControlBar(StudioScreenState &screen, ControlBarSeams seams, QWidget *parent)
+ControlBar::ControlBar(core::StudioModel &model, core::CallActions *call, core::RecordingActions *recording,
+                       QWidget *parent)
     : QWidget(parent)
-    , m_screen(screen)
-    , m_seams(std::move(seams))
+    , m_model(model)
+    , m_call(call)
+    , m_recording(recording)
     , m_record(new RecordButton)
-    , m_endCall(new EndCallButton)
-    , m_nextSpeaker(new NextSpeakerButton)
+    , m_endCall(makeCircleButton(style::kEndCallButton, QStringLiteral("call_end"), QStringLiteral("End\ncall"),
+                                 QStringLiteral("endCallButton"), QStringLiteral("End call")))
+    , m_nextSpeaker(makeCircleButton(style::kNextSpeakerButton, QStringLiteral("skip_next"),
+                                     QStringLiteral("Next\nspeaker"), QStringLiteral("nextSpeakerButton"),
+                                     QStringLiteral("Next speaker")))
     , m_camera(
           makeStackedTile(QStringLiteral("Start Camera"), QStringLiteral("videocam"), QStringLiteral("cameraTile")))
     , m_mic(makeStackedTile(QStringLiteral("Mic: ON"), QStringLiteral("mic"), QStringLiteral("micTile")))
@@ -79,27 +92,33 @@ ControlBar::ControlBar(StudioScreenState &screen, ControlBarSeams seams, QWidget
     strip->setContentsMargins(style::kPaddingH, style::kPaddingV, style::kPaddingH, style::kPaddingV);
     strip->addWidget(content);
 
-    connect(m_record, &QAbstractButton::clicked, this,
-            [this] { util::startDetached(m_screen.toggleRecording(), QStringLiteral("Record")); });
+    connect(m_record, &QAbstractButton::clicked, this, [this] {
+        if (m_recording)
+            util::startDetached(m_recording->toggleRecording(), QStringLiteral("Record"));
+    });
     connect(m_endCall, &QAbstractButton::clicked, this,
             [this] { util::startDetached(confirmEndCall(), QStringLiteral("End call")); });
-    connect(m_nextSpeaker, &QAbstractButton::clicked, this, [this] {
-        if (m_seams.nextSpeaker)
-            m_seams.nextSpeaker(m_screen.model());
-    });
     connect(m_camera, &QAbstractButton::clicked, this,
             [this] { util::startDetached(onCameraButton(), QStringLiteral("Camera")); });
-    connect(m_mic, &QAbstractButton::clicked, this, [this] { m_screen.model().toggleMicrophone(); });
+    connect(m_mic, &QAbstractButton::clicked, this, [this] { m_model.toggleMicrophone(); });
     connect(m_more, &QAbstractButton::clicked, this, &ControlBar::openMoreSheet);
-    connect(&m_screen, &StudioScreenState::refreshed, this, &ControlBar::refresh);
+
+    connect(&m_model, &core::StudioModel::changed, this, &ControlBar::refresh);
+    if (call)
+        connect(call, &core::CallActions::changed, this, &ControlBar::refresh);
+    if (recording) {
+        connect(recording, &core::RecordingActions::changed, this, &ControlBar::refresh);
+        connect(recording, &core::RecordingActions::stopped, this, &ControlBar::showRecordingOutcome);
+        connect(recording, &core::RecordingActions::notice, this, &ControlBar::showRecordingNotice);
+    }
     refresh();
 }
 
 void ControlBar::refresh()
 {
-    const core::StudioModel &model = m_screen.model();
-    m_record->setRecording(model.recording());
-    m_endCall->setInCall(m_screen.screen().cameraControls.inCall);
+    const core::StudioModel &model = m_model;
+    m_record->setRecording(model.recordingClock().running());
+    m_endCall->setEnabled(m_call && m_call->inCall());
     m_nextSpeaker->setVisible(model.teleprompterShown());
 
     const bool cameraOn = model.cameraOn();
@@ -114,13 +133,13 @@ void ControlBar::refresh()
 QCoro::Task<> ControlBar::onCameraButton()
 {
     QPointer<ControlBar> self(this);
-    // A copy: a new screen may replace this one while the session works.
-    const auto toggle = m_screen.screen().onCameraToggle;
-    if (toggle)
-        co_await toggle();
-    if (!self)
+    // A copy: the bar may go while the session works.
+    const QPointer<core::CallActions> call = m_call;
+    if (call)
+        co_await call->toggleCamera();
+    if (!self || !call)
         co_return;
-    const std::optional<QString> message = cameraHint(m_screen.screen().cameraControls, m_screen.model().cameraOn());
+    const std::optional<QString> message = cameraHint(call->statusText(), call->cameras(), m_model.cameraOn());
     if (!message)
         co_return;
     if (ui::OverlayHost *host = ui::OverlayHost::of(this))
@@ -129,26 +148,50 @@ QCoro::Task<> ControlBar::onCameraButton()
 
 QCoro::Task<> ControlBar::confirmEndCall()
 {
-    if (!m_screen.screen().cameraControls.inCall || !ui::OverlayHost::of(this))
+    if (!m_call || !m_call->inCall() || !ui::OverlayHost::of(this))
         co_return;
     auto *dialog = ui::AppDialog::create(this);
     dialog->setTitle(QStringLiteral("End the call?"));
-    dialog->setMessage(endCallMessage(m_screen.model().recording()));
+    dialog->setMessage(endCallMessage(m_model.recordingClock().running()));
     dialog->addCloseAction(QStringLiteral("Cancel"), false);
     dialog->addCloseAction(QStringLiteral("End call"), true);
     // Copied now: the bar may be gone when the answer comes.
-    const auto endCall = m_screen.screen().cameraControls.onEndCall;
+    const QPointer<core::CallActions> call = m_call;
     const QVariant answer = co_await dialog->open();
     // A dismissal answers nothing, which counts as no.
-    if (answer.toBool() && endCall)
-        co_await endCall();
+    if (answer.toBool() && call)
+        co_await call->endCall();
 }
 
 void ControlBar::openMoreSheet()
 {
     if (!ui::OverlayHost::of(this))
         return;
-    MoreSheet::open(this, m_screen.model(), m_screen.screen().cameraControls, m_seams);
+    MoreSheet::open(this, m_call);
+}
+
+void ControlBar::showRecordingOutcome(const core::RecordingStopOutcome &outcome)
+{
+    ui::OverlayHost *overlays = ui::OverlayHost::of(this);
+    if (!overlays)
+        return;
+    if (!outcome.saved) {
+        buildRecordingProblemDialog(overlays, outcome.message)->open();
+        return;
+    }
+    const QPointer<core::RecordingActions> recording = m_recording;
+    overlays->showSnackBar(ui::SnackBar(outcome.message, ui::SnackBar::kRecordingResultDuration)
+                               .withAction(QStringLiteral("Share"), [recording] {
+                                   if (recording)
+                                       util::startDetached(recording->shareLastRecording(),
+                                                           QStringLiteral("VLREC share"));
+                               }));
+}
+
+void ControlBar::showRecordingNotice(const QString &message)
+{
+    if (ui::OverlayHost *overlays = ui::OverlayHost::of(this))
+        overlays->showSnackBar(ui::SnackBar(message));
 }
 
 void ControlBar::paintEvent(QPaintEvent *)
@@ -157,11 +200,6 @@ void ControlBar::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.fillRect(rect(), palette.controlBarFill);
     painter.fillRect(QRectF(0, 0, width(), style::kTopBorder), palette.border);
-}
-
-std::function<QWidget *(StudioScreenState &)> controlBarMaker(ControlBarSeams seams)
-{
-    return [seams = std::move(seams)](StudioScreenState &screen) -> QWidget * { return new ControlBar(screen, seams); };
 }
 
 }  // namespace velmarine::studio

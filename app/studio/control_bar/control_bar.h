@@ -1,47 +1,54 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <QCoroTask>
 
-#include <functional>
+#include "app/core/call_actions.h"
+#include "app/core/recording_actions.h"
 
-#include "app/studio/control_bar/control_bar_seams.h"
-
+namespace velmarine::core {
+class StudioModel;
+}  // namespace velmarine::core
 namespace velmarine::ui {
 class ActionTile;
+class CircleActionButton;
 }  // namespace velmarine::ui
 
 namespace velmarine::studio {
 
-class EndCallButton;
-class NextSpeakerButton;
 class RecordButton;
-class StudioScreenState;
 
 // The strip along the bottom of the studio page: record, end call, next
 // speaker (only while the teleprompter is shown), the camera and microphone
-// tiles and More. It reads the model and the newest screen values each time the
-// page refreshes.
+// tiles and More. It refreshes itself on every notification of the model and
+// of the session's parts it holds (either may be null), and shows how each
+// stop of a recording ended.
 class ControlBar final : public QWidget
 {
     Q_OBJECT
 
 public:
-    ControlBar(StudioScreenState &screen, ControlBarSeams seams = {}, QWidget *parent = nullptr);
+    ControlBar(core::StudioModel &model, core::CallActions *call, core::RecordingActions *recording,
+               QWidget *parent = nullptr);
 
     void refresh();
 
     // The camera tile: toggles the camera, then shows the session's error or
-    // the wrong-camera hint, read from the newest screen.
+    // the wrong-camera hint, read when the toggle has ended.
     QCoro::Task<> onCameraButton();
     // The end-call button: asks first; only a yes ends the call.
     QCoro::Task<> confirmEndCall();
     void openMoreSheet();
+    // A saved recording: a snack bar that offers Share; otherwise the
+    // "Recording problem" dialog.
+    void showRecordingOutcome(const core::RecordingStopOutcome &outcome);
+    void showRecordingNotice(const QString &message);
 
     RecordButton *recordButton() const { return m_record; }
-    EndCallButton *endCallButton() const { return m_endCall; }
-    NextSpeakerButton *nextSpeakerButton() const { return m_nextSpeaker; }
+    ui::CircleActionButton *endCallButton() const { return m_endCall; }
+    ui::CircleActionButton *nextSpeakerButton() const { return m_nextSpeaker; }
     ui::ActionTile *cameraTile() const { return m_camera; }
     ui::ActionTile *micTile() const { return m_mic; }
     ui::ActionTile *moreTile() const { return m_more; }
@@ -50,17 +57,15 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    StudioScreenState &m_screen;
-    const ControlBarSeams m_seams;
+    core::StudioModel &m_model;
+    const QPointer<core::CallActions> m_call;
+    const QPointer<core::RecordingActions> m_recording;
     RecordButton *m_record;
-    EndCallButton *m_endCall;
-    NextSpeakerButton *m_nextSpeaker;
+    ui::CircleActionButton *m_endCall;
+    ui::CircleActionButton *m_nextSpeaker;
     ui::ActionTile *m_camera;
     ui::ActionTile *m_mic;
     ui::ActionTile *m_more;
 };
-
-// The studio screen's control-bar maker, with the features it reaches.
-std::function<QWidget *(StudioScreenState &)> controlBarMaker(ControlBarSeams seams = {});
 
 }  // namespace velmarine::studio

@@ -2,12 +2,13 @@
 
 namespace velmarine::studio {
 
-std::optional<QString> cameraHint(const CameraControls &controls, bool cameraOn)
+std::optional<QString> cameraHint(const std::optional<QString> &cameraError, const QList<core::CameraDevice> &cameras,
+                                  bool cameraOn)
 {
     // An empty text would be a blank snack bar: treat it as no error.
-    if (controls.cameraError && !controls.cameraError->isEmpty())
-        return controls.cameraError;
-    if (cameraOn && controls.cameras.size() >= 2)
+    if (cameraError && !cameraError->isEmpty())
+        return cameraError;
+    if (cameraOn && cameras.size() >= 2)
         return kWrongCameraHint;
     return std::nullopt;
 }
@@ -19,12 +20,12 @@ QString endCallMessage(bool recording)
                      : QStringLiteral("The call ends and your camera turns off.");
 }
 
-QString cameraRowLabel(const CameraItem &camera, int index)
+QString cameraRowLabel(const core::CameraDevice &camera, int index)
 {
     return camera.label.isEmpty() ? QStringLiteral("Camera %1").arg(index + 1) : camera.label;
 }
 
-int checkedCameraIndex(const QList<CameraItem> &cameras, const std::optional<QString> &selectedId)
+int checkedCameraIndex(const QList<core::CameraDevice> &cameras, const std::optional<QString> &selectedId)
 {
     if (!selectedId)
         return cameras.isEmpty() ? -1 : 0;

@@ -2,6 +2,8 @@
 
 #include <QColor>
 
+#include "app/ui/controls/circle_action_button_style.h"
+
 namespace velmarine::studio::control_bar_style {
 
 // The strip.
@@ -27,8 +29,24 @@ inline constexpr double kStopRadius = 6.0;
 // Round buttons of the bar (end call, next speaker).
 inline constexpr QColor kCircleDarkFill{0x14, 0x16, 0x20, 0xE6};
 inline constexpr QColor kEndCallRed{0xE5, 0x3E, 0x4D};
+inline constexpr QColor kCircleLight{0xFF, 0xFF, 0xFF};
 inline constexpr double kHoverOverlay = 0.08;
 inline constexpr double kPressedOverlay = 0.16;
+
+using ui::circle_action_button_style::Tone;
+// End call: red on dark while a call exists; outside one it is disabled and
+// drawn in the palette's quiet colours.
+inline constexpr ui::circle_action_button_style::Style kEndCallButton{
+    .enabled = {Tone::fixed(kCircleDarkFill), Tone::fixed(kEndCallRed), Tone::fixed(kEndCallRed),
+                Tone::fixed(kEndCallRed)},
+    .disabled = {Tone::palette(&ui::AppPalette::surface), Tone::palette(&ui::AppPalette::border),
+                 Tone::palette(&ui::AppPalette::mutedText), Tone::palette(&ui::AppPalette::mutedText)},
+};
+// Next speaker: white on dark in an accent ring, never disabled.
+inline constexpr ui::circle_action_button_style::Look kNextSpeakerLook{
+    Tone::fixed(kCircleDarkFill), Tone::palette(&ui::AppPalette::accent), Tone::fixed(kCircleLight),
+    Tone::fixed(kCircleLight)};
+inline constexpr ui::circle_action_button_style::Style kNextSpeakerButton{kNextSpeakerLook, kNextSpeakerLook};
 
 // Tiles.
 inline constexpr int kStackedTileHeight = 64;

@@ -21,13 +21,12 @@ namespace {
 const QString kCheckIcon = QStringLiteral("check_circle");
 }
 
-MoreSheet::MoreSheet(QWidget *context, core::StudioModel &model, CameraControls controls, ControlBarSeams seams,
-                     QWidget *parent)
+MoreSheet::MoreSheet(QWidget *context, core::CallActions *call, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
-    , m_model(model)
-    , m_controls(std::move(controls))
-    , m_seams(std::move(seams))
+    , m_call(call)
+    , m_cameras(call ? call->cameras() : QList<core::CameraDevice>())
+    , m_chosenCameraId(call ? call->chosenCameraId() : std::nullopt)
     , m_layout(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("moreSheet"));
@@ -36,27 +35,26 @@ MoreSheet::MoreSheet(QWidget *context, core::StudioModel &model, CameraControls 
     m_layout->setSpacing(0);
 
     addHeading(QStringLiteral("Camera"));
-    if (m_controls.cameras.isEmpty()) {
+    if (m_cameras.isEmpty()) {
         auto *none = addRow(QStringLiteral("videocam_off"), QStringLiteral("No camera found"));
         none->setEnabled(false);
         m_cameraRows.append(none);
     }
-    const int checked = checkedCameraIndex(m_controls.cameras, m_controls.selectedCameraId);
-    for (int i = 0; i < m_controls.cameras.size(); ++i) {
-        auto *row = addRow(QStringLiteral("videocam"), cameraRowLabel(m_controls.cameras[i], i));
+    const int checked = checkedCameraIndex(m_cameras, m_chosenCameraId);
+    for (int i = 0; i < m_cameras.size(); ++i) {
+        auto *row = addRow(QStringLiteral("videocam"), cameraRowLabel(m_cameras[i], i));
         if (i == checked)
             row->setTrailingIcon(kCheckIcon, style::kCheckGreen);
         connect(row, &QAbstractButton::clicked, this, [this, i] { chooseCameraFromSheet(i); });
         m_cameraRows.append(row);
     }
 
+    // Invite and beauty only close the sheet.
     addHeading(QStringLiteral("Share & Look"));
     m_invite = addRow(QStringLiteral("mail"), QStringLiteral("Invite via Email / Phone"));
-    connect(m_invite, &QAbstractButton::clicked, this, &MoreSheet::invite);
-    const bool beauty = m_seams.beautyOn && m_seams.beautyOn(m_model);
-    m_beauty = addRow(QStringLiteral("auto_awesome"),
-                      QStringLiteral("1-Tap Beauty: ") + (beauty ? QStringLiteral("ON") : QStringLiteral("OFF")));
-    connect(m_beauty, &QAbstractButton::clicked, this, &MoreSheet::toggleBeauty);
+    connect(m_invite, &QAbstractButton::clicked, this, [this] { ui::closeCurrentRoute(this); });
+    m_beauty = addRow(QStringLiteral("auto_awesome"), QStringLiteral("1-Tap Beauty: OFF"));
+    connect(m_beauty, &QAbstractButton::clicked, this, [this] { ui::closeCurrentRoute(this); });
 
     addHeading(QStringLiteral("Recording format"));
     // The format is fixed: the row only says which it is.
@@ -65,14 +63,13 @@ MoreSheet::MoreSheet(QWidget *context, core::StudioModel &model, CameraControls 
     m_format->setEnabled(false);
 }
 
-ui::BottomSheet *MoreSheet::open(QWidget *context, core::StudioModel &model, const CameraControls &controls,
-                                 const ControlBarSeams &seams)
+ui::BottomSheet *MoreSheet::open(QWidget *context, core::CallActions *call)
 {
     ui::SheetOptions options;
     options.scrollControlled = false;
     options.background = ui::AppPalette::of(context).isDark ? ui::overlay_style::kSheetSurfaceDark
                                                             : ui::overlay_style::kSheetSurfaceLight;
-    return ui::BottomSheet::open(context, new MoreSheet(context, model, controls, seams), options);
+    return ui::BottomSheet::open(context, new MoreSheet(context, call), options);
 }
 
 QStringList MoreSheet::headings() const
@@ -105,31 +102,14 @@ ui::SheetListRow *MoreSheet::addRow(const QString &iconName, const QString &titl
 
 void MoreSheet::chooseCameraFromSheet(int index)
 {
-    if (index < 0 || index >= m_controls.cameras.size())
+    if (index < 0 || index >= m_cameras.size())
         return;
-    const QString deviceId = m_controls.cameras[index].deviceId;
+    const QString deviceId = m_cameras[index].deviceId;
     // Copied before closing: the sheet is deleted soon after it closes.
-    const auto choose = m_controls.onChooseCamera;
+    const QPointer<core::CallActions> call = m_call;
     ui::closeCurrentRoute(this);
-    if (choose)
-        util::startDetached(choose(deviceId), QStringLiteral("Choose camera"));
-}
-
-void MoreSheet::invite()
-{
-    const auto open = m_seams.openInviteDialog;
-    const QPointer<QWidget> context = m_context;
-    core::StudioModel &model = m_model;
-    ui::closeCurrentRoute(this);
-    if (open && context)
-        open(context, model);
-}
-
-void MoreSheet::toggleBeauty()
-{
-    if (m_seams.toggleBeauty)
-        m_seams.toggleBeauty(m_model);
-    ui::closeCurrentRoute(this);
+    if (call)
+        util::startDetached(call->chooseCamera(deviceId), QStringLiteral("Choose camera"));
 }
 
 }  // namespace velmarine::studio

@@ -4,15 +4,13 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "app/studio/control_bar/control_bar_seams.h"
-#include "app/studio/studio_screen.h"
+#include <optional>
+
+#include "app/core/call_actions.h"
 
 class QLabel;
 class QVBoxLayout;
 
-namespace velmarine::core {
-class StudioModel;
-}  // namespace velmarine::core
 namespace velmarine::ui {
 class BottomSheet;
 class SheetListRow;
@@ -22,19 +20,19 @@ namespace velmarine::studio {
 
 // The body of the control bar's More sheet: the camera list, the invite and
 // beauty rows, and the fixed recording format. Its content is fixed when it is
-// made; rows that leave the sheet close it before they act.
+// made, from the session's cameras then; rows that leave the sheet close it
+// before they act.
 class MoreSheet final : public QWidget
 {
     Q_OBJECT
 
 public:
-    // context: the control bar, over which the invite dialog opens.
-    MoreSheet(QWidget *context, core::StudioModel &model, CameraControls controls, ControlBarSeams seams,
-              QWidget *parent = nullptr);
+    // context: the control bar, whose palette the sheet follows. call: the
+    // cameras and the choice; none: no camera found.
+    MoreSheet(QWidget *context, core::CallActions *call, QWidget *parent = nullptr);
 
     // Opens the sheet over the context's window.
-    static ui::BottomSheet *open(QWidget *context, core::StudioModel &model, const CameraControls &controls,
-                                 const ControlBarSeams &seams);
+    static ui::BottomSheet *open(QWidget *context, core::CallActions *call);
 
     QStringList headings() const;
     // One per camera, or the single "No camera found" row.
@@ -49,13 +47,11 @@ public:
 private:
     void addHeading(const QString &text);
     ui::SheetListRow *addRow(const QString &iconName, const QString &title);
-    void invite();
-    void toggleBeauty();
 
     QPointer<QWidget> m_context;
-    core::StudioModel &m_model;
-    const CameraControls m_controls;
-    const ControlBarSeams m_seams;
+    const QPointer<core::CallActions> m_call;
+    const QList<core::CameraDevice> m_cameras;
+    const std::optional<QString> m_chosenCameraId;
     QVBoxLayout *m_layout;
     QList<QLabel *> m_headings;
     QList<ui::SheetListRow *> m_cameraRows;

@@ -1,6 +1,7 @@
 #include "app/studio/stage/stage_capture.h"
 
 #include <QPainter>
+#include <QWidget>
 
 #include <cmath>
 #include <cstring>
@@ -94,11 +95,6 @@ QImage captureStage(const QWidget *boundary, int longSide)
     toRgba8888InPlace(image);
     t_lastCapture = image;
     return image;
-}
-
-QImage captureStage(const WidgetKey &captureKey, int longSide)
-{
-    return captureStage(captureKey.widget(), longSide);
 }
 
 }  // namespace velmarine::studio

@@ -2,7 +2,7 @@
 
 #include <QImage>
 
-#include "app/studio/widget_key.h"
+class QWidget;
 
 namespace velmarine::studio {
 
@@ -11,6 +11,5 @@ namespace velmarine::studio {
 // about longSide pixels, in QImage::Format_RGBA8888 byte order. Works while the
 // widget is hidden or offscreen. A null image when there is nothing to capture.
 QImage captureStage(const QWidget *boundary, int longSide);
-QImage captureStage(const WidgetKey &captureKey, int longSide);
 
 }  // namespace velmarine::studio

@@ -28,15 +28,9 @@ StageCaptureBoundary::StageCaptureBoundary(const core::StudioModel &model, const
     }
 }
 
-void StageCaptureBoundary::attachPanelKeys(const std::array<WidgetKey, 4> &keys)
-{
-    for (int i = 0; i < 4; ++i)
-        keys[i].attach(m_panels[i]);
-}
-
 int StageCaptureBoundary::visiblePanels() const
 {
-    return std::clamp(m_model.panelCount(), 1, 4);
+    return std::clamp(m_model.stage().panelCount(), 1, 4);
 }
 
 QColor StageCaptureBoundary::frameColor() const
@@ -49,7 +43,7 @@ QColor StageCaptureBoundary::frameColor() const
 
 void StageCaptureBoundary::refresh(const StageSlots &stageSlots)
 {
-    const auto &speakers = m_model.speakers();
+    const auto &speakers = m_model.stage().speakers();
     for (int i = 0; i < 4; ++i) {
         if (i >= visiblePanels() || i >= speakers.size())
             continue;
@@ -64,8 +58,8 @@ void StageCaptureBoundary::refresh(const StageSlots &stageSlots)
 void StageCaptureBoundary::layoutPanels()
 {
     const QRectF frame = QRectF(rect()).adjusted(kFrameInset, kFrameInset, -kFrameInset, -kFrameInset);
-    const int n = std::min<int>(visiblePanels(), m_model.speakers().size());
-    const QList<QRectF> cells = panelGridCells(frame, n, m_model.aspectRatio(), kCellGap);
+    const int n = std::min<int>(visiblePanels(), m_model.stage().speakers().size());
+    const QList<QRectF> cells = panelGridCells(frame, n, m_model.stage().aspectRatio(), kCellGap);
     for (int i = 0; i < 4; ++i) {
         if (i >= cells.size()) {
             m_panels[i]->hide();

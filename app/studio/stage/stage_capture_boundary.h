@@ -7,7 +7,6 @@
 #include <functional>
 
 #include "app/core/stage_looks.h"
-#include "app/studio/widget_key.h"
 
 namespace velmarine::core {
 class StudioModel;
@@ -37,8 +36,6 @@ public:
 
     // Reads the model and the session values and lays the panels out again.
     void refresh(const StageSlots &stageSlots);
-    // The cell keys, entry i on panel i.
-    void attachPanelKeys(const std::array<WidgetKey, 4> &keys);
 
     StagePanel *panel(int index) const { return m_panels[index]; }
     int visiblePanels() const;

@@ -1,19 +1,17 @@
 #pragma once
 
-#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
-#include <array>
 #include <optional>
 
 #include "app/core/speaker_card.h"
 #include "app/core/video_view_source.h"
-#include "app/ui/paint/cached_overlay.h"
+#include "app/studio/stage/stage_panel_painter.h"
 
 namespace velmarine::core {
 class StudioModel;
-struct StageLooks;
+class StageLooks;
 }  // namespace velmarine::core
 
 namespace velmarine::studio {
@@ -21,10 +19,7 @@ namespace velmarine::studio {
 // One cell of the stage: the person's video, or the background with their
 // initials, under the look's colour filter, then the camera badge and the lower
 // third; an unheld panel without a view shows the invitation to share the code.
-// The picture goes through one offscreen image at the painter's device size, so
-// the colour filter works per pixel and the rounded clip stays anti-aliased, on
-// screen and in a capture alike. The rounded edges and the badge are kept as an
-// image too: a recording paints every panel for every frame.
+// It holds the panel's values and hands them to its painter.
 class StagePanel final : public QWidget
 {
     Q_OBJECT
@@ -54,12 +49,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    void paintWaiting(QPainter &painter, const QRectF &box, bool compact);
-    void drawWaitingForm(QPainter &painter, const QRectF &box, bool compact) const;
-    void paintPicture(QPainter &painter, const QRectF &box, bool compact);
-    void paintEdges(QPainter &painter, const QRectF &box) const;
-    void paintBadge(QPainter &painter, const QRectF &box, bool compact) const;
-    void paintLowerThird(QPainter &painter, const QRectF &box, bool compact) const;
+    // What the painter draws now: the panel's values, the model's look, the
+    // palette and the newest frame.
+    StagePanelPainter::State paintState() const;
 
     const core::StudioModel &m_model;
     const core::StageLooks &m_looks;
@@ -70,26 +62,7 @@ private:
     bool m_occupied = false;
     bool m_pressed = false;
     QColor m_cornerColour = Qt::transparent;
-    // The filtered picture at a device size; current while nothing it shows
-    // has changed: the panel's values and, with video, the frame.
-    struct PictureBuffer
-    {
-        QImage image;
-        qint64 frameKey = 0;
-        bool current = false;
-    };
-    PictureBuffer &bufferFor(const QSize &pixels);
-    std::array<PictureBuffer, 2> m_buffers;
-    int m_lastBuffer = 0;
-    // Edges and badge (or the whole waiting form), one per device size as the
-    // picture buffers are.
-    ui::CachedOverlay &overlayFor(const QPainter &painter, const QRectF &box);
-    std::array<ui::CachedOverlay, 2> m_overlays;
-    int m_lastOverlay = 0;
+    StagePanelPainter m_painter;
 };
-
-// Draws the image over the box with cover fit (fills it, crops the overflow,
-// centred), mirrored left to right when asked.
-void drawImageCover(QPainter &painter, const QRectF &box, const QImage &image, bool mirrored);
 
 }  // namespace velmarine::studio

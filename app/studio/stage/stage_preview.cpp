@@ -26,19 +26,17 @@ const int kInset = int(kGlassInset);
 
 }  // namespace
 
-StagePreview::StagePreview(const core::StudioModel &model, core::StageLooks looks, WidgetKey captureKey,
-                           std::array<WidgetKey, 4> panelKeys, QWidget *parent)
+StagePreview::StagePreview(const core::StudioModel &model, std::shared_ptr<const core::StageLooks> looks,
+                           QWidget *parent)
     : QWidget(parent)
     , m_model(model)
     , m_looks(std::move(looks))
-    , m_boundary(new StageCaptureBoundary(model, m_looks, this))
+    , m_boundary(new StageCaptureBoundary(model, *m_looks, this))
 {
     setObjectName(QStringLiteral("stagePreview"));
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    captureKey.attach(m_boundary);
-    m_boundary->attachPanelKeys(panelKeys);
     connect(m_boundary, &StageCaptureBoundary::panelTapped, this, &StagePreview::panelTapped);
 }
 
@@ -57,7 +55,7 @@ QRect StagePreview::boundaryRect(const QSize &outer) const
 {
     const QMargins room = kGlassShadowRoom + QMargins(kInset, kInset, kInset, kInset);
     const QRect inner = QRect(QPoint(0, 0), outer).marginsRemoved(room);
-    const QSize step = shapeStep(m_model.aspectRatio());
+    const QSize step = shapeStep(m_model.stage().aspectRatio());
     const int k = std::max(1, std::min(inner.width() / step.width(), inner.height() / step.height()));
     const QSize size(k * step.width(), k * step.height());
     return QRect(
@@ -68,7 +66,7 @@ QRect StagePreview::boundaryRect(const QSize &outer) const
 int StagePreview::heightForWidth(int width) const
 {
     const QMargins room = kGlassShadowRoom + QMargins(kInset, kInset, kInset, kInset);
-    const QSize step = shapeStep(m_model.aspectRatio());
+    const QSize step = shapeStep(m_model.stage().aspectRatio());
     const int k = std::max(1, (width - room.left() - room.right()) / step.width());
     return k * step.height() + room.top() + room.bottom();
 }

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include <array>
+#include <memory>
 
 #include "app/studio/stage/stage_capture_boundary.h"
 #include "app/ui/controls/glass_box.h"
@@ -18,8 +18,8 @@ class StagePreview final : public QWidget
     Q_OBJECT
 
 public:
-    StagePreview(const core::StudioModel &model, core::StageLooks looks, WidgetKey captureKey,
-                 std::array<WidgetKey, 4> panelKeys, QWidget *parent = nullptr);
+    StagePreview(const core::StudioModel &model, std::shared_ptr<const core::StageLooks> looks,
+                 QWidget *parent = nullptr);
 
     // Reads the model and the latest session values.
     void refresh(const StageSlots &stageSlots);
@@ -42,7 +42,7 @@ private:
     QRectF glassRect() const;
 
     const core::StudioModel &m_model;
-    const core::StageLooks m_looks;
+    const std::shared_ptr<const core::StageLooks> m_looks;
     StageCaptureBoundary *m_boundary;
     ui::GlassBoxPainter m_glass;
 };

@@ -1,6 +1,5 @@
 #include "app/ui/controls/backdrop_glow.h"
 
-#include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
 
@@ -40,18 +39,6 @@ void BackdropGlow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     paint(painter, QRectF(rect()), m_glow);
-}
-
-void paintBackdrop(QPainter &painter, const QRectF &area, const QList<QColor> &colours, const QPointF &from,
-                   const QPointF &to, const QList<backdrop_style::Glow> &glows)
-{
-    QLinearGradient gradient(area.left() + from.x() * area.width(), area.top() + from.y() * area.height(),
-                             area.left() + to.x() * area.width(), area.top() + to.y() * area.height());
-    for (qsizetype i = 0; i < colours.size(); ++i)
-        gradient.setColorAt(colours.size() == 1 ? 0.0 : double(i) / double(colours.size() - 1), colours[i]);
-    painter.fillRect(area, gradient);
-    for (const auto &glow : glows)
-        BackdropGlow::paint(painter, area, glow);
 }
 
 }  // namespace velmarine::ui

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QList>
 #include <QWidget>
 
 #include "app/ui/theme/backdrop_style.h"
@@ -26,10 +25,5 @@ protected:
 private:
     backdrop_style::Glow m_glow;
 };
-
-// A backdrop: a linear gradient of evenly spaced colours from `from` to `to`
-// (points in the area's unit square), then the glows in order.
-void paintBackdrop(QPainter &painter, const QRectF &area, const QList<QColor> &colours, const QPointF &from,
-                   const QPointF &to, const QList<backdrop_style::Glow> &glows);
 
 }  // namespace velmarine::ui

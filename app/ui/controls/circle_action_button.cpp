@@ -2,7 +2,6 @@
 
 #include <QPainter>
 
-#include "app/ui/controls/circle_action_button_style.h"
 #include "app/ui/theme/app_fonts.h"
 #include "app/ui/theme/app_palette.h"
 #include "app/ui/theme/material_icon.h"
@@ -11,8 +10,10 @@ namespace velmarine::ui {
 
 namespace style = circle_action_button_style;
 
-CircleActionButton::CircleActionButton(const QString &iconName, const QString &label, QWidget *parent)
+CircleActionButton::CircleActionButton(const style::Style &style, const QString &iconName, const QString &label,
+                                       QWidget *parent)
     : TapControl(parent)
+    , m_style(style)
     , m_iconName(iconName)
 {
     setText(label);
@@ -33,15 +34,17 @@ QSize CircleActionButton::sizeHint() const
 
 void CircleActionButton::paintEvent(QPaintEvent *)
 {
-    const Look colours = look(AppPalette::of(this));
+    const AppPalette palette = AppPalette::of(this);
+    const style::Look &look = isEnabled() ? m_style.enabled : m_style.disabled;
+    const QColor icon = look.icon.in(palette);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF circle = circleRect();
     const double inset = style::kBorder / 2;
-    painter.setPen(QPen(colours.border, style::kBorder));
-    painter.setBrush(colours.fill);
+    painter.setPen(QPen(look.border.in(palette), style::kBorder));
+    painter.setBrush(look.fill.in(palette));
     painter.drawEllipse(circle.adjusted(inset, inset, -inset, -inset));
-    if (const auto layer = stateLayer(colours.icon, style::kHoverOverlay, style::kPressedOverlay)) {
+    if (const auto layer = stateLayer(icon, style::kHoverOverlay, style::kPressedOverlay)) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(*layer);
         painter.drawEllipse(circle);
@@ -51,12 +54,12 @@ void CircleActionButton::paintEvent(QPaintEvent *)
     const QFontMetricsF metrics(font);
     const double textHeight = metrics.height() * (text().count(QLatin1Char('\n')) + 1);
     const double top = circle.center().y() - (style::kIcon + textHeight) / 2;
-    const QRectF icon(circle.center().x() - style::kIcon / 2.0, top, style::kIcon, style::kIcon);
-    paintMaterialIcon(painter, icon, m_iconName, colours.icon);
+    const QRectF iconBox(circle.center().x() - style::kIcon / 2.0, top, style::kIcon, style::kIcon);
+    paintMaterialIcon(painter, iconBox, m_iconName, icon);
     painter.setFont(font);
-    painter.setPen(colours.label);
-    painter.drawText(QRectF(circle.left(), icon.bottom(), circle.width(), textHeight), Qt::AlignHCenter | Qt::AlignTop,
-                     text());
+    painter.setPen(look.label.in(palette));
+    painter.drawText(QRectF(circle.left(), iconBox.bottom(), circle.width(), textHeight),
+                     Qt::AlignHCenter | Qt::AlignTop, text());
 }
 
 }  // namespace velmarine::ui

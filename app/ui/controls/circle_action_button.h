@@ -1,41 +1,31 @@
 #pragma once
 
-#include <QColor>
-
+#include "app/ui/controls/circle_action_button_style.h"
 #include "app/ui/controls/tap_control.h"
 
 namespace velmarine::ui {
 
-struct AppPalette;
-
-// A round button of the control bar holding an icon above a label of up to
-// two lines. Subclasses give the colours for the palette and enabled state.
-class CircleActionButton : public TapControl
+// A round button holding an icon above a label of up to two lines, in the
+// colours of its style.
+class CircleActionButton final : public TapControl
 {
     Q_OBJECT
 
 public:
+    // label: the lines joined by a line break.
+    CircleActionButton(const circle_action_button_style::Style &style, const QString &iconName, const QString &label,
+                       QWidget *parent = nullptr);
+
     QString iconName() const { return m_iconName; }
     QRectF circleRect() const;
 
     QSize sizeHint() const override;
 
 protected:
-    struct Look
-    {
-        QColor fill;
-        QColor border;
-        QColor icon;
-        QColor label;
-    };
-
-    // label: the lines joined by a line break.
-    CircleActionButton(const QString &iconName, const QString &label, QWidget *parent = nullptr);
-
-    virtual Look look(const AppPalette &palette) const = 0;
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    const circle_action_button_style::Style m_style;
     QString m_iconName;
 };
 

@@ -87,15 +87,11 @@ bool CachedOverlay::holds(const QPainter &painter, const QRectF &box) const
     return !m_image.isNull() && m_image.size() == target.size && m_placement == target.placement && m_dpi == target.dpi;
 }
 
-void CachedOverlay::paint(QPainter &painter, const QRectF &box, quint64 look,
-                          const std::function<void(QPainter &)> &draw)
+void CachedOverlay::paint(QPainter &painter, const QRectF &box, const std::function<void(QPainter &)> &draw)
 {
     const Target target = targetFor(painter, box);
-    if (m_image.isNull() || m_image.size() != target.size || m_placement != target.placement || m_dpi != target.dpi
-        || m_look != look) {
-        m_look = look;
+    if (m_image.isNull() || m_image.size() != target.size || m_placement != target.placement || m_dpi != target.dpi)
         rebuild(target, draw);
-    }
     painter.save();
     // Device pixel = origin + image pixel, whatever the painter's scale.
     painter.setWorldTransform(QTransform::fromTranslate(target.origin.x(), target.origin.y())

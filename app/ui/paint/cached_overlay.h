@@ -26,10 +26,9 @@ public:
     // Whether the kept drawing is for this box where the painter puts it.
     bool holds(const QPainter &painter, const QRectF &box) const;
 
-    // Paints draw's picture over box through the painter. look stands for
-    // whatever draw depends on besides the box and the device placement
-    // (colours that animate); the drawing is redone when it differs.
-    void paint(QPainter &painter, const QRectF &box, quint64 look, const std::function<void(QPainter &)> &draw);
+    // Paints draw's picture over box through the painter; the drawing is redone
+    // when the box lands elsewhere on the device or after invalidate().
+    void paint(QPainter &painter, const QRectF &box, const std::function<void(QPainter &)> &draw);
 
 private:
     // Where the box lands on the painter's device, in whole pixels.
@@ -46,7 +45,6 @@ private:
     QImage m_image;
     QTransform m_placement;  // logical coordinates to image pixels
     QSize m_dpi;
-    quint64 m_look = 0;
     QList<QRect> m_parts;  // the image's non-empty parts
 };
 

@@ -4,6 +4,7 @@
 #include <QPointF>
 
 #include <array>
+#include <span>
 
 namespace velmarine::ui::backdrop_style {
 
@@ -14,6 +15,18 @@ struct Glow
     QPointF alignment;
     QColor colour;
     double radius;
+};
+
+// A backdrop: a linear gradient of evenly spaced colours from `from` to `to`
+// (points in the area's unit square), then the glows in order, blended from
+// the light theme's to the dark theme's as the theme switch runs.
+struct Style
+{
+    std::span<const QColor> colours;  // none: the palette's backdrop colours
+    QPointF from;
+    QPointF to;
+    std::span<const Glow> lightGlows;
+    std::span<const Glow> darkGlows;  // as many as lightGlows
 };
 
 inline constexpr std::array kAppGlowsDark{
@@ -35,5 +48,10 @@ inline constexpr std::array kVioletGlows{
     Glow{{1.0, 0.2}, QColor(0xC4, 0xA8, 0xFF, 0x55), 0.8},
     Glow{{-0.3, 1.0}, QColor(0x22, 0xD3, 0xEE, 0x44), 0.7},
 };
+
+// The app's backdrop: the palette's colours top to bottom and the theme's glows.
+inline constexpr Style kApp{{}, {0, 0}, {0, 1}, kAppGlowsLight, kAppGlowsDark};
+// The violet one: a fixed diagonal gradient and glows.
+inline constexpr Style kViolet{kVioletGradient, {0, 0}, {1, 1}, kVioletGlows, kVioletGlows};
 
 }  // namespace velmarine::ui::backdrop_style

@@ -156,28 +156,28 @@ TEST_F(StudioModelTest, DefaultsBeforeLoading)
     core::StudioModel model(prefsPath());
     EXPECT_EQ(model.roomCode(), QStringLiteral("VL3051"));
     EXPECT_EQ(model.roomCodeHolder().code, QStringLiteral("VL-3051"));
-    EXPECT_TRUE(model.darkMode());
-    EXPECT_FALSE(model.followDeviceTheme());
+    EXPECT_TRUE(model.settings().darkMode());
+    EXPECT_FALSE(model.settings().followDeviceTheme());
     EXPECT_TRUE(model.micOn());
     EXPECT_FALSE(model.cameraOn());
-    EXPECT_EQ(model.myName(), QStringLiteral("Velmarine Guest"));
-    EXPECT_EQ(model.myTitle(), QStringLiteral("Guest"));
-    EXPECT_EQ(model.recordingQuality(), 0);
-    EXPECT_TRUE(model.perPersonFiles());
-    EXPECT_FALSE(model.voiceCleanup());
-    EXPECT_FALSE(model.brandColor());
+    EXPECT_EQ(model.settings().myName(), QStringLiteral("Velmarine Guest"));
+    EXPECT_EQ(model.settings().myTitle(), QStringLiteral("Guest"));
+    EXPECT_EQ(model.settings().recordingQuality(), 0);
+    EXPECT_TRUE(model.settings().perPersonFiles());
+    EXPECT_FALSE(model.settings().voiceCleanup());
+    EXPECT_FALSE(model.settings().brandColor());
     EXPECT_EQ(model.liveCount(), 0);
-    EXPECT_EQ(model.mySlot(), 0);
-    EXPECT_EQ(model.aspectRatio(), core::StudioAspectRatio::landscape16x9);
-    EXPECT_EQ(model.panelCount(), 2);
+    EXPECT_EQ(model.stage().mySlot(), 0);
+    EXPECT_EQ(model.stage().aspectRatio(), core::StudioAspectRatio::landscape16x9);
+    EXPECT_EQ(model.stage().panelCount(), 2);
     EXPECT_TRUE(model.showLowerThirds());
     EXPECT_FALSE(model.teleprompterShown());
-    EXPECT_FALSE(model.recording());
+    EXPECT_FALSE(model.recordingClock().running());
     const QList<core::SpeakerCard> expected = {
         core::SpeakerCard("speaker_1", "You", "Host", "", true, true, 0xFF7CE8FF),
         core::SpeakerCard("speaker_2", "Guest 2", "Guest", "", false, true, 0xFFF59E0B),
     };
-    EXPECT_EQ(model.speakers(), expected);
+    EXPECT_EQ(model.stage().speakers(), expected);
 }
 
 TEST_F(StudioModelTest, FirstStartMakesAndStoresARoomCode)
@@ -186,7 +186,7 @@ TEST_F(StudioModelTest, FirstStartMakesAndStoresARoomCode)
     EXPECT_EQ(model->roomCode().size(), 6);
     EXPECT_EQ(model->roomCodeHolder().code, model->roomCode());
     EXPECT_EQ(store()->getString(core::prefkeys::kRoomCode).value, model->roomCode());
-    EXPECT_EQ(model->speakers()[0].name(), QStringLiteral("You"));
+    EXPECT_EQ(model->stage().speakers()[0].name(), QStringLiteral("You"));
     // Loading alone writes nothing but the code.
     EXPECT_EQ(fileContents().keys(), QStringList{core::prefkeys::kRoomCode});
 }
@@ -229,25 +229,25 @@ TEST_F(StudioModelTest, LoadsStoredSettingsIntoTheModelAndTheOwnCard)
     blockingWait(model.loadPreferences());
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(model.roomCode(), QStringLiteral("QX7P2M"));
-    EXPECT_FALSE(model.darkMode());
-    EXPECT_TRUE(model.followDeviceTheme());
-    EXPECT_EQ(model.recordingQuality(), 7);
-    EXPECT_TRUE(model.voiceCleanup());
-    EXPECT_FALSE(model.perPersonFiles());
-    ASSERT_TRUE(model.brandColor());
-    EXPECT_EQ(QColor::fromRgba(*model.brandColor()), QColor(255, 0, 0, 255));
-    EXPECT_EQ(model.speakers()[0].name(), QStringLiteral("Ana Lima"));
-    EXPECT_EQ(model.speakers()[0].title(), QStringLiteral("Editor"));
-    EXPECT_EQ(model.speakers()[0].initials(), QStringLiteral("AL"));
-    EXPECT_EQ(model.speakers()[0].id(), QStringLiteral("speaker_1"));
+    EXPECT_FALSE(model.settings().darkMode());
+    EXPECT_TRUE(model.settings().followDeviceTheme());
+    EXPECT_EQ(model.settings().recordingQuality(), 7);
+    EXPECT_TRUE(model.settings().voiceCleanup());
+    EXPECT_FALSE(model.settings().perPersonFiles());
+    ASSERT_TRUE(model.settings().brandColor());
+    EXPECT_EQ(QColor::fromRgba(*model.settings().brandColor()), QColor(255, 0, 0, 255));
+    EXPECT_EQ(model.stage().speakers()[0].name(), QStringLiteral("Ana Lima"));
+    EXPECT_EQ(model.stage().speakers()[0].title(), QStringLiteral("Editor"));
+    EXPECT_EQ(model.stage().speakers()[0].initials(), QStringLiteral("AL"));
+    EXPECT_EQ(model.stage().speakers()[0].id(), QStringLiteral("speaker_1"));
 
     // Round trip: a save writes the colour back as the same 64-bit integer, and
     // no colour removes the key.
     QFile::remove(prefsPath());
-    model.setVoiceCleanup(false);
+    model.settings().setVoiceCleanup(false);
     EXPECT_TRUE(fileReaches([](const QJsonObject &f) { return f.contains(core::prefkeys::kTitle); }));
     EXPECT_EQ(storedInt(fileContents(), core::prefkeys::kBrand), 0xFFFF0000LL);
-    model.setBrandColor(std::nullopt);
+    model.settings().setBrandColor(std::nullopt);
     EXPECT_TRUE(fileReaches([](const QJsonObject &f) { return !f.contains(core::prefkeys::kBrand); }));
     EXPECT_FALSE(store()->contains(core::prefkeys::kBrand));
 }
@@ -257,9 +257,9 @@ TEST_F(StudioModelTest, StoredDefaultNameLeavesTheOwnCardAlone)
     blockingWait(store()->setString(core::prefkeys::kName, QStringLiteral("Velmarine Guest")));
     blockingWait(store()->setString(core::prefkeys::kTitle, QStringLiteral("Editor")));
     auto model = loadedModel();
-    EXPECT_EQ(model->myTitle(), QStringLiteral("Editor"));
-    EXPECT_EQ(model->speakers()[0].name(), QStringLiteral("You"));
-    EXPECT_EQ(model->speakers()[0].title(), QStringLiteral("Host"));
+    EXPECT_EQ(model->settings().myTitle(), QStringLiteral("Editor"));
+    EXPECT_EQ(model->stage().speakers()[0].name(), QStringLiteral("You"));
+    EXPECT_EQ(model->stage().speakers()[0].title(), QStringLiteral("Host"));
 }
 
 // A corrupt or wrong-typed key used to end loading, and the next save then wrote
@@ -276,14 +276,14 @@ TEST_F(StudioModelTest, AWrongTypedKeyKeepsItsDefaultAndTheOthersStillLoad)
         blockingWait(s->setString(core::prefkeys::kTitle, QStringLiteral("Editor")));
     }
     auto model = loadedModel();
-    EXPECT_TRUE(model->darkMode());
-    EXPECT_FALSE(model->brandColor());
-    EXPECT_EQ(model->recordingQuality(), 3);
-    EXPECT_EQ(model->myName(), QStringLiteral("Ana Lima"));
-    EXPECT_EQ(model->myTitle(), QStringLiteral("Editor"));
+    EXPECT_TRUE(model->settings().darkMode());
+    EXPECT_FALSE(model->settings().brandColor());
+    EXPECT_EQ(model->settings().recordingQuality(), 3);
+    EXPECT_EQ(model->settings().myName(), QStringLiteral("Ana Lima"));
+    EXPECT_EQ(model->settings().myTitle(), QStringLiteral("Editor"));
     EXPECT_EQ(model->roomCode(), QStringLiteral("QX7P2M"));
 
-    model->toggleTheme();
+    model->settings().toggleTheme();
     ASSERT_TRUE(fileReaches([](const QJsonObject &f) { return storedValue(f, core::prefkeys::kDark).isBool(); }));
     EXPECT_TRUE(fileReaches([](const QJsonObject &f) {
         return storedValue(f, core::prefkeys::kName) == QStringLiteral("Ana Lima")
@@ -309,10 +309,10 @@ TEST_F(StudioModelTest, AStoreThatCannotBeOpenedGivesAFreshCodeForThisRun)
         auto model = loadedModel();
         EXPECT_EQ(model->roomCode().size(), 6);
         EXPECT_EQ(model->roomCodeHolder().code, model->roomCode());
-        EXPECT_EQ(model->myName(), QStringLiteral("Velmarine Guest"));
+        EXPECT_EQ(model->settings().myName(), QStringLiteral("Velmarine Guest"));
         codes.insert(model->roomCode());
-        model->toggleTheme();  // a save that cannot open the store is dropped quietly
-        blockingWait(model->savePreferences());
+        model->settings().toggleTheme();  // a save that cannot open the store is dropped quietly
+        blockingWait(model->settings().save());
     }
     EXPECT_EQ(codes.size(), 3u);
     EXPECT_EQ(codes.count(QStringLiteral("VL3051")), 0u);
@@ -331,11 +331,11 @@ TEST_F(StudioModelTest, AFailedRoomCodeWriteStillSetsTheCodeForThisRun)
 TEST_F(StudioModelTest, SaveWritesTheEightKeysInOrderAndStopsAtTheFirstFailure)
 {
     auto model = loadedModel();
-    model->setRecordingQuality(2);
-    model->setVoiceCleanup(true);
-    model->updateProfile(QStringLiteral("Ana"), QStringLiteral("Host"));
+    model->settings().setRecordingQuality(2);
+    model->settings().setVoiceCleanup(true);
+    model->settings().updateProfile(QStringLiteral("Ana"), QStringLiteral("Host"));
     // Saves run one write at a time in start order, so one started last ends last.
-    blockingWait(model->savePreferences());
+    blockingWait(model->settings().save());
     const QJsonObject file = fileContents();
     const QStringList eight = {core::prefkeys::kDark,  core::prefkeys::kFollowSystem, core::prefkeys::kQuality,
                                core::prefkeys::kVoice, core::prefkeys::kPerPerson,    core::prefkeys::kName,
@@ -350,9 +350,9 @@ TEST_F(StudioModelTest, SaveWritesTheEightKeysInOrderAndStopsAtTheFirstFailure)
     const auto s = store();  // keeps the store, and its memory, open
     QFile::remove(prefsPath());
     QDir().mkpath(prefsPath());
-    model->updateProfile(QStringLiteral("Bo"), std::nullopt);
-    blockingWait(model->savePreferences());
-    EXPECT_EQ(model->myName(), QStringLiteral("Bo"));
+    model->settings().updateProfile(QStringLiteral("Bo"), std::nullopt);
+    blockingWait(model->settings().save());
+    EXPECT_EQ(model->settings().myName(), QStringLiteral("Bo"));
     EXPECT_TRUE(s->getBool(core::prefkeys::kDark).ok());
     EXPECT_EQ(s->getString(core::prefkeys::kName).value, QStringLiteral("Ana"));
 }
@@ -360,8 +360,8 @@ TEST_F(StudioModelTest, SaveWritesTheEightKeysInOrderAndStopsAtTheFirstFailure)
 TEST_F(StudioModelTest, SaveWritesOneKeyAfterTheOtherInItsFixedOrder)
 {
     auto model = loadedModel();
-    model->setBrandColor(0xFF112233);
-    blockingWait(model->savePreferences());
+    model->settings().setBrandColor(0xFF112233);
+    blockingWait(model->settings().save());
     const QStringList order = {core::prefkeys::kDark,  core::prefkeys::kFollowSystem, core::prefkeys::kQuality,
                                core::prefkeys::kVoice, core::prefkeys::kPerPerson,    core::prefkeys::kBrand,
                                core::prefkeys::kName,  core::prefkeys::kTitle};
@@ -374,7 +374,7 @@ TEST_F(StudioModelTest, SaveWritesOneKeyAfterTheOtherInItsFixedOrder)
     // done, so the keys come back one by one.
     bool done = false;
     auto save = [](core::StudioModel *m, bool *finished) -> QCoro::Task<> {
-        co_await m->savePreferences();
+        co_await m->settings().save();
         *finished = true;
     }(model.get(), &done);
     QStringList seen;
@@ -397,12 +397,12 @@ TEST_F(StudioModelTest, ASaveBeforeLoadingEndsWaitsForLoading)
     blockingWait(store()->setString(core::prefkeys::kName, QStringLiteral("Ana Lima")));
     blockingWait(store()->setBool(core::prefkeys::kDark, false));
     core::StudioModel model(prefsPath());
-    EXPECT_FALSE(startsASave([&] { model.setVoiceCleanup(true); }));  // held back until loading ends
+    EXPECT_FALSE(startsASave([&] { model.settings().setVoiceCleanup(true); }));  // held back until loading ends
     blockingWait(store()->setBool(core::prefkeys::kDark, false));
     EXPECT_EQ(store()->getString(core::prefkeys::kName).value, QStringLiteral("Ana Lima"));
     blockingWait(model.loadPreferences());
-    EXPECT_EQ(model.myName(), QStringLiteral("Ana Lima"));
-    EXPECT_FALSE(model.darkMode());
+    EXPECT_EQ(model.settings().myName(), QStringLiteral("Ana Lima"));
+    EXPECT_FALSE(model.settings().darkMode());
     // The held-back save ran after loading, with the loaded values and the change.
     const auto s = store();
     EXPECT_TRUE(s->getBool(core::prefkeys::kVoice).value);
@@ -423,37 +423,43 @@ TEST_F(StudioModelTest, SettersNotifyAndSaveAsTheyShould)
         bool saves;
     };
     const std::vector<Case> cases = {
-        {"toggleTheme", [](core::StudioModel &m) { m.toggleTheme(); }, 1, true},
+        {"toggleTheme", [](core::StudioModel &m) { m.settings().toggleTheme(); }, 1, true},
         {"setFollowDeviceTheme",
-         [](core::StudioModel &m) { m.setFollowDeviceTheme(false, desktop::PlatformBrightness::dark); }, 1, true},
-        {"setVoiceCleanup", [](core::StudioModel &m) { m.setVoiceCleanup(false); }, 1, true},
-        {"setRecordingQuality", [](core::StudioModel &m) { m.setRecordingQuality(9); }, 1, true},
-        {"updateProfile blank", [](core::StudioModel &m) { m.updateProfile(QStringLiteral("  "), std::nullopt); }, 1,
+         [](core::StudioModel &m) { m.settings().setFollowDeviceTheme(false, desktop::PlatformBrightness::dark); }, 1,
          true},
-        {"setBrandColor", [](core::StudioModel &m) { m.setBrandColor(0xFF112233); }, 1, true},
+        {"setVoiceCleanup", [](core::StudioModel &m) { m.settings().setVoiceCleanup(false); }, 1, true},
+        {"setRecordingQuality", [](core::StudioModel &m) { m.settings().setRecordingQuality(9); }, 1, true},
+        // A blank name changes nothing, so nothing notifies; the save still runs.
+        {"updateProfile blank",
+         [](core::StudioModel &m) { m.settings().updateProfile(QStringLiteral("  "), std::nullopt); }, 0, true},
+        {"updateProfile new title",
+         [](core::StudioModel &m) { m.settings().updateProfile(std::nullopt, QStringLiteral("Host")); }, 1, true},
+        {"setBrandColor", [](core::StudioModel &m) { m.settings().setBrandColor(0xFF112233); }, 1, true},
         {"toggleMicrophone", [](core::StudioModel &m) { m.toggleMicrophone(); }, 1, false},
         {"setLiveCount 0 again", [](core::StudioModel &m) { m.setLiveCount(0); }, 0, false},
         {"setLiveCount 3", [](core::StudioModel &m) { m.setLiveCount(3); }, 1, false},
-        {"ensurePanelCount 1", [](core::StudioModel &m) { m.ensurePanelCount(1); }, 0, false},
-        {"resetSpeakerCard", [](core::StudioModel &m) { m.resetSpeakerCard(1); }, 0, false},
-        {"adoptAccountName", [](core::StudioModel &m) { m.adoptAccountName(QStringLiteral("Ana")); }, 0, false},
-        {"setRoomCode", [](core::StudioModel &m) { m.setRoomCode(QStringLiteral(" ab12cd ")); }, 1, false},
-        {"setAspectRatio", [](core::StudioModel &m) { m.setAspectRatio(core::StudioAspectRatio::vertical9x16); }, 1,
+        {"ensurePanelCount 1", [](core::StudioModel &m) { m.stage().ensurePanelCount(1); }, 0, false},
+        {"resetSpeakerCard", [](core::StudioModel &m) { m.stage().resetSpeakerCard(1); }, 0, false},
+        {"adoptAccountName", [](core::StudioModel &m) { m.settings().adoptAccountName(QStringLiteral("Ana")); }, 0,
          false},
+        {"setRoomCode", [](core::StudioModel &m) { m.setRoomCode(QStringLiteral(" ab12cd ")); }, 1, false},
+        {"setAspectRatio",
+         [](core::StudioModel &m) { m.stage().setAspectRatio(core::StudioAspectRatio::vertical9x16); }, 1, false},
         {"setCameraOn", [](core::StudioModel &m) { m.setCameraOn(true); }, 1, false},
         {"applyDeviceBrightness",
-         [](core::StudioModel &m) { m.applyDeviceBrightness(desktop::PlatformBrightness::light); }, 0, false},
+         [](core::StudioModel &m) { m.settings().applyDeviceBrightness(desktop::PlatformBrightness::light); }, 0,
+         false},
     };
     for (const auto &c : cases) {
         changed.clear();
         EXPECT_EQ(startsASave([&] { c.act(*model); }), c.saves) << c.name;
         EXPECT_EQ(changed.count(), c.notifications) << c.name;
     }
-    EXPECT_FALSE(model->darkMode());
-    EXPECT_EQ(model->recordingQuality(), 9);  // stored without change
+    EXPECT_FALSE(model->settings().darkMode());
+    EXPECT_EQ(model->settings().recordingQuality(), 9);  // stored without change
     EXPECT_FALSE(model->micOn());
     EXPECT_EQ(model->liveCount(), 3);
-    EXPECT_EQ(model->myName(), QStringLiteral("Ana"));
+    EXPECT_EQ(model->settings().myName(), QStringLiteral("Ana"));
     EXPECT_EQ(model->roomCode(), QStringLiteral("AB12CD"));
     EXPECT_EQ(model->roomCodeHolder().code, QStringLiteral("AB12CD"));
     EXPECT_NE(store()->getString(core::prefkeys::kRoomCode).value, QStringLiteral("AB12CD"));
@@ -463,34 +469,34 @@ TEST_F(StudioModelTest, ThemeFollowingRules)
 {
     auto model = loadedModel();
     QSignalSpy changed(model.get(), &core::StudioModel::changed);
-    model->applyDeviceBrightness(desktop::PlatformBrightness::light);  // not following: nothing
-    EXPECT_TRUE(model->darkMode());
+    model->settings().applyDeviceBrightness(desktop::PlatformBrightness::light);  // not following: nothing
+    EXPECT_TRUE(model->settings().darkMode());
     EXPECT_EQ(changed.count(), 0);
 
-    model->setFollowDeviceTheme(true, desktop::PlatformBrightness::light);
-    EXPECT_TRUE(model->followDeviceTheme());
-    EXPECT_FALSE(model->darkMode());
-    model->applyDeviceBrightness(desktop::PlatformBrightness::light);  // no change: no notification
+    model->settings().setFollowDeviceTheme(true, desktop::PlatformBrightness::light);
+    EXPECT_TRUE(model->settings().followDeviceTheme());
+    EXPECT_FALSE(model->settings().darkMode());
+    model->settings().applyDeviceBrightness(desktop::PlatformBrightness::light);  // no change: no notification
     EXPECT_EQ(changed.count(), 1);
-    EXPECT_FALSE(startsASave([&] { model->applyDeviceBrightness(desktop::PlatformBrightness::dark); }));
-    EXPECT_TRUE(model->darkMode());
+    EXPECT_FALSE(startsASave([&] { model->settings().applyDeviceBrightness(desktop::PlatformBrightness::dark); }));
+    EXPECT_TRUE(model->settings().darkMode());
     EXPECT_EQ(changed.count(), 2);
 
-    model->toggleTheme();
-    EXPECT_FALSE(model->followDeviceTheme());
-    EXPECT_FALSE(model->darkMode());
+    model->settings().toggleTheme();
+    EXPECT_FALSE(model->settings().followDeviceTheme());
+    EXPECT_FALSE(model->settings().darkMode());
 }
 
 TEST_F(StudioModelTest, UpdateProfileTrimsAndSkipsBlanks)
 {
     auto model = loadedModel();
-    model->updateProfile(QStringLiteral("  "), QStringLiteral(" Editor "));
-    EXPECT_EQ(model->myName(), QStringLiteral("Velmarine Guest"));
-    EXPECT_EQ(model->myTitle(), QStringLiteral("Editor"));
-    model->updateProfile(QStringLiteral(" Ana Lima "), std::nullopt);
-    EXPECT_EQ(model->myName(), QStringLiteral("Ana Lima"));
-    EXPECT_EQ(model->myTitle(), QStringLiteral("Editor"));
-    EXPECT_EQ(model->speakers()[0].name(), QStringLiteral("You"));  // cards untouched
+    model->settings().updateProfile(QStringLiteral("  "), QStringLiteral(" Editor "));
+    EXPECT_EQ(model->settings().myName(), QStringLiteral("Velmarine Guest"));
+    EXPECT_EQ(model->settings().myTitle(), QStringLiteral("Editor"));
+    model->settings().updateProfile(QStringLiteral(" Ana Lima "), std::nullopt);
+    EXPECT_EQ(model->settings().myName(), QStringLiteral("Ana Lima"));
+    EXPECT_EQ(model->settings().myTitle(), QStringLiteral("Editor"));
+    EXPECT_EQ(model->stage().speakers()[0].name(), QStringLiteral("You"));  // cards untouched
     EXPECT_TRUE(fileReaches([](const QJsonObject &f) {
         return storedValue(f, core::prefkeys::kName) == QStringLiteral("Ana Lima")
             && storedValue(f, core::prefkeys::kTitle) == QStringLiteral("Editor");
@@ -502,50 +508,52 @@ TEST_F(StudioModelTest, PanelOperations)
     core::StudioModel model(prefsPath());
     QSignalSpy changed(&model, &core::StudioModel::changed);
 
-    model.ensurePanelCount(9);  // acts as 4
-    EXPECT_EQ(model.panelCount(), 4);
-    ASSERT_EQ(model.speakers().size(), 4);
-    EXPECT_EQ(model.speakers()[2], core::SpeakerCard("speaker_3", "Guest 3", "Guest", "", false, true, 0xFF10B981));
-    EXPECT_EQ(model.speakers()[3], core::SpeakerCard("speaker_4", "Guest 4", "Guest", "", false, true, 0xFFEC4899));
+    model.stage().ensurePanelCount(9);  // acts as 4
+    EXPECT_EQ(model.stage().panelCount(), 4);
+    ASSERT_EQ(model.stage().speakers().size(), 4);
+    EXPECT_EQ(model.stage().speakers()[2],
+              core::SpeakerCard("speaker_3", "Guest 3", "Guest", "", false, true, 0xFF10B981));
+    EXPECT_EQ(model.stage().speakers()[3],
+              core::SpeakerCard("speaker_4", "Guest 4", "Guest", "", false, true, 0xFFEC4899));
     EXPECT_EQ(changed.count(), 1);
 
-    model.setPanelCount(0);  // clamped to 1; the list never shrinks
-    EXPECT_EQ(model.panelCount(), 1);
-    EXPECT_EQ(model.speakers().size(), 4);
+    model.stage().setPanelCount(0);  // clamped to 1; the list never shrinks
+    EXPECT_EQ(model.stage().panelCount(), 1);
+    EXPECT_EQ(model.stage().speakers().size(), 4);
     EXPECT_EQ(changed.count(), 2);
-    model.ensurePanelCount(3);  // raises the count, the cards are already there
-    EXPECT_EQ(model.panelCount(), 3);
-    EXPECT_EQ(model.speakers()[2].name(), QStringLiteral("Guest 3"));
+    model.stage().ensurePanelCount(3);  // raises the count, the cards are already there
+    EXPECT_EQ(model.stage().panelCount(), 3);
+    EXPECT_EQ(model.stage().speakers()[2].name(), QStringLiteral("Guest 3"));
 
     core::StudioModel chooser(prefsPath());
-    chooser.setPanelCount(1);
-    EXPECT_EQ(chooser.speakers().size(), 2);
-    EXPECT_TRUE(chooser.choosePanelCount(4));
-    ASSERT_EQ(chooser.speakers().size(), 4);
-    EXPECT_EQ(chooser.speakers()[2].name(), QStringLiteral("Robin Sample"));
-    EXPECT_EQ(chooser.speakers()[2].title(), QStringLiteral("Product Strategist"));
-    EXPECT_EQ(chooser.speakers()[2].color(), 0xFF10B981u);
-    EXPECT_TRUE(chooser.speakers()[2].contact().contains('@'));
-    EXPECT_EQ(chooser.speakers()[3].name(), QStringLiteral("Dana Example"));
-    EXPECT_EQ(chooser.speakers()[3].color(), 0xFFEC4899u);
-    EXPECT_FALSE(chooser.speakers()[3].contact().isEmpty());
+    chooser.stage().setPanelCount(1);
+    EXPECT_EQ(chooser.stage().speakers().size(), 2);
+    EXPECT_TRUE(chooser.stage().choosePanelCount(4));
+    ASSERT_EQ(chooser.stage().speakers().size(), 4);
+    EXPECT_EQ(chooser.stage().speakers()[2].name(), QStringLiteral("Robin Sample"));
+    EXPECT_EQ(chooser.stage().speakers()[2].title(), QStringLiteral("Product Strategist"));
+    EXPECT_EQ(chooser.stage().speakers()[2].color(), 0xFF10B981u);
+    EXPECT_TRUE(chooser.stage().speakers()[2].contact().contains('@'));
+    EXPECT_EQ(chooser.stage().speakers()[3].name(), QStringLiteral("Dana Example"));
+    EXPECT_EQ(chooser.stage().speakers()[3].color(), 0xFFEC4899u);
+    EXPECT_FALSE(chooser.stage().speakers()[3].contact().isEmpty());
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(chooser.speakers()[i].id(), core::SpeakerCard::idForPanel(i));
+        EXPECT_EQ(chooser.stage().speakers()[i].id(), core::SpeakerCard::idForPanel(i));
 
     // Reset keeps contact and flags, restores the default name and title, silently.
-    chooser.setSpeaker(2, chooser.speakers()[2].copyWith({.speaking = true, .showLowerThird = false}));
+    chooser.stage().setSpeaker(2, chooser.stage().speakers()[2].copyWith({.speaking = true, .showLowerThird = false}));
     QSignalSpy chooserChanged(&chooser, &core::StudioModel::changed);
-    chooser.resetSpeakerCard(2);
-    const core::SpeakerCard &reset = chooser.speakers()[2];
+    chooser.stage().resetSpeakerCard(2);
+    const core::SpeakerCard &reset = chooser.stage().speakers()[2];
     EXPECT_EQ(reset.name(), QStringLiteral("Guest 3"));
     EXPECT_EQ(reset.title(), QStringLiteral("Guest"));
     EXPECT_EQ(reset.contact(), QStringLiteral("robin.sample@example.com"));
     EXPECT_TRUE(reset.speaking());
     EXPECT_FALSE(reset.showLowerThird());
-    const QList<core::SpeakerCard> before = chooser.speakers();
-    chooser.resetSpeakerCard(5);
-    chooser.resetSpeakerCard(-1);
-    EXPECT_EQ(chooser.speakers(), before);
+    const QList<core::SpeakerCard> before = chooser.stage().speakers();
+    chooser.stage().resetSpeakerCard(5);
+    chooser.stage().resetSpeakerCard(-1);
+    EXPECT_EQ(chooser.stage().speakers(), before);
     EXPECT_EQ(chooserChanged.count(), 0);
 }
 
@@ -554,12 +562,12 @@ TEST_F(StudioModelTest, RecordingClockCountsWholeSecondsAndKeepsItsValueWhenStop
     using namespace std::chrono_literals;
     core::StudioModel model(prefsPath());
     auto clock = std::make_shared<util::FakeClock>();
-    model.setTimerClock(clock);
+    model.recordingClock().setTimerClock(clock);
     QSignalSpy changed(&model, &core::StudioModel::changed);
 
-    model.startRecordingClock();
-    EXPECT_TRUE(model.recording());
-    EXPECT_EQ(model.recordingElapsed(), 0ms);
+    model.recordingClock().start();
+    EXPECT_TRUE(model.recordingClock().running());
+    EXPECT_EQ(model.recordingClock().elapsed(), 0ms);
     EXPECT_EQ(changed.count(), 1);
 
     const auto tick = [&] {
@@ -570,25 +578,25 @@ TEST_F(StudioModelTest, RecordingClockCountsWholeSecondsAndKeepsItsValueWhenStop
     ASSERT_TRUE(tick());
     changed.clear();
     ASSERT_TRUE(tick());
-    EXPECT_EQ(model.recordingElapsed(), 2s);
+    EXPECT_EQ(model.recordingClock().elapsed(), 2s);
 
     // A second start while running changes nothing.
     changed.clear();
-    model.startRecordingClock();
+    model.recordingClock().start();
     EXPECT_EQ(changed.count(), 0);
-    EXPECT_EQ(model.recordingElapsed(), 2s);
+    EXPECT_EQ(model.recordingClock().elapsed(), 2s);
 
-    model.stopRecordingClock();
-    EXPECT_FALSE(model.recording());
+    model.recordingClock().stop();
+    EXPECT_FALSE(model.recordingClock().running());
     EXPECT_EQ(changed.count(), 1);
     clock->advance(3s);
     QCoreApplication::processEvents();
-    EXPECT_EQ(model.recordingElapsed(), 2s);
+    EXPECT_EQ(model.recordingClock().elapsed(), 2s);
 
     // The next recording counts from zero again.
-    model.startRecordingClock();
-    EXPECT_EQ(model.recordingElapsed(), 0ms);
-    model.stopRecordingClock();
+    model.recordingClock().start();
+    EXPECT_EQ(model.recordingClock().elapsed(), 0ms);
+    model.recordingClock().stop();
 }
 
 }  // namespace

@@ -2,9 +2,10 @@
 // the real velmarine-edge on loopback: the camera starts and ends the call,
 // the picture turns off inside a call, device errors, the saved camera, the
 // microphone and the recorder's mute, the background chain, overlapping opens
-// and stops, and the own panel and offline banner on the studio screen.
+// and stops, and the own panel and offline banner on the studio page.
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@
 #include "app/studio/offline_banner.h"
 #include "app/studio/stage/stage_panel.h"
 #include "app/studio/studio_body.h"
-#include "app/studio/studio_screen_state.h"
+#include "app/studio/studio_page.h"
 #include "platform/channels/binary_messenger.h"
 #include "platform/channels/method_channel.h"
 #include "platform/net/network_http_client.h"
@@ -32,11 +33,11 @@
 #include "platform/rtc/media_stream_track.h"
 #include "platform/rtc/rtc_engine.h"
 #include "platform/rtc/video_renderer.h"
-#include "tests/app/session/new_room_code.h"
 #include "tests/app/session/relaxed_edge_args.h"
 #include "tests/edge/edge_process.h"
 #include "tests/platform/rtc/rtc_test_support.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/new_room_code.h"
 
 namespace velmarine::session {
 namespace {
@@ -69,26 +70,21 @@ public:
     }
 
     bool recording() const override { return running; }
-    QCoro::Task<> sweepOldRecordings() override { co_return; }
-    QCoro::Task<> toggleRecording(studio::WidgetKey, QPointer<QWidget>) override { co_return; }
+    bool busy() const override { return running; }
+    std::optional<QString> lastRecordingText() const override { return std::nullopt; }
+    void setStageFrames(core::StageFrameSource *) override { }
+    QCoro::Task<> toggleRecording() override { co_return; }
+    QCoro::Task<> stopBeforeQuit() override { co_return; }
+    QCoro::Task<> shareLastRecording() override { co_return; }
     QCoro::Task<> stopBeforeEndCall() override
     {
         stoppedInCall.push_back(m_session.inCall());
         running = false;
         co_return;
     }
-    void handleRecorderCall(const channels::MethodCall &call, std::shared_ptr<channels::MethodResult> result) override
-    {
-        hostCalls.append(call.method);
-        result->success();
-    }
-    QCoro::Task<> shareLastRecording() override { co_return; }
-    std::optional<QString> lastRecordingText() const override { return std::nullopt; }
-    void dispose() override { }
 
     bool running = false;
     std::vector<bool> stoppedInCall;
-    QStringList hostCalls;
 
 private:
     const StudioSession &m_session;
@@ -125,7 +121,6 @@ protected:
     {
         if (session) {
             blockingWait(session->stopLocalMedia());
-            session->dispose();
             session.reset();
         }
         EXPECT_TRUE(processEventsUntil([&] { return liveTracks() == 0; })) << "tracks left open: " << liveTracks();
@@ -167,14 +162,14 @@ protected:
         EXPECT_FALSE(session->inCall());
         EXPECT_FALSE(session->localStream());
         EXPECT_FALSE(model.cameraOn());
-        EXPECT_EQ(session->videoViewForSlot(0), nullptr);
+        EXPECT_EQ(session->panelPictures()->videoViewForSlot(0), nullptr);
         EXPECT_FALSE(wakeLock->held());
         EXPECT_TRUE(eventually([&] { return liveTracks() == 0; })) << liveTracks() << " tracks open";
     }
 
     std::unique_ptr<EdgeProcess> edge = std::make_unique<EdgeProcess>(
         EdgeProcess::Options{testing::kRelaxedEdgeArgs, {}});
-    QString room = testing::newRoomCode(QStringLiteral("SESS"));
+    QString room = testing::newRoomCode(8);  // longer than a code typed to join may be
     QTemporaryDir dir;
     core::StudioModel model{dir.filePath(QStringLiteral("preferences.json"))};
     channels::BinaryMessenger hostEnd;
@@ -201,19 +196,19 @@ TEST_F(StudioSessionTest, CameraButtonStartsACallInTheRoomAndShowsTheMirroredPic
     EXPECT_TRUE(wakeLock->held());
 
     // The own card carries the own name, and the room hears it.
-    EXPECT_EQ(model.speakers().at(0).name(), model.myName());
+    EXPECT_EQ(model.stage().speakers().at(0).name(), model.settings().myName());
     ASSERT_TRUE(eventually([&] { return !messagesFrom(call->ownPeerId(), "PEER_JOIN").empty(); }));
     const QJsonObject join = messagesFrom(call->ownPeerId(), "PEER_JOIN").front();
     EXPECT_EQ(join.value("slotIndex").toInt(-1), 0);
-    EXPECT_EQ(join.value("participant").toObject().value("name").toString(), model.myName());
+    EXPECT_EQ(join.value("participant").toObject().value("name").toString(), model.settings().myName());
 
     // The own panel shows the local camera, mirrored, and its frames arrive.
-    EXPECT_TRUE(session->slotHasVideo(0));
-    EXPECT_FALSE(session->slotHasVideo(1));
-    core::VideoViewSource *view = session->videoViewForSlot(0);
+    EXPECT_TRUE(session->panelPictures()->slotHasVideo(0));
+    EXPECT_FALSE(session->panelPictures()->slotHasVideo(1));
+    core::VideoViewSource *view = session->panelPictures()->videoViewForSlot(0);
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->mirrored());
-    EXPECT_EQ(session->videoViewForSlot(1), nullptr);
+    EXPECT_EQ(session->panelPictures()->videoViewForSlot(1), nullptr);
     ASSERT_TRUE(eventually([&] { return !view->currentFrame().isNull(); }));
     EXPECT_GT(rtc::testing::meanLuma(view->currentFrame()), 10.0) << "the test picture, not black";
 
@@ -224,7 +219,7 @@ TEST_F(StudioSessionTest, CameraButtonStartsACallInTheRoomAndShowsTheMirroredPic
     EXPECT_TRUE(allEnabled(session->localStream()->getVideoTracks(), false));
     EXPECT_TRUE(allEnabled(session->localStream()->getAudioTracks(), true));
     EXPECT_FALSE(model.cameraOn());
-    EXPECT_EQ(session->videoViewForSlot(0), nullptr);
+    EXPECT_EQ(session->panelPictures()->videoViewForSlot(0), nullptr);
     EXPECT_TRUE(wakeLock->held()) << "the call goes on";
     ASSERT_TRUE(eventually([&] { return !messagesFrom(call->ownPeerId(), "CAMERA_STATE").empty(); }));
     EXPECT_FALSE(messagesFrom(call->ownPeerId(), "CAMERA_STATE").front().value("cameraOn").toBool(true));
@@ -238,8 +233,8 @@ TEST_F(StudioSessionTest, CameraButtonStartsACallInTheRoomAndShowsTheMirroredPic
     EXPECT_TRUE(messagesFrom(call->ownPeerId(), "CAMERA_STATE").back().value("cameraOn").toBool(false));
 
     // A renamed own card is announced again.
-    model.setSpeaker(0, model.speakers().at(0).copyWith({.name = QStringLiteral("Renamed")}));
-    model.onMyCardChanged()();
+    model.stage().setSpeaker(0, model.stage().speakers().at(0).copyWith({.name = QStringLiteral("Renamed")}));
+    model.stage().reportOwnCardEdited();
     EXPECT_TRUE(eventually([&] {
         const auto joins = messagesFrom(call->ownPeerId(), "PEER_JOIN");
         return !joins.empty() && joins.back().value("participant").toObject().value("name").toString() == "Renamed";
@@ -255,7 +250,7 @@ TEST_F(StudioSessionTest, CameraButtonWithoutACallStopsTheStreamAndTheView)
 {
     blockingWait(session->openCamera());
     ASSERT_TRUE(session->inCall());
-    const auto renderer = static_cast<RendererView *>(session->videoViewForSlot(0))->renderer();
+    const auto renderer = static_cast<RendererView *>(session->panelPictures()->videoViewForSlot(0))->renderer();
     ASSERT_TRUE(renderer->srcObject());
     blockingWait(session->leaveCall());
     ASSERT_FALSE(session->inCall());
@@ -271,15 +266,15 @@ TEST_F(StudioSessionTest, NoDeviceShowsTheErrorAndStartsNoCall)
     settings.syntheticDevices = false;
     settings.hardwareDevices = false;
     rtc::RtcEngine::shared().setSettings(settings);
-    int notifications = 0;
-    QObject::connect(session.get(), &core::StudioSessionInterface::changed, [&] { ++notifications; });
+    // The spy ends with the test body; a lambda catching a local would outlive it.
+    QSignalSpy notifications(session.get(), &core::CallActions::changed);
 
     blockingWait(session->toggleCamera());
     ASSERT_TRUE(session->statusText());
     EXPECT_TRUE(session->statusText()->startsWith(QStringLiteral("Camera/microphone unavailable: ")))
         << session->statusText()->toStdString();
     EXPECT_GT(session->statusText()->size(), QStringLiteral("Camera/microphone unavailable: ").size());
-    EXPECT_GT(notifications, 0);
+    EXPECT_GT(notifications.count(), 0);
     EXPECT_FALSE(session->inCall());
     EXPECT_FALSE(session->localStream());
     EXPECT_FALSE(model.cameraOn());
@@ -309,7 +304,7 @@ TEST_F(StudioSessionTest, TheSavedCameraCountsOnlyWhileItIsThere)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         blockingWait(store->setString(QStringLiteral("pref_camera_id"), c.saved));
-        blockingWait(session->loadCameras());
+        blockingWait(session->media().loadCameras());
         ASSERT_FALSE(session->cameras().isEmpty());
         EXPECT_EQ(session->cameras().front().deviceId, kSyntheticCamera);
         EXPECT_EQ(session->chosenCameraId(), c.chosen);
@@ -335,7 +330,9 @@ TEST_F(StudioSessionTest, TheSavedCameraCountsOnlyWhileItIsThere)
     }));
 }
 
-TEST_F(StudioSessionTest, MicrophoneFollowsTheModelAndTheRecorderHearsMuteOnlyOnChange)
+// The recorder hears the microphone switch from the recording control alone
+// (recording_control_test.cpp); the session only turns the tracks.
+TEST_F(StudioSessionTest, MicrophoneFollowsTheModelAndOnlyTheRecordingControlTellsTheRecorder)
 {
     auto recording = std::make_unique<FakeRecording>(*session);
     FakeRecording *fake = recording.get();
@@ -363,39 +360,37 @@ TEST_F(StudioSessionTest, MicrophoneFollowsTheModelAndTheRecorderHearsMuteOnlyOn
     fake->running = true;
     model.toggleMicrophone();
     EXPECT_TRUE(allEnabled(session->localStream()->getAudioTracks(), false));
-    model.setAspectRatio(core::StudioAspectRatio::vertical9x16);
+    model.stage().setAspectRatio(core::StudioAspectRatio::vertical9x16);
     model.setLiveCount(3);
-    model.notify();
-    ASSERT_TRUE(eventually([&] { return muteCalls().size() == 1; }));
-    EXPECT_EQ(muteCalls(), std::vector<bool>{true});
-    EXPECT_TRUE(session->mutedSent());
-
+    model.stage().notify();
     model.toggleMicrophone();
-    model.notify();
-    ASSERT_TRUE(eventually([&] { return muteCalls().size() == 2; }));
-    EXPECT_EQ(muteCalls(), (std::vector<bool>{true, false}));
+    model.stage().notify();
     EXPECT_TRUE(allEnabled(session->localStream()->getAudioTracks(), true));
+    processEventsUntil([] { return false; }, 100ms);
+    EXPECT_TRUE(muteCalls().empty()) << "the session sends nothing on the recorder channel";
 }
 
-TEST_F(StudioSessionTest, TheRecordingControlGetsTheHostsCallsAndFinishesBeforeTheCallEnds)
+TEST_F(StudioSessionTest, TheRecordingKeepsTheScreenAwakeSetsTheStatusAndFinishesBeforeTheCallEnds)
 {
-    // Without a recording control the host's calls get the empty answer.
-    const auto answer = blockingWait(recorderHost.call(QStringLiteral("interrupted")));
-    EXPECT_EQ(answer, channels::MethodResponse::success({}));
-
     auto recording = std::make_unique<FakeRecording>(*session);
     FakeRecording *fake = recording.get();
     session->setRecording(std::move(recording));
-    blockingWait(recorderHost.call(QStringLiteral("interrupted")));
-    EXPECT_EQ(fake->hostCalls, QStringList{QStringLiteral("interrupted")});
+    int notifications = 0;
+    QObject listening;  // goes before the count does
+    QObject::connect(session.get(), &core::CallActions::changed, &listening, [&] { ++notifications; });
 
-    // A recording alone keeps the screen awake.
+    // A recording alone keeps the screen awake, as soon as the recording says it changed.
     fake->running = true;
-    session->updateKeepAwake();
+    emit fake->changed();
     EXPECT_TRUE(wakeLock->held());
+    EXPECT_EQ(notifications, 1) << "the page hears of it through the session too";
     fake->running = false;
-    session->updateKeepAwake();
+    emit fake->changed();
     EXPECT_FALSE(wakeLock->held());
+
+    // What the recording reports waits in the session's status text.
+    emit fake->statusChanged(QStringLiteral("Could not start recording: busy"));
+    EXPECT_EQ(session->statusText(), QStringLiteral("Could not start recording: busy"));
 
     blockingWait(session->openCamera());
     EXPECT_TRUE(wakeLock->held());
@@ -412,27 +407,27 @@ TEST_F(StudioSessionTest, TheRecordingControlGetsTheHostsCallsAndFinishesBeforeT
 
 TEST_F(StudioSessionTest, EveryModelChangeWithTheStreamQueuesOneBackgroundApplication)
 {
-    model.notify();
-    model.notify();
-    blockingWait(session->queueBackgroundApply());
-    const auto idle = session->backgroundApplications();
+    model.stage().notify();
+    model.stage().notify();
+    blockingWait(session->media().queueBackgroundApply());
+    const auto idle = session->media().backgroundApplications();
     EXPECT_EQ(idle, 1u) << "only the one asked for directly: no stream, no application";
 
     blockingWait(session->openCamera());
-    const auto opened = session->backgroundApplications();
+    const auto opened = session->media().backgroundApplications();
     EXPECT_GT(opened, idle) << "one after the camera opened, and one per notification since";
 
     constexpr int kChanges = 5;
     for (int i = 0; i < kChanges; ++i)
-        model.notify();
-    blockingWait(session->queueBackgroundApply());
-    EXPECT_EQ(session->backgroundApplications(), opened + kChanges + 1);
+        model.stage().notify();
+    blockingWait(session->media().queueBackgroundApply());
+    EXPECT_EQ(session->media().backgroundApplications(), opened + kChanges + 1);
 
     // The chain keeps its order: a stop waits for what is queued before it.
     for (int i = 0; i < kChanges; ++i)
-        model.notify();
+        model.stage().notify();
     blockingWait(session->stopLocalMedia());
-    EXPECT_EQ(session->backgroundApplications(), opened + 2 * kChanges + 1);
+    EXPECT_EQ(session->media().backgroundApplications(), opened + 2 * kChanges + 1);
 }
 
 // Presses that overlap an open still waiting for the engine.
@@ -477,7 +472,8 @@ TEST_F(StudioSessionTest, OverlappingOpensAndStopsLeaveOneStreamOrNone)
         processEventsUntil([] { return false; }, 300ms);
         EXPECT_EQ(liveTracks(), expected);
         if (c.cameraOn) {
-            const auto renderer = static_cast<RendererView *>(session->videoViewForSlot(0))->renderer();
+            const auto renderer =
+                static_cast<RendererView *>(session->panelPictures()->videoViewForSlot(0))->renderer();
             EXPECT_EQ(renderer->srcObject(), session->localStream());
         }
         blockingWait(session->stopLocalMedia());
@@ -485,9 +481,9 @@ TEST_F(StudioSessionTest, OverlappingOpensAndStopsLeaveOneStreamOrNone)
     }
 }
 
-TEST_F(StudioSessionTest, TheStudioScreenShowsTheOwnCameraAndTheOfflineBanner)
+TEST_F(StudioSessionTest, TheStudioPageShowsTheOwnCameraAndTheOfflineBanner)
 {
-    studio::StudioScreenState page(model, session.get(), nullptr);
+    studio::StudioPage page(model, session.get());
     page.resize(1200, 800);
     page.show();
     blockingWait(session->toggleCamera());
@@ -501,7 +497,7 @@ TEST_F(StudioSessionTest, TheStudioScreenShowsTheOwnCameraAndTheOfflineBanner)
         return nullptr;
     };
     ASSERT_NE(ownView(), nullptr);
-    EXPECT_EQ(ownView(), session->videoViewForSlot(0));
+    EXPECT_EQ(ownView(), session->panelPictures()->videoViewForSlot(0));
     EXPECT_TRUE(ownView()->mirrored());
     EXPECT_TRUE(eventually([&] { return ownView() && !ownView()->currentFrame().isNull(); }));
 

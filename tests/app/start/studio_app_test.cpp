@@ -17,7 +17,7 @@
 #include "app/start/studio_app_state.h"
 #include "app/start/studio_app_view.h"
 #include "app/studio/room_code_chip.h"
-#include "app/studio/studio_screen_state.h"
+#include "app/studio/studio_page.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/util/monotonic_clock.h"
 #include "tests/app/studio/fake_studio_session.h"
@@ -216,7 +216,7 @@ TEST_F(CloudStartTest, NothingIsCalledOnceTheContextIsGone)
     EXPECT_EQ(early->calls, 0);
 }
 
-// Records what the root does to the session and when.
+// Records when the root ends the session.
 class FakeSession : public FakeStudioSession
 {
 public:
@@ -225,20 +225,7 @@ public:
         , m_log(log)
     {
     }
-    QCoro::Task<> initRenderers() override
-    {
-        ++renderersStarted;
-        co_return;
-    }
-    QCoro::Task<> onResumed() override
-    {
-        ++resumed;
-        co_return;
-    }
-    void dispose() override { m_log.push_back(m_model ? "session disposed, model alive" : "session disposed late"); }
-
-    int renderersStarted = 0;
-    int resumed = 0;
+    ~FakeSession() override { m_log.push_back(m_model ? "session ended, model alive" : "session ended late"); }
 
 private:
     QPointer<core::StudioModel> m_model;
@@ -274,7 +261,6 @@ protected:
         s.brightness = m_brightness;
         s.makeSession = [this](core::StudioModel &model) {
             auto session = std::make_unique<FakeSession>(model, m_log);
-            m_session = session.get();
             ++m_sessionsMade;
             return session;
         };
@@ -287,7 +273,12 @@ protected:
         };
         s.applyTheme = [this](QWidget *, bool dark) { m_themes.push_back(dark); };
         s.makeStudioPage = [](start::StudioAppState &state) -> QWidget * {
-            return new StudioScreenState(state.model(), state.session(), state.authService());
+            return new StudioPage(state.model(), state.session());
+        };
+        s.makeSignInPage = [](start::StudioAppState &) -> QWidget * {
+            auto *page = new QWidget;
+            page->setObjectName(QStringLiteral("testSignInPage"));
+            return page;
         };
         return s;
     }
@@ -315,7 +306,6 @@ protected:
     QTemporaryDir m_dir;
     std::shared_ptr<FakeBrightness> m_brightness = std::make_shared<FakeBrightness>();
     std::vector<std::string> m_log;
-    FakeSession *m_session = nullptr;
     FakeAuth *m_auth = nullptr;
     int m_sessionsMade = 0;
     int m_authMade = 0;
@@ -329,8 +319,7 @@ TEST_F(StudioAppTest, WithoutTheCloudTheStudioOpensDirectly)
     EXPECT_EQ(view.currentPage(), start::HomePage::studio);
     EXPECT_EQ(view.state().authService(), nullptr);
     EXPECT_EQ(m_authMade, 0);
-    ASSERT_EQ(m_sessionsMade, 1);
-    EXPECT_EQ(m_session->renderersStarted, 1);
+    EXPECT_EQ(m_sessionsMade, 1);
     EXPECT_EQ(m_themes, std::vector<bool>{true});  // the model's default, before loading
 
     waitForLoading(view);
@@ -350,15 +339,16 @@ TEST_F(StudioAppTest, TheGateFollowsTheAuthenticationStream)
 
     emit m_auth->userChanged(std::nullopt);
     EXPECT_EQ(view.currentPage(), start::HomePage::signIn);
+    EXPECT_EQ(view.currentPageWidget()->objectName(), QStringLiteral("testSignInPage"));
 
     emit m_auth->userChanged(core::AuthUser{"u1", false, "Ana"});
     EXPECT_EQ(view.currentPage(), start::HomePage::studio);
-    EXPECT_EQ(model.myName(), QStringLiteral("Ana"));
+    EXPECT_EQ(model.settings().myName(), QStringLiteral("Ana"));
     QWidget *studioPage = view.currentPageWidget();
 
     // Every rebuild sets the account's name again: a typed name does not last.
-    model.updateProfile(QStringLiteral("Bob"), std::nullopt);
-    EXPECT_EQ(model.myName(), QStringLiteral("Ana"));
+    model.settings().updateProfile(QStringLiteral("Bob"), std::nullopt);
+    EXPECT_EQ(model.settings().myName(), QStringLiteral("Ana"));
 
     emit m_auth->userChanged(std::nullopt);  // signed out
     EXPECT_EQ(view.currentPage(), start::HomePage::signIn);
@@ -371,6 +361,18 @@ TEST_F(StudioAppTest, TheGateFollowsTheAuthenticationStream)
 
     emit m_auth->streamError(QStringLiteral("token revoked"));
     EXPECT_EQ(view.currentPage(), start::HomePage::signIn);
+}
+
+TEST_F(StudioAppTest, WithoutASignInPageTheStudioOpensDirectlyEvenWithTheCloud)
+{
+    start::StudioAppServices noSignIn = services();
+    noSignIn.makeSignInPage = {};
+    start::StudioAppView view(cloudApp(), noSignIn);
+    EXPECT_TRUE(view.state().cloudReady());
+    EXPECT_EQ(view.currentPage(), start::HomePage::studio);
+    EXPECT_EQ(m_authMade, 0) << "nobody listens to the authentication stream";
+    waitForLoading(view);
+    EXPECT_EQ(view.currentPage(), start::HomePage::studio);
 }
 
 TEST_F(StudioAppTest, GateTable)
@@ -402,7 +404,7 @@ TEST_F(StudioAppTest, GateTable)
         const auto store = prefs::PreferenceStore::open(path);
         blockingWait(store->setString(core::prefkeys::kDark, QStringLiteral("sentinel")));
         EXPECT_EQ(start::authGate(c.state, model), c.page);
-        EXPECT_EQ(model.myName(), c.myName);
+        EXPECT_EQ(model.settings().myName(), c.myName);
         EXPECT_EQ(changed.count(), 0);
         EXPECT_TRUE(store->getString(core::prefkeys::kDark).ok());  // no save was started
         EXPECT_FALSE(store->contains(core::prefkeys::kName));
@@ -420,34 +422,25 @@ TEST_F(StudioAppTest, ThemeFollowsTheDeviceOnlyWhileAsked)
     start::StudioAppView view(nullptr, services());
     core::StudioModel &model = view.state().model();
     // Loading reads dark, then the device's light brightness is applied.
-    ASSERT_TRUE(processEventsUntil([&] { return model.followDeviceTheme() && !model.darkMode(); }));
+    ASSERT_TRUE(
+        processEventsUntil([&] { return model.settings().followDeviceTheme() && !model.settings().darkMode(); }));
     m_brightness->set(desktop::PlatformBrightness::dark);
-    EXPECT_TRUE(model.darkMode());
+    EXPECT_TRUE(model.settings().darkMode());
     EXPECT_EQ(m_themes.back(), true);
 
-    model.toggleTheme();  // leaves following
-    EXPECT_FALSE(model.darkMode());
+    model.settings().toggleTheme();  // leaves following
+    EXPECT_FALSE(model.settings().darkMode());
     m_brightness->set(desktop::PlatformBrightness::dark);
-    EXPECT_FALSE(model.darkMode());
+    EXPECT_FALSE(model.settings().darkMode());
     EXPECT_EQ(m_themes, (std::vector<bool>{true, false, true, false}));
 }
 
-TEST_F(StudioAppTest, OnlyComingBackToTheForegroundResumesTheSession)
-{
-    start::StudioAppView view(nullptr, services());
-    for (const auto state : {Qt::ApplicationSuspended, Qt::ApplicationHidden, Qt::ApplicationInactive})
-        view.state().onLifecycleChanged(state);
-    EXPECT_EQ(m_session->resumed, 0);
-    view.state().onLifecycleChanged(Qt::ApplicationActive);
-    EXPECT_EQ(m_session->resumed, 1);
-}
-
-TEST_F(StudioAppTest, DisposesTheSessionBeforeTheModel)
+TEST_F(StudioAppTest, EndsTheSessionBeforeTheModel)
 {
     auto view = std::make_unique<start::StudioAppView>(nullptr, services());
     QObject::connect(&view->state().model(), &QObject::destroyed, [this] { m_log.push_back("model destroyed"); });
     view.reset();
-    EXPECT_EQ(m_log, (std::vector<std::string>{"session disposed, model alive", "model destroyed"}));
+    EXPECT_EQ(m_log, (std::vector<std::string>{"session ended, model alive", "model destroyed"}));
 }
 
 TEST_F(StudioAppTest, StartUpShowsTheRootViewWhenTheCloudStartIsDecided)

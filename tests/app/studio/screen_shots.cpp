@@ -10,7 +10,7 @@
 #include "app/core/studio_model.h"
 #include "app/start/studio_app_theme.h"
 #include "app/studio/control_bar/control_bar.h"
-#include "app/studio/studio_screen_state.h"
+#include "app/studio/studio_page.h"
 #include "tests/app/studio/fake_studio_session.h"
 #include "tests/app/studio/stage/synthetic_video_source.h"
 
@@ -33,26 +33,26 @@ int main(int argc, char **argv)
     };
     for (const bool dark : {true, false}) {
         velmarine::core::StudioModel model(prefs.filePath(QStringLiteral("prefs.json")));
-        model.choosePanelCount(3);
+        model.stage().choosePanelCount(3);
         if (!dark)
-            model.toggleTheme();
+            model.settings().toggleTheme();
         FakeStudioSession session;
         SyntheticVideoSource camera({1280, 720}, QColor(0x33, 0x66, 0x99), QColor(0x99, 0x66, 0x33), true);
-        session.views[0] = &camera;
-        session.peers = {1};
-        session.lastRecording = QStringLiteral("Saved velmarine_1765950000000.mp4 (00:42) to Videos/Velmarine");
-        StudioScreenSeams seams;
-        seams.makeControlBar = controlBarMaker();
+        session.pictures.views[0] = &camera;
+        session.pictures.peers = {1};
+        session.recording.lastRecording = QStringLiteral(
+            "Saved velmarine_1765950000000.mp4 (00:42) to Videos/Velmarine");
         QWidget root;
-        velmarine::start::applyStudioTheme(&root, model.darkMode());
-        auto *page = new StudioScreenState(model, &session, nullptr, seams, &root);
+        velmarine::start::applyStudioTheme(&root, model.settings().darkMode());
+        auto *page = new StudioPage(model, &session, &root);
         for (const QSize size : {QSize(1280, 800), QSize(900, 800), QSize(600, 900)}) {
             root.resize(size);
             page->resize(size);
             root.show();
             for (int i = 0; i < 5; ++i)
                 QApplication::processEvents();
-            emit session.changed();
+            emit session.pictures.changed();
+            emit session.recording.changed();
             QApplication::processEvents();
             const QString name = QStringLiteral("studio_%1x%2_%3.png")
                                      .arg(size.width())
@@ -62,12 +62,12 @@ int main(int argc, char **argv)
         }
 
         // In a call with two cameras: the control bar's More sheet over the page.
-        session.call = true;
-        session.cameraList = {{QStringLiteral("cam-a"), QStringLiteral("Integrated Camera")},
-                              {QStringLiteral("cam-b"), {}}};
+        session.call.call = true;
+        session.call.cameraList = {{QStringLiteral("cam-a"), QStringLiteral("Integrated Camera")},
+                                   {QStringLiteral("cam-b"), {}}};
         model.setCameraOn(true);
-        emit session.changed();
-        page->findChild<ControlBar *>()->openMoreSheet();
+        emit session.call.changed();
+        page->controlBar()->openMoreSheet();
         for (int i = 0; i < 5; ++i)
             QApplication::processEvents();
         save(root,

@@ -4,9 +4,6 @@
 // inside the test's private network namespace.
 #include <gtest/gtest.h>
 
-#include <QJsonObject>
-#include <QProcess>
-
 #include <thread>
 
 #include "host/recorder/audio/gst_audio_capture.h"
@@ -17,7 +14,7 @@
 #include "tests/host/recorder/tone_meter.h"
 #include "tests/platform/rtc/rtc_test_support.h"
 #include "tests/support/blocking_wait.h"
-#include "tools/rtc_peer/line_peer.h"
+#include "tests/support/child_call_peer.h"
 
 using namespace velmarine;
 using namespace velmarine::testing;
@@ -28,28 +25,10 @@ TEST(AudioWebRtcRecording, MixesTheLocalVoiceAndTheRemoteVoiceAtOnce)
     constexpr double kLocal = 440;
     constexpr double kRemote = 880;
     auto stream = rtc::testing::openSyntheticStream(kLocal, 160, 120);
-    QProcess child;
-    child.setProgram(QStringLiteral(VELMARINE_RTC_PEER));
-    child.setArguments({"--tone", QString::number(kRemote), "--width", "160", "--height", "120"});
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start();
-    ASSERT_TRUE(child.waitForStarted());
-
-    tools::LinePeer peer(&child, stream);
-    QString childError;
-    QObject::connect(&peer, &tools::LinePeer::failed, [&](const QString &m) { childError = m; });
-    bool ready = false;
-    QObject::connect(&child, &QProcess::readyReadStandardOutput, [&] {
-        ready = true;
-        peer.receive(child.readAllStandardOutput());
-    });
-    ASSERT_TRUE(processEventsUntil([&] { return ready; }));
-    blockingWait(peer.offer());
-    ASSERT_TRUE(
-        processEventsUntil([&] { return peer.connection()->connectionState() == rtc::PeerConnectionState::Connected; },
-                           std::chrono::seconds(15)))
-        << childError.toStdString();
-    ASSERT_TRUE(processEventsUntil([&] { return peer.toneLevel(kRemote) > 0.05; }, std::chrono::seconds(15)));
+    ChildCallPeer child(stream, {.toneHz = kRemote, .width = 160, .height = 120});
+    ASSERT_TRUE(child.waitUntilReady()) << child.error().toStdString();
+    ASSERT_TRUE(child.connect()) << child.error().toStdString();
+    ASSERT_TRUE(processEventsUntil([&] { return child.peer().toneLevel(kRemote) > 0.05; }, std::chrono::seconds(15)));
 
     {
         RecorderHarness h(std::make_shared<host::GstAudioCapture>(std::vector<host::GstMicrophone::SourceFactory>{}));
@@ -84,9 +63,6 @@ TEST(AudioWebRtcRecording, MixesTheLocalVoiceAndTheRemoteVoiceAtOnce)
         }
     }
 
-    peer.send(QJsonObject{{"type", "bye"}});
-    EXPECT_TRUE(child.waitForFinished(10000));
-    blockingWait(peer.connection()->close());
-    blockingWait(peer.remoteView().dispose());
+    EXPECT_TRUE(child.hangUp());
     blockingWait(stream->dispose());
 }

@@ -8,6 +8,8 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include "host/recorder/ffmpeg_ptr.h"
+
 namespace velmarine::testing {
 
 namespace {
@@ -41,71 +43,66 @@ QStringList readTopLevelBoxes(const QString &path)
     return boxes;
 }
 
-struct Input
+using host::CodecContextPtr;
+using host::FramePtr;
+using host::InputFormatPtr;
+using host::PacketPtr;
+
+InputFormatPtr openInput(const QString &path)
 {
     AVFormatContext *format = nullptr;
-    explicit Input(const QString &path)
-    {
-        if (avformat_open_input(&format, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
-            format = nullptr;
-        else
-            avformat_find_stream_info(format, nullptr);
-    }
-    ~Input() { avformat_close_input(&format); }
-};
+    if (avformat_open_input(&format, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
+        return nullptr;
+    avformat_find_stream_info(format, nullptr);
+    return InputFormatPtr(format);
+}
 
-struct Decoder
+CodecContextPtr openDecoder(const AVStream *stream)
 {
-    AVCodecContext *context = nullptr;
-    Decoder(const AVStream *stream)
-    {
-        const AVCodec *codec = avcodec_find_decoder(stream->codecpar->codec_id);
-        context = avcodec_alloc_context3(codec);
-        avcodec_parameters_to_context(context, stream->codecpar);
-        context->pkt_timebase = stream->time_base;
-        avcodec_open2(context, codec, nullptr);
-    }
-    ~Decoder() { avcodec_free_context(&context); }
-};
+    const AVCodec *codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    CodecContextPtr context(avcodec_alloc_context3(codec));
+    avcodec_parameters_to_context(context.get(), stream->codecpar);
+    context->pkt_timebase = stream->time_base;
+    avcodec_open2(context.get(), codec, nullptr);
+    return context;
+}
 
 // Feeds every packet of one stream (and the final flush) to a decoder.
 template<typename OnFrame>
-void decodeStream(Input &input, int streamIndex, Decoder &decoder, int *errors, OnFrame onFrame)
+void decodeStream(AVFormatContext *input, int streamIndex, AVCodecContext *decoder, int *errors, OnFrame onFrame)
 {
-    AVPacket *packet = av_packet_alloc();
-    AVFrame *frame = av_frame_alloc();
+    const PacketPtr packet(av_packet_alloc());
+    const FramePtr frame(av_frame_alloc());
     const auto drain = [&] {
-        while (avcodec_receive_frame(decoder.context, frame) >= 0) {
-            onFrame(frame);
-            av_frame_unref(frame);
+        while (avcodec_receive_frame(decoder, frame.get()) >= 0) {
+            onFrame(frame.get());
+            av_frame_unref(frame.get());
         }
     };
-    while (av_read_frame(input.format, packet) >= 0) {
+    while (av_read_frame(input, packet.get()) >= 0) {
         if (packet->stream_index == streamIndex) {
-            if (avcodec_send_packet(decoder.context, packet) < 0 && errors)
+            if (avcodec_send_packet(decoder, packet.get()) < 0 && errors)
                 ++*errors;
             drain();
         }
-        av_packet_unref(packet);
+        av_packet_unref(packet.get());
     }
-    avcodec_send_packet(decoder.context, nullptr);
+    avcodec_send_packet(decoder, nullptr);
     drain();
-    av_frame_free(&frame);
-    av_packet_free(&packet);
 }
 
 // Decodes the file's main stream of one kind; false when it has none.
 template<typename OnFrame>
 bool decodeBest(const QString &path, AVMediaType type, int *errors, OnFrame onFrame)
 {
-    Input input(path);
-    if (!input.format)
+    const InputFormatPtr input = openInput(path);
+    if (!input)
         return false;
-    const int index = av_find_best_stream(input.format, type, -1, -1, nullptr, 0);
+    const int index = av_find_best_stream(input.get(), type, -1, -1, nullptr, 0);
     if (index < 0)
         return false;
-    Decoder decoder(input.format->streams[index]);
-    decodeStream(input, index, decoder, errors, onFrame);
+    const CodecContextPtr decoder = openDecoder(input->streams[index]);
+    decodeStream(input.get(), index, decoder.get(), errors, onFrame);
     return true;
 }
 
@@ -115,12 +112,12 @@ FileReport readMediaFile(const QString &path)
 {
     FileReport report;
     report.topLevelBoxes = readTopLevelBoxes(path);
-    Input input(path);
-    if (!input.format)
+    const InputFormatPtr input = openInput(path);
+    if (!input)
         return report;
     report.opened = true;
-    for (unsigned i = 0; i < input.format->nb_streams; ++i) {
-        const AVStream *stream = input.format->streams[i];
+    for (unsigned i = 0; i < input->nb_streams; ++i) {
+        const AVStream *stream = input->streams[i];
         const AVCodecParameters *p = stream->codecpar;
         StreamReport *s = p->codec_type == AVMEDIA_TYPE_VIDEO ? &report.video
             : p->codec_type == AVMEDIA_TYPE_AUDIO             ? &report.audio
@@ -138,9 +135,9 @@ FileReport readMediaFile(const QString &path)
         s->colorRange = p->color_range;
         s->colorSpace = p->color_space;
     }
-    AVPacket *packet = av_packet_alloc();
-    while (av_read_frame(input.format, packet) >= 0) {
-        const AVMediaType type = input.format->streams[packet->stream_index]->codecpar->codec_type;
+    const PacketPtr packet(av_packet_alloc());
+    while (av_read_frame(input.get(), packet.get()) >= 0) {
+        const AVMediaType type = input->streams[packet->stream_index]->codecpar->codec_type;
         StreamReport *s = type == AVMEDIA_TYPE_VIDEO ? &report.video
             : type == AVMEDIA_TYPE_AUDIO             ? &report.audio
                                                      : nullptr;
@@ -154,9 +151,8 @@ FileReport readMediaFile(const QString &path)
             s->everyPacketHasDuration = s->everyPacketHasDuration && packet->duration > 0;
             s->ptsEqualsDts = s->ptsEqualsDts && packet->pts == packet->dts;
         }
-        av_packet_unref(packet);
+        av_packet_unref(packet.get());
     }
-    av_packet_free(&packet);
     return report;
 }
 

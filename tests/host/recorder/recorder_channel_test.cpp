@@ -11,6 +11,8 @@
 #include "tests/host/recorder/media_file_reader.h"
 #include "tests/host/recorder/recorder_harness.h"
 #include "tests/host/recorder/stdout_capture.h"
+#include "tests/support/blocking_wait.h"
+#include "tests/support/event_loop_gate.h"
 
 using namespace velmarine;
 using namespace velmarine::testing;
@@ -136,6 +138,41 @@ TEST(RecorderChannel, BusyWhileRecordingLeavesTheRecordingRunning)
     const MethodResponse stopped = h.stop();
     EXPECT_TRUE(stopped.value["encoded"] == ChannelValue(std::int64_t{2}));
     EXPECT_TRUE(stopped.value["error"] == ChannelValue(""));
+}
+
+// The file is finished on the recorder's own queue: meanwhile the UI thread's
+// loop goes on turning, and the answer to "stop" comes through it. The writer
+// holds its finish until the loop has ticked.
+TEST(RecorderChannel, StopLeavesTheUiLoopRunningWhileTheFileIsFinished)
+{
+    RecorderHarness h;
+    ASSERT_TRUE(h.start(64, 48).isSuccess());
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(h.frame(64, 48));
+    {
+        std::lock_guard lock(h.writer->mutex);
+        h.writer->holdFinish = true;
+    }
+    std::optional<MethodResponse> stopped;
+    h.send("stop", {}, &stopped);
+    h.settle();
+    h.advance(host::Mp4Recorder::kStopGrace);
+    ASSERT_TRUE(processEventsUntil([&] {
+        std::lock_guard lock(h.writer->mutex);
+        return h.writer->finishing;
+    }));
+
+    EventLoopGate gate;
+    gate.openAfterTicks(10, [&] { h.writer->releaseFinish(); });
+    bool openedFirst = false;
+    ASSERT_TRUE(processEventsUntil([&] {
+        openedFirst = gate.openedByLoop();
+        return stopped.has_value();
+    }));
+    EXPECT_TRUE(openedFirst) << "the stop held the UI thread until the file was finished";
+    EXPECT_TRUE(stopped->value["encoded"] == ChannelValue(std::int64_t{5}));
+    EXPECT_TRUE(stopped->value["error"] == ChannelValue(""));
+    EXPECT_EQ(h.writer->finishes, 1);
 }
 
 TEST(RecorderChannel, OtherMethodsAndStopWithoutRecording)

@@ -182,6 +182,12 @@ host::MediaWriter::Append ProbedWriter::appendVideo(const host::RgbaPicture &pic
     return m_real.appendVideo(picture, pts);
 }
 
+bool ProbedWriter::outOfSpace() const
+{
+    std::lock_guard lock(m_probe->mutex);
+    return (m_failed && m_probe->outOfSpace) || m_real.outOfSpace();
+}
+
 bool ProbedWriter::isAudioReady() const
 {
     std::lock_guard lock(m_probe->mutex);

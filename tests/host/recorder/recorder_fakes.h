@@ -97,6 +97,8 @@ struct WriterProbe
     // `stopsWriting` the file takes nothing more afterwards (a full disk).
     std::optional<QString> refuseNext;
     bool stopsWriting = false;
+    // With `stopsWriting`: the file stopped because its disk is full.
+    bool outOfSpace = false;
     bool holdFinish = false;
     bool finishing = false;
     int finishes = 0;
@@ -122,6 +124,8 @@ public:
     bool isAudioReady() const override;
     bool appendAudio(std::span<const std::int16_t> samples, std::int64_t pts) override;
     QString lastError() const override { return m_failure.isEmpty() ? m_real.lastError() : m_failure; }
+    bool outOfSpace() const override;
+    bool fileRestored() const override { return m_real.fileRestored(); }
     FinishOutcome finish(Layout layout) override;
     void cancel() override { m_real.cancel(); }
 

@@ -23,8 +23,10 @@ RecorderHarness::RecorderHarness(std::shared_ptr<host::AudioCapture> capture)
     recorder = host::Mp4Recorder::create(&hostEnd, std::move(services));
     app = std::make_unique<channels::MethodChannel>(&appEnd, QString::fromLatin1(host::Mp4Recorder::kChannelName));
     app->setMethodCallHandler([this](const channels::MethodCall &call, std::shared_ptr<channels::MethodResult> result) {
-        if (call.method == QLatin1String("interrupted"))
+        if (call.method == QLatin1String("interrupted")) {
             ++interrupted;
+            lastInterruption = call.arguments;
+        }
         result->success();
     });
 }

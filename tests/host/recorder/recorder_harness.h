@@ -54,6 +54,7 @@ public:
     std::shared_ptr<host::Mp4Recorder> recorder;
     std::unique_ptr<channels::MethodChannel> app;
     int interrupted = 0;
+    channels::ChannelValue lastInterruption;  // the arguments of the last "interrupted"
 };
 
 }  // namespace velmarine::testing

@@ -1,9 +1,12 @@
 // Recordings made through the channel and read back with libavformat.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cmath>
+#include <functional>
 
 #include "host/recorder/media_writer.h"
 #include "tests/host/recorder/media_file_reader.h"
@@ -278,13 +281,17 @@ TEST(RecorderRecording, RefusedAppendsAreCountedAndReported)
         const char *name;
         QString writerError;
         bool stopsWriting;
+        bool outOfSpace;
         std::int64_t encoded;
         QString error;
     };
-    const QString diskFull = QStringLiteral("Could not write the video file: No space left on device");
-    for (const Case &c : {Case{"one refusal without a reason", "", false, 4, "video append failed"},
-                          Case{"one refusal with the writer's reason", diskFull, false, 4, diskFull},
-                          Case{"the file fails: the finish status is the error", diskFull, true, 2, diskFull}}) {
+    const QString writeFailed = QStringLiteral("Could not write the video file: Input/output error");
+    for (const Case &c :
+         {Case{"one refusal without a reason", "", false, false, 4, "video append failed"},
+          Case{"one refusal with the writer's reason", writeFailed, false, false, 4, writeFailed},
+          Case{"the file fails: the recording ends at once with the reason", writeFailed, true, false, 2,
+               "Recording stopped early: " + writeFailed + "."},
+          Case{"the disk is full", writeFailed, true, true, 2, "Recording stopped early: the disk is full."}}) {
         SCOPED_TRACE(c.name);
         RecorderHarness h;
         ASSERT_TRUE(h.start(160, 120, 24).isSuccess());
@@ -292,14 +299,21 @@ TEST(RecorderRecording, RefusedAppendsAreCountedAndReported)
             ASSERT_TRUE(h.frame(160, 120));
         h.writer->refuseNext = c.writerError;
         h.writer->stopsWriting = c.stopsWriting;
+        h.writer->outOfSpace = c.outOfSpace;
         EXPECT_FALSE(h.frame(160, 120)) << "refused by the writer: counted as dropped";
-        // Recording goes on; a writer that stopped refuses pictures uncounted.
+        // Recording goes on; a writer that stopped ended the recording, so pictures are refused uncounted.
         EXPECT_EQ(h.frame(160, 120), !c.stopsWriting);
         EXPECT_EQ(h.frame(160, 120), !c.stopsWriting);
+        h.settle();
+        EXPECT_EQ(h.interrupted, c.stopsWriting ? 1 : 0) << "the app hears of it at once";
+        if (c.stopsWriting)
+            EXPECT_TRUE(h.lastInterruption["reason"]
+                        == ChannelValue(c.outOfSpace ? QStringLiteral("the disk is full") : writeFailed));
         const MethodResponse stopped = h.stop();
         EXPECT_TRUE(stopped.value["dropped"] == ChannelValue(std::int64_t{1}));
         EXPECT_TRUE(stopped.value["encoded"] == ChannelValue(c.encoded));
         EXPECT_TRUE(stopped.value["error"] == ChannelValue(c.error));
+        EXPECT_TRUE(h.stop().value.isNull()) << "the result was collected";
     }
 }
 
@@ -312,5 +326,51 @@ TEST(RecorderRecording, BitRateFollowsThePictureRateWithinLimits)
     for (const Case &c : {Case{1280, 720, 30, 3'870'720}, Case{1920, 1080, 30, 8'709'120},
                           Case{640, 360, 15, 2'500'000}, Case{3840, 2160, 60, 24'000'000}}) {
         EXPECT_EQ(host::MediaWriter::videoBitRate(c.w, c.h, c.fps), c.expected);
+    }
+}
+
+TEST(RecorderRecording, AFileRemovedWhileRecordingIsPutBackWithEverything)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(const QString &folder, const QString &file)> remove;
+        bool folderMadeAgain;
+    };
+    const std::vector<Case> cases = {
+        {"the folder removed", [](const QString &folder, const QString &) { QDir(folder).removeRecursively(); }, true},
+        {"the file unlinked", [](const QString &, const QString &file) { QFile::remove(file); }, false},
+        {"folder and parent removed",
+         [](const QString &folder, const QString &) { QDir(QFileInfo(folder).absolutePath()).removeRecursively(); },
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        RecorderHarness h;
+        const QString folder = h.dir.filePath(QStringLiteral("recordings/private"));
+        h.path = folder + QStringLiteral("/velmarine_2.mp4");
+        ASSERT_TRUE(h.start(160, 120, 24).isSuccess());
+        for (int i = 0; i < 60; ++i)
+            ASSERT_TRUE(h.frame(160, 120));
+        c.remove(folder, h.path);
+        ASSERT_FALSE(QFile::exists(h.path));
+        for (int i = 0; i < 60; ++i)
+            ASSERT_TRUE(h.frame(160, 120));
+        EXPECT_TRUE(QFile::exists(h.path)) << "put back while recording, at the next write";
+
+        const MethodResponse stopped = h.stop();
+        EXPECT_TRUE(stopped.value["encoded"] == ChannelValue(std::int64_t{120}));
+        const QString *error = stopped.value["error"].get<QString>();
+        ASSERT_TRUE(error);
+        EXPECT_TRUE(error->contains(QLatin1String("was removed while recording"))) << error->toStdString();
+        const FileReport report = readMediaFile(h.path);
+        EXPECT_TRUE(report.opened);
+        EXPECT_EQ(report.video.packets, 120);
+        const DecodedVideo decoded = decodeVideo(h.path);
+        EXPECT_EQ(decoded.frames, 120);
+        EXPECT_EQ(decoded.errors, 0);
+        if (c.folderMadeAgain)
+            EXPECT_EQ(QFileInfo(folder).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0)
+                << "the folder made again is private";
     }
 }

@@ -11,6 +11,7 @@
 using namespace velmarine::channels;
 using velmarine::testing::blockingWait;
 using velmarine::testing::processEventsUntil;
+using velmarine::testing::runEventLoopFor;
 
 namespace {
 
@@ -163,6 +164,6 @@ TEST(MethodChannel, ResultDroppedWithoutAnswerLeavesTheCallUnanswered)
     bool answered = false;
     channel.invokeMethod("frame", {}, [&](MethodResponse) { answered = true; });
     ASSERT_TRUE(processEventsUntil([&] { return handled == 1; }));
-    processEventsUntil([] { return false; }, std::chrono::milliseconds(50));
+    runEventLoopFor(std::chrono::milliseconds(50));
     EXPECT_FALSE(answered);
 }

@@ -22,6 +22,7 @@
 
 using velmarine::desktop::LogindSleepMonitor;
 using velmarine::testing::processEventsUntil;
+using velmarine::testing::runEventLoopFor;
 
 namespace {
 
@@ -131,7 +132,7 @@ TEST(LogindSleepMonitor, HoldsSleepAndReportsPrepareForSleep)
         announce(true);
         EXPECT_TRUE(processEventsUntil([&] { return sleeps == 1; }));
         announce(false);  // waking up is not a sleep
-        processEventsUntil([] { return false; }, std::chrono::milliseconds(200));
+        runEventLoopFor(std::chrono::milliseconds(200));
         EXPECT_EQ(sleeps, 1);
 
         monitor.release();
@@ -139,7 +140,7 @@ TEST(LogindSleepMonitor, HoldsSleepAndReportsPrepareForSleep)
 
         monitor.stopObserving();
         announce(true);
-        processEventsUntil([] { return false; }, std::chrono::milliseconds(200));
+        runEventLoopFor(std::chrono::milliseconds(200));
         EXPECT_EQ(sleeps, 1);
     }
 

@@ -128,6 +128,91 @@ TEST_F(PreferenceStoreTest, StoresThatCannotBeOpened)
     EXPECT_EQ(file.readAll(), QByteArray("not json"));
 }
 
+TEST_F(PreferenceStoreTest, AValueThatCannotBeReadCostsOnlyThatValue)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray badEntry;  // stands between two good entries
+        const char *badKey;   // empty when the key itself cannot be read
+        const char *problem;  // part of what the read says was wrong
+    };
+    const std::vector<Case> cases = {
+        {"a byte that is not UTF-8 in a text", "\"pref_name\": {\"type\": \"string\", \"value\": \"Ana \xff\"}",
+         "pref_name", "UTF-8"},
+        {"a cut UTF-8 sequence at the end of a text", "\"pref_title\": {\"type\": \"string\", \"value\": \"\xc3\"}",
+         "pref_title", "UTF-8"},
+        {"a hand-edit with a missing comma", "\"pref_dark\": {\"type\": \"bool\" \"value\": true}", "pref_dark",
+         "byte"},
+        {"a bad byte inside a list", "\"scripts\": {\"type\": \"stringList\", \"value\": [\"a\", \"\x80\"]}", "scripts",
+         "UTF-8"},
+        {"a bare word", "\"pref_voice\": yes", "pref_voice", "byte"},
+        {"a key that is not UTF-8", "\"pref_\xfe\": {\"type\": \"bool\", \"value\": true}", "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(m_dir.filePath("config")).removeRecursively();
+        const QByteArray original = "\xEF\xBB\xBF{\"before\": {\"type\": \"int\", \"value\": 7},\n  " + c.badEntry
+            + ",\n  \"after\": {\"type\": \"string\", \"value\": \"Łódź\"}}\n";
+        writeFile(original);
+        auto store = PreferenceStore::open(path());
+        EXPECT_EQ(store->getInt("before").value, 7);
+        EXPECT_EQ(store->getString("after").value, QStringLiteral("Łódź"));
+        if (*c.badKey) {
+            const auto read = store->getString(c.badKey);
+            EXPECT_TRUE(read.unreadable());
+            EXPECT_TRUE(read.problem.contains(QLatin1String(c.problem))) << read.problem.toStdString();
+            EXPECT_TRUE(store->getBool(c.badKey).unreadable()) << "whatever type is asked for";
+        }
+        QFile kept(path() + ".damaged");
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << "the file as it was is kept";
+        EXPECT_EQ(kept.readAll(), original);
+
+        // The next write keeps the good entries; a write of the bad key replaces it.
+        blockingWait(store->setInt("new", 1));
+        if (*c.badKey) {
+            blockingWait(store->setString(c.badKey, QStringLiteral("fixed")));
+            EXPECT_EQ(store->getString(c.badKey).value, QStringLiteral("fixed"));
+        }
+        const QJsonObject file = fileContents();
+        EXPECT_EQ(file.value("before").toObject().value("value").toInt(), 7);
+        EXPECT_EQ(file.value("after").toObject().value("value").toString(), QStringLiteral("Łódź"));
+        EXPECT_EQ(file.value("new").toObject().value("value").toInt(), 1);
+        store.reset();
+        PreferenceStore::open(path());  // the rewritten file reads cleanly
+        EXPECT_TRUE(QFile::exists(path() + ".damaged"));
+    }
+}
+
+TEST_F(PreferenceStoreTest, AFileThatIsNotAStoreSaysWhatIsWrong)
+{
+    struct Case
+    {
+        QByteArray bytes;
+        const char *says;
+    };
+    const std::vector<Case> cases = {
+        {"[1, 2]", "holds a list"},
+        {"", "is empty"},
+        {"\"text\"", "does not hold a JSON object"},
+        {"{\"pref_dark\": {\"type\": \"bool\", \"val", "breaks off"},
+        {"{\"a\": {\"type\": \"int\", \"value\": 1}} trailing", "after the closing }"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.says);
+        QDir(m_dir.filePath("config")).removeRecursively();
+        writeFile(c.bytes);
+        try {
+            PreferenceStore::open(path());
+            ADD_FAILURE() << "opened";
+        } catch (const PreferenceError &e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QLatin1String(c.says))) << e.what();
+            EXPECT_FALSE(QString::fromUtf8(e.what()).contains(QLatin1String("no error occurred"))) << e.what();
+        }
+        EXPECT_FALSE(QFile::exists(path() + ".damaged"));
+    }
+}
+
 TEST_F(PreferenceStoreTest, WritesStartedWithoutAwaitingLandInStartOrder)
 {
     auto store = PreferenceStore::open(path());

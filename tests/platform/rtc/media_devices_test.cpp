@@ -12,6 +12,7 @@
 #include "platform/rtc/video_renderer.h"
 #include "tests/platform/rtc/rtc_test_support.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/event_loop_gate.h"
 
 namespace velmarine::rtc {
 namespace {
@@ -20,6 +21,7 @@ using channels::ChannelMap;
 using testing::AudioRecorder;
 using testing::meanLuma;
 using velmarine::testing::blockingWait;
+using velmarine::testing::EventLoopGate;
 using velmarine::testing::processEventsUntil;
 
 // Paints the frame white: easy to see at any far end.
@@ -163,6 +165,32 @@ TEST(MediaDevices, FrameProcessorEditsEveryFrameAndCanBeRemovedWhileFramesFlow)
 
     blockingWait(stream->dispose());
     EXPECT_FALSE(video->addFrameProcessor(painter));  // ended
+}
+
+// A renderer of the camera goes while the camera's frame is still being
+// worked on: its disposal returns without waiting for that frame, and the
+// loop goes on turning.
+TEST(MediaDevices, DisposingARendererDoesNotWaitForAFrameInTheWorks)
+{
+    auto stream = testing::openSyntheticStream(440);
+    auto video = stream->getVideoTracks().front();
+    VideoRenderer renderer;
+    renderer.setSrcObject(stream);
+    ASSERT_TRUE(processEventsUntil([&] { return renderer.framesReceived() >= 2; }));
+
+    EventLoopGate gate;
+    auto processor = std::make_shared<testing::GatedFrameProcessor>(gate.waiter());
+    ASSERT_TRUE(RtcEngine::shared().localTrack(video->id())->addFrameProcessor(processor));
+    ASSERT_TRUE(processEventsUntil([&] { return gate.reached(); }));
+    blockingWait(renderer.dispose());
+    EXPECT_FALSE(gate.passed()) << "the disposal waited for the frame in the works";
+    gate.openAfterTicks();
+    EXPECT_TRUE(processEventsUntil([&] { return gate.passed(); }));
+    EXPECT_TRUE(gate.openedByLoop());
+    EXPECT_EQ(renderer.framesReceived(), 0u);
+
+    video->removeFrameProcessor(processor);
+    blockingWait(stream->dispose());
 }
 
 TEST(MediaDevices, StoppingEveryTrackReleasesTheCapture)

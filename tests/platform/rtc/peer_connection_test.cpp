@@ -10,6 +10,7 @@
 #include "tests/platform/rtc/call_fixture.h"
 #include "tests/platform/rtc/rtc_test_support.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/event_loop_gate.h"
 
 namespace velmarine::rtc {
 namespace {
@@ -19,6 +20,7 @@ using testing::CallSide;
 using testing::meanLuma;
 using testing::Signalling;
 using velmarine::testing::blockingWait;
+using velmarine::testing::EventLoopGate;
 using velmarine::testing::processEventsUntil;
 
 constexpr double kToneA = 440;
@@ -178,8 +180,15 @@ TEST_F(PeerConnectionTest, GatherWaitCallAndAReconnectWithNewConnections)
 
     // The far side leaves and comes back: both make new connections (a
     // webrtcbin is never renegotiated with a fresh remote) and media flows again.
+    // The engine tears the connection down on its own thread while the UI loop
+    // goes on: the teardown waits behind a job of ours that lasts until the loop has turned.
     auto oldA = a->connection;
+    EventLoopGate gate;
+    RtcEngine::shared().tearDown(gate.waiter(), [] {});
+    ASSERT_TRUE(processEventsUntil([&] { return gate.reached(); }));
+    gate.openAfterTicks();
     blockingWait(b->connection->close());
+    EXPECT_TRUE(gate.openedByLoop()) << "closing held the UI thread until the engine's teardown was done";
     EXPECT_EQ(b->connection->connectionState(), PeerConnectionState::Closed);
     EXPECT_THROW(blockingWait(b->connection->createOffer()), std::runtime_error);
     blockingWait(oldA->close());
@@ -190,6 +199,27 @@ TEST_F(PeerConnectionTest, GatherWaitCallAndAReconnectWithNewConnections)
     ASSERT_TRUE(framesFlow(b));
     EXPECT_GT(decodedFrames(b->connection), 0u);
     EXPECT_TRUE(hears(kToneA));
+}
+
+// Closing a connection while its camera's frame is still in the works (a slow
+// effect on the picture): the close goes on without waiting for that frame,
+// and the loop turns until the frame is through.
+TEST_F(PeerConnectionTest, ClosingDoesNotWaitForAFrameInTheWorks)
+{
+    blockingWait(testing::negotiate(a, b, Signalling::Trickle));
+    ASSERT_TRUE(connected(b));
+    EventLoopGate gate;
+    auto held = std::make_shared<testing::GatedFrameProcessor>(gate.waiter());
+    auto video = b->stream->getVideoTracks().front();
+    ASSERT_TRUE(RtcEngine::shared().localTrack(video->id())->addFrameProcessor(held));
+    ASSERT_TRUE(processEventsUntil([&] { return gate.reached(); }));
+    auto closing = b->connection->close();
+    EXPECT_FALSE(gate.passed()) << "closing waited for the frame in the works";
+    gate.openAfterTicks();
+    blockingWait(std::move(closing));
+    ASSERT_TRUE(processEventsUntil([&] { return gate.passed(); }));
+    EXPECT_TRUE(gate.openedByLoop());
+    video->removeFrameProcessor(held);
 }
 
 TEST(PeerConnectionErrors, BadInputFailsClearly)

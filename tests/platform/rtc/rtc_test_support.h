@@ -2,12 +2,15 @@
 
 #include <QImage>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
 
 #include "platform/channels/channel_value.h"
 #include "platform/rtc/audio_renderer.h"
+#include "platform/rtc/video_frame.h"
 
 namespace velmarine::rtc {
 class MediaStream;
@@ -25,6 +28,26 @@ std::shared_ptr<MediaStream> openSyntheticStream(double toneHz, int width = 320,
 
 // Mean of the image's grey values, 0..255.
 double meanLuma(const QImage &image);
+
+// Holds the first frame it gets in `wait`, as a slow effect on the camera's
+// picture would hold it; lets every later frame through at once.
+class GatedFrameProcessor : public VideoFrameProcessor
+{
+public:
+    explicit GatedFrameProcessor(std::function<void()> wait)
+        : m_wait(std::move(wait))
+    {
+    }
+    void onFrame(VideoFrame &) override
+    {
+        if (!m_held.exchange(true))
+            m_wait();
+    }
+
+private:
+    std::function<void()> m_wait;
+    std::atomic<bool> m_held{false};
+};
 
 // Collects what an audio tap delivers and measures it.
 class AudioRecorder : public AudioRenderer

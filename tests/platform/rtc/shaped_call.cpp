@@ -20,38 +20,27 @@ ShapedCall::ShapedCall(int width, int height, const QStringList &shape)
 {
     m_stream = openSyntheticStream(440, width, height);
     m_control = m_dir.filePath(QStringLiteral("control"));
-    m_child.setProgram(QStringLiteral(VELMARINE_LINK_SHAPER));
-    m_child.setArguments(QStringList{"--control", m_control} + shape
-                         + QStringList{"--", QStringLiteral(VELMARINE_RTC_PEER), "--tone", "880", "--width",
-                                       QString::number(width), "--height", QString::number(height)});
-    m_child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_peer = std::make_unique<tools::LinePeer>(&m_child, m_stream);
-    QObject::connect(&m_child, &QProcess::readyReadStandardOutput,
-                     [this] { m_peer->receive(m_child.readAllStandardOutput()); });
-    QObject::connect(m_peer.get(), &tools::LinePeer::readyReceived, [this] { m_ready = true; });
-    QObject::connect(m_peer.get(), &tools::LinePeer::reportReceived, [this](const QJsonObject &r) { m_report = r; });
-    m_child.start();
+    m_child = std::make_unique<velmarine::testing::ChildCallPeer>(
+        m_stream,
+        velmarine::testing::ChildCallPeer::Options{
+            .toneHz = 880,
+            .width = width,
+            .height = height,
+            .launcher = QStringList{QStringLiteral(VELMARINE_LINK_SHAPER), "--control", m_control} + shape
+                + QStringList{"--"}});
     m_started.start();
 }
 
 ShapedCall::~ShapedCall()
 {
-    m_peer->send(QJsonObject{{"type", "bye"}});
-    if (!m_child.waitForFinished(10000))
-        m_child.kill();
-    if (auto connection = m_peer->connection())
-        blockingWait(connection->close());
-    blockingWait(m_peer->remoteView().dispose());
+    m_child->hangUp();
+    m_child.reset();
     blockingWait(m_stream->dispose());
 }
 
 bool ShapedCall::connect()
 {
-    if (!processEventsUntil([&] { return m_ready; }, 20s))
-        return false;
-    blockingWait(m_peer->offer());
-    return processEventsUntil([&] { return m_peer->connection()->connectionState() == PeerConnectionState::Connected; },
-                              20s);
+    return m_child->waitUntilReady(20s) && m_child->connect(20s);
 }
 
 void ShapedCall::shape(const QByteArray &line) const
@@ -66,12 +55,13 @@ void ShapedCall::shape(const QByteArray &line) const
 
 PeerConnection::VideoSendState ShapedCall::sending() const
 {
-    return m_peer->connection()->videoSendState().value_or(PeerConnection::VideoSendState{});
+    return m_child->peer().connection()->videoSendState().value_or(PeerConnection::VideoSendState{});
 }
 
 std::uint64_t ShapedCall::framesDecoded() const
 {
-    return m_peer->connection() ? m_peer->connection()->framesDecoded() : 0;
+    const auto connection = m_child->peer().connection();
+    return connection ? connection->framesDecoded() : 0;
 }
 
 bool ShapedCall::picturesKeepMoving(int looks)
@@ -87,17 +77,15 @@ bool ShapedCall::picturesKeepMoving(int looks)
 bool ShapedCall::farEndReceives()
 {
     return processEventsUntil([&] {
-        m_report = {};
-        m_peer->requestReport();
-        processEventsUntil([&] { return !m_report.isEmpty(); }, 2s);
-        return m_report.value("framesDecoded").toInteger() > 20
-            && m_report.value("toneLevels").toObject().value("440").toDouble() > 0.03;
+        const QJsonObject report = m_child->report();
+        return report.value("framesDecoded").toInteger() > 20
+            && report.value("toneLevels").toObject().value("440").toDouble() > 0.03;
     });
 }
 
 double ShapedCall::farToneLevel() const
 {
-    return m_peer->toneLevel(880);
+    return m_child->peer().toneLevel(880);
 }
 
 }  // namespace velmarine::rtc::testing

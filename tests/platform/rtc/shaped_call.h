@@ -1,15 +1,13 @@
 #pragma once
 
 #include <QElapsedTimer>
-#include <QJsonObject>
-#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
 
 #include "platform/rtc/peer_connection.h"
-#include "tools/rtc_peer/line_peer.h"
+#include "tests/support/child_call_peer.h"
 
 namespace velmarine::rtc {
 class MediaStream;
@@ -46,10 +44,7 @@ private:
     QTemporaryDir m_dir;
     QString m_control;
     std::shared_ptr<MediaStream> m_stream;
-    QProcess m_child;
-    std::unique_ptr<tools::LinePeer> m_peer;
-    bool m_ready = false;
-    QJsonObject m_report;
+    std::unique_ptr<velmarine::testing::ChildCallPeer> m_child;
     QElapsedTimer m_started;
 };
 

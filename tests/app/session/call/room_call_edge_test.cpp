@@ -13,10 +13,10 @@
 #include "platform/net/network_http_client.h"
 #include "tests/app/session/counting_http_client.h"
 #include "tests/app/session/links/recording_peer_links.h"
-#include "tests/app/session/new_room_code.h"
 #include "tests/app/session/relaxed_edge_args.h"
 #include "tests/edge/edge_process.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/new_room_code.h"
 
 namespace velmarine::session {
 namespace {
@@ -148,7 +148,7 @@ protected:
 
     std::unique_ptr<EdgeProcess> edge = std::make_unique<EdgeProcess>(edgeOptions());
     quint16 port = edge->port();
-    QString room = testing::newRoomCode(QStringLiteral("SIG"));
+    QString room = testing::newRoomCode();
     std::vector<std::unique_ptr<Member>> members;
 };
 

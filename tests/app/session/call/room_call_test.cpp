@@ -464,6 +464,30 @@ TEST_F(RoomCallTest, StopSaysGoodbyeOnlyWhenSomeoneIsThere)
     EXPECT_EQ(peersChangedCount, reportsBefore);
 }
 
+TEST_F(RoomCallTest, AStopWhileConnectingIsFinalAndStartsNothing)
+{
+    http->setDelay(50ms);
+    const auto call = makeCall();
+    EXPECT_EQ(call->state(), RoomCall::State::created);
+    auto connecting = call->connect();
+    EXPECT_EQ(call->state(), RoomCall::State::connecting);
+    call->setOnline(false);  // not running yet: nothing to report
+    blockingWait(call->stop());
+    blockingWait(std::move(connecting));
+    EXPECT_EQ(call->state(), RoomCall::State::stopped);
+
+    clock->advance(20000ms);
+    EXPECT_EQ(roomPolls(), 0) << "no timer started after the ICE list came";
+    EXPECT_TRUE(posted("PEER_JOIN").empty());
+    call->setOnline(false);
+    EXPECT_TRUE(onlineReports.empty());
+    EXPECT_TRUE(call->isOnline());
+    EXPECT_THROW(blockingWait(call->connect()), std::logic_error);
+
+    const auto running = connectedCall();
+    EXPECT_EQ(running->state(), RoomCall::State::online);
+}
+
 TEST_F(RoomCallTest, SendsWithIdsAndItsOwnSenderButNeverATimestamp)
 {
     const auto call = connectedCall();

@@ -15,10 +15,10 @@
 #include "platform/rtc/media_stream.h"
 #include "tests/app/session/call_test_setup.h"
 #include "tests/app/session/engine_frames.h"
-#include "tests/app/session/new_room_code.h"
 #include "tests/edge/edge_process.h"
 #include "tests/platform/rtc/rtc_test_support.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/new_room_code.h"
 
 namespace velmarine::session {
 namespace {
@@ -98,7 +98,7 @@ protected:
 
     std::unique_ptr<EdgeProcess> edge = std::make_unique<EdgeProcess>(
         EdgeProcess::Options{testing::kRelaxedEdgeArgs, {}});
-    QString room = testing::newRoomCode(QStringLiteral("PEER"));
+    QString room = testing::newRoomCode();
     std::vector<std::unique_ptr<Member>> members;
 };
 

@@ -9,10 +9,10 @@
 #include "app/session/call/signal_message.h"
 #include "app/session/panels/free_slot_probe.h"
 #include "platform/net/network_http_client.h"
-#include "tests/app/session/new_room_code.h"
 #include "tests/app/session/relaxed_edge_args.h"
 #include "tests/edge/edge_process.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/new_room_code.h"
 
 namespace velmarine::session {
 namespace {
@@ -57,7 +57,7 @@ protected:
     EdgeProcess edge{edgeOptions()};
     std::shared_ptr<EdgeClient> client = std::make_shared<EdgeClient>(
         net::NetworkHttpClient::create(), QUrl(QStringLiteral("http://127.0.0.1:%1").arg(edge.port())));
-    QString room = testing::newRoomCode(QStringLiteral("SLOT"));
+    QString room = testing::newRoomCode();
 };
 
 TEST_F(FreeSlotEdgeTest, GuestsTakeTheFreePanelsOfTheRoomsRecentHistory)

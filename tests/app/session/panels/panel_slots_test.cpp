@@ -40,8 +40,8 @@ protected:
         s.newCall();
     }
 
-    QString cardName(int panel) const { return s.model.speakers().at(panel).name(); }
-    QString cardTitle(int panel) const { return s.model.speakers().at(panel).title(); }
+    QString cardName(int panel) const { return s.model.stage().speakers().at(panel).name(); }
+    QString cardTitle(int panel) const { return s.model.stage().speakers().at(panel).title(); }
 
     SlotsTestSession s;
 };
@@ -57,7 +57,7 @@ TEST_F(PanelSlotsTest, HostShowsPeersInTheOrderTheyAppear)
     EXPECT_EQ(s.panels.displaySlotOf(kB), 1);
     EXPECT_EQ(s.panels.displaySlotOf(kC), 2);
     EXPECT_EQ(s.panels.displaySlotOf(kA), 3);
-    EXPECT_EQ(s.model.panelCount(), 4);
+    EXPECT_EQ(s.model.stage().panelCount(), 4);
     EXPECT_EQ(cardName(1), QStringLiteral("Bea"));
     EXPECT_EQ(cardTitle(1), QStringLiteral("Producer"));
     // A peer keeps its panel whatever it announces later.
@@ -72,7 +72,7 @@ TEST_F(PanelSlotsTest, GuestHonoursAFreeAnnouncedPanel)
     s.panels.onParticipant(3, person("Cem"), kC);
     EXPECT_EQ(s.panels.displaySlotOf(kA), 0);
     EXPECT_EQ(s.panels.displaySlotOf(kC), 3);
-    EXPECT_EQ(s.model.panelCount(), 4);
+    EXPECT_EQ(s.model.stage().panelCount(), 4);
 
     // Panel 3 is shown already: the next one who claims it takes the first free.
     s.panels.onParticipant(3, person("Bea"), kB);
@@ -111,10 +111,10 @@ TEST_F(PanelSlotsTest, PeerCardsKeepTheOwnNameWhereThePeerGaveNone)
     EXPECT_EQ(cardName(1), QStringLiteral("Guest 2"));
     EXPECT_EQ(cardTitle(1), QStringLiteral("Editor"));
     // Unknown peers and panels without a card change nothing.
-    const auto before = s.model.speakers();
+    const auto before = s.model.stage().speakers();
     s.panels.applyPeerCard(kB, 1);
     s.panels.applyPeerCard(kA, 7);
-    EXPECT_EQ(s.model.speakers(), before);
+    EXPECT_EQ(s.model.stage().speakers(), before);
 }
 
 TEST_F(PanelSlotsTest, ConnectedPeersWithoutAnAnnouncementTakeTheirLinksSlot)
@@ -137,8 +137,9 @@ TEST_F(PanelSlotsTest, ConnectedPeersWithoutAnAnnouncementTakeTheirLinksSlot)
 TEST_F(PanelSlotsTest, TheHigherOfTwoGuestsOnOnePanelMovesAndStartsANewCall)
 {
     startOn(2);
-    s.model.setSpeaker(
-        2, s.model.speakers().at(2).copyWith({.name = QStringLiteral("Me"), .title = QStringLiteral("Co-host")}));
+    s.model.stage().setSpeaker(
+        2,
+        s.model.stage().speakers().at(2).copyWith({.name = QStringLiteral("Me"), .title = QStringLiteral("Co-host")}));
     const QString firstCall = s.call->ownPeerId();
     s.panels.onParticipant(0, person("Host"), kA);
     s.panels.onParticipant(2, person("Low"), kLow);
@@ -147,8 +148,8 @@ TEST_F(PanelSlotsTest, TheHigherOfTwoGuestsOnOnePanelMovesAndStartsANewCall)
 
     s.setLink(kLow, 2, true);
     EXPECT_EQ(s.callStarts, 1);
-    EXPECT_EQ(s.own, 1);  // panel 0 is the host's, 2 the lower id's
-    EXPECT_EQ(s.model.mySlot(), 1);
+    EXPECT_EQ(s.panels.ownSlot(), 1);  // panel 0 is the host's, 2 the lower id's
+    EXPECT_EQ(s.model.stage().mySlot(), 1);
     EXPECT_EQ(cardName(1), QStringLiteral("Me"));
     EXPECT_EQ(cardTitle(1), QStringLiteral("Co-host"));
     EXPECT_EQ(cardName(2), QStringLiteral("Guest 3"));
@@ -163,7 +164,7 @@ TEST_F(PanelSlotsTest, TheLowerOfTwoGuestsOnOnePanelKeepsIt)
     s.panels.onParticipant(2, person("High"), kHigh);
     s.setLink(kHigh, 2, true);
     EXPECT_EQ(s.callStarts, 0);
-    EXPECT_EQ(s.own, 2);
+    EXPECT_EQ(s.panels.ownSlot(), 2);
 }
 
 TEST_F(PanelSlotsTest, AMoveEndsClearedWhenNoPanelIsFreeOrTheCallCannotStart)
@@ -175,13 +176,13 @@ TEST_F(PanelSlotsTest, AMoveEndsClearedWhenNoPanelIsFreeOrTheCallCannotStart)
     s.panels.onParticipant(2, person("Low"), kLow);
     s.setLink(kLow, 2, true);
     EXPECT_EQ(s.callStarts, 0);
-    EXPECT_EQ(s.own, 2);
+    EXPECT_EQ(s.panels.ownSlot(), 2);
     EXPECT_FALSE(s.panels.reslotting());
 
     s.panels.forgetCall();  // every panel free again
     s.failCallStart = true;
     EXPECT_THROW(testing::blockingWait(s.panels.moveOwnSlot()), std::runtime_error);
-    EXPECT_EQ(s.own, 0);
+    EXPECT_EQ(s.panels.ownSlot(), 0);
     EXPECT_FALSE(s.panels.reslotting());
 }
 
@@ -206,7 +207,7 @@ TEST_F(PanelSlotsTest, MovingAPeerOntoAnotherSwapsThemWithTheirNames)
     s.panels.movePeerPanel(2, 3);
     EXPECT_EQ(s.panels.peerAtSlot(3), kA);
     EXPECT_EQ(cardName(3), QStringLiteral("Ana"));
-    EXPECT_EQ(s.model.panelCount(), 4);
+    EXPECT_EQ(s.model.stage().panelCount(), 4);
 }
 
 TEST_F(PanelSlotsTest, MovesOntoTheOwnPanelOrFromAnEmptyOneDoNothing)
@@ -214,27 +215,27 @@ TEST_F(PanelSlotsTest, MovesOntoTheOwnPanelOrFromAnEmptyOneDoNothing)
     startOn(0);
     s.panels.onParticipant(1, person("Ana"), kA);
     s.setLink(kA, 1, true);
-    const auto cards = s.model.speakers();
+    const auto cards = s.model.stage().speakers();
     const std::vector<std::pair<int, int>> moves{{1, 0}, {1, 1}, {1, 4}, {1, -1}, {2, 1}};
     for (const auto &[from, to] : moves) {
         s.panels.movePeerPanel(from, to);
         EXPECT_EQ(s.panels.displaySlotOf(kA), 1) << from << "->" << to;
     }
-    EXPECT_EQ(s.model.speakers(), cards);
+    EXPECT_EQ(s.model.stage().speakers(), cards);
 }
 
 TEST_F(PanelSlotsTest, JoiningSetsThePanelCountFromTheOwnPanel)
 {
-    s.model.updateProfile(QStringLiteral("Dana"), QStringLiteral("Reporter"));
+    s.model.settings().updateProfile(QStringLiteral("Dana"), QStringLiteral("Reporter"));
     s.panels.takeOwnSlot(3);
-    EXPECT_EQ(s.own, 3);
-    EXPECT_EQ(s.model.mySlot(), 3);
-    EXPECT_EQ(s.model.panelCount(), 4);
+    EXPECT_EQ(s.panels.ownSlot(), 3);
+    EXPECT_EQ(s.model.stage().mySlot(), 3);
+    EXPECT_EQ(s.model.stage().panelCount(), 4);
     EXPECT_EQ(cardName(3), QStringLiteral("Dana"));
     EXPECT_EQ(cardTitle(3), QStringLiteral("Reporter"));
 
     s.panels.takeOwnSlot(1);
-    EXPECT_EQ(s.model.panelCount(), 2);
+    EXPECT_EQ(s.model.stage().panelCount(), 2);
     EXPECT_EQ(cardName(1), QStringLiteral("Dana"));
     EXPECT_EQ(cardName(3), QStringLiteral("Guest 4"));
 }

@@ -5,7 +5,6 @@
 // the name and title it announced; a guest whose camera hangs is replaced by
 // its card on the others' stages, and comes back when its camera does.
 #include <QElapsedTimer>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -15,7 +14,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/core/room_code.h"
 #include "app/core/studio_model.h"
 #include "app/core/video_view_source.h"
 #include "app/session/call/edge_client.h"
@@ -30,6 +28,7 @@
 #include "tests/edge/edge_process.h"
 #include "tests/platform/rtc/rtc_test_support.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/new_room_code.h"
 
 namespace velmarine::session {
 namespace {
@@ -38,14 +37,6 @@ using namespace std::chrono_literals;
 using edge::test::EdgeProcess;
 using testing::blockingWait;
 using testing::processEventsUntil;
-
-QString joinableRoomCode()
-{
-    QString code;
-    for (int i = 0; i < core::kRoomCodeLength; ++i)
-        code += QLatin1Char(core::kRoomCodeAlphabet[QRandomGenerator::global()->bounded(core::kRoomCodeAlphabetSize)]);
-    return code;
-}
 
 // One machine: its own preferences, model and session.
 struct Machine
@@ -73,7 +64,7 @@ protected:
     {
         for (const auto &machine : machines) {
             blockingWait(machine->session->stopLocalMedia());
-            machine->session->dispose();
+            machine->session.reset();
         }
     }
 
@@ -84,7 +75,7 @@ protected:
         m.name = QString::fromUtf8(name);
         m.title = QString::fromUtf8(title);
         m.model = std::make_unique<core::StudioModel>(m.dir.filePath(QStringLiteral("preferences.json")));
-        m.model->updateProfile(m.name, m.title);
+        m.model->settings().updateProfile(m.name, m.title);
         StudioSessionServices services;
         services.edge = std::make_shared<EdgeClient>(net::NetworkHttpClient::create(),
                                                      QUrl(QStringLiteral("http://127.0.0.1:%1").arg(edge->port())));
@@ -101,10 +92,10 @@ protected:
         const int panel = other.slot();
         if (viewer.session->panels().peerAtSlot(panel) != other.peerId())
             return false;
-        const auto &cards = viewer.model->speakers();
+        const auto &cards = viewer.model->stage().speakers();
         if (panel >= cards.size() || cards[panel].name() != other.name || cards[panel].title() != other.title)
             return false;
-        const core::VideoViewSource *view = viewer.session->videoViewForSlot(panel);
+        const core::VideoViewSource *view = viewer.session->panelPictures()->videoViewForSlot(panel);
         return view && !view->currentFrame().isNull();
     }
 
@@ -127,7 +118,7 @@ protected:
 
     std::unique_ptr<EdgeProcess> edge = std::make_unique<EdgeProcess>(
         EdgeProcess::Options{testing::kRelaxedEdgeArgs, {}});
-    QString room = joinableRoomCode();
+    QString room = testing::newRoomCode();
     std::vector<std::unique_ptr<Machine>> machines;
 };
 
@@ -158,10 +149,13 @@ TEST_F(PanelsEndToEndTest, EveryoneSitsInAConsistentPanelAndAHungCameraShowsItsC
     QElapsedTimer stalled;
     stallCamera(second, true);
     stalled.start();
-    const auto cardShown = [&] { return !host.session->videoViewForSlot(2) && !first.session->videoViewForSlot(2); };
+    const auto cardShown = [&] {
+        return !host.session->panelPictures()->videoViewForSlot(2)
+            && !first.session->panelPictures()->videoViewForSlot(2);
+    };
     ASSERT_TRUE(processEventsUntil(cardShown, 15s));
     const qint64 cardAfterMs = stalled.elapsed();
-    EXPECT_TRUE(host.session->slotHasPeer(2)) << "still in the call, only its picture went";
+    EXPECT_TRUE(host.session->panelPictures()->slotHasPeer(2)) << "still in the call, only its picture went";
     EXPECT_TRUE(shows(host, first));
 
     QElapsedTimer resumed;

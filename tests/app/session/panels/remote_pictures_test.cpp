@@ -129,7 +129,7 @@ protected:
 
 TEST_F(RemotePicturesTest, APanelShowsTheConnectedPeerDisplayedThere)
 {
-    s.own = 1;
+    s.panels.takeOwnSlot(1);
     s.panels.onParticipant(2, Participant{"Ana", "", ""}, kA);
     s.setLink(kA, 2, false, true, rtc::PeerConnectionState::Connecting);
     blockingWait(s.pictures.attachRemoteStream(kA, video));

@@ -18,10 +18,11 @@
 namespace velmarine::testing {
 
 // The session around the panel slots and the remote pictures, as far as they
-// see it: a model, the own slot, and a call that is never connected, whose links
-// the test sets through RecordingPeerLinks. Every call is current until the next
-// one replaces it; reports of a replaced call are dropped.
-class SlotsTestSession final : public session::PanelSlots::Host, public session::RemotePictures::Host
+// see it: a model, and a call that is never connected, whose links the test
+// sets through RecordingPeerLinks. Every call is current until the next one
+// replaces it; reports of a replaced call are dropped. Counts the changes both
+// parts report.
+class SlotsTestSession final : public session::PanelSlots::Session, public session::RemotePictures::Session
 {
 public:
     static constexpr qint64 kStartMs = 1'700'000'000'000;
@@ -31,6 +32,8 @@ public:
         , panels(model, *this, clock)
         , pictures(*this, withClock(std::move(seams)))
     {
+        QObject::connect(&panels, &session::PanelSlots::changed, [this] { ++notifications; });
+        QObject::connect(&pictures, &session::RemotePictures::changed, [this] { ++notifications; });
     }
 
     // A new current call from the own slot as it stands.
@@ -39,7 +42,7 @@ public:
         session::RoomCall::Params params;
         params.onOnline = [](bool) {};
         params.ignoredSenders = panels.ownPeerIds();
-        params.ownSlot = own;
+        params.ownSlot = panels.ownSlot();
         auto current = std::make_shared<std::weak_ptr<session::RoomCall>>();
         params.onPeersChanged = [this, current] {
             if (isCurrent(*current))
@@ -70,9 +73,7 @@ public:
                         .connectionState = connected ? rtc::PeerConnectionState::Connected : state});
     }
 
-    // --- PanelSlots::Host and RemotePictures::Host ---
-    int ownSlot() const override { return own; }
-    void setOwnSlot(int slot) override { own = slot; }
+    // --- what the slots and the pictures ask ---
     std::shared_ptr<session::RoomCall> currentCall() const override { return call; }
     QCoro::Task<> startCall() override
     {
@@ -82,7 +83,6 @@ public:
         newCall();
         co_return;
     }
-    void notifyChanged() override { ++notifications; }
     std::optional<int> displaySlotOf(const QString &peerId) const override { return panels.displaySlotOf(peerId); }
 
     QTemporaryDir dir;
@@ -94,7 +94,6 @@ public:
     session::RemotePictures pictures;
     std::shared_ptr<session::RoomCall> call;
     RecordingPeerLinks *links = nullptr;
-    int own = 0;
     int callStarts = 0;
     bool failCallStart = false;
     int notifications = 0;

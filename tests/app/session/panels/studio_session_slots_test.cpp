@@ -3,14 +3,12 @@
 // join through the free-panel probe, a start overtaken by a newer one, two
 // guests on one panel, and the peers' renderers until the leave.
 #include <QDateTime>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include "tests/app/session/qt_printers.h"
 
-#include "app/core/room_code.h"
 #include "app/core/studio_model.h"
 #include "app/session/call/edge_client.h"
 #include "app/session/call/peer_id.h"
@@ -25,6 +23,7 @@
 #include "tests/edge/edge_process.h"
 #include "tests/platform/rtc/rtc_test_support.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/new_room_code.h"
 
 namespace velmarine::session {
 namespace {
@@ -39,15 +38,6 @@ const QString kLow = QStringLiteral("peer_~0000000");
 const QString kHigh = QStringLiteral("peer_~zzzzzzz");
 const QString kHost = QStringLiteral("peer_~host001");
 const QString kA = QStringLiteral("peer_~aaaaaaa");
-
-// A code the join field would take: six letters and digits.
-QString joinableRoomCode()
-{
-    QString code;
-    for (int i = 0; i < core::kRoomCodeLength; ++i)
-        code += QLatin1Char(core::kRoomCodeAlphabet[QRandomGenerator::global()->bounded(core::kRoomCodeAlphabetSize)]);
-    return code;
-}
 
 SignalMessage joinFrom(const QString &sender, int slot, const QString &name = QString())
 {
@@ -76,7 +66,6 @@ protected:
     void TearDown() override
     {
         blockingWait(session->stopLocalMedia());
-        session->dispose();
         session.reset();
     }
 
@@ -105,7 +94,7 @@ protected:
         EdgeProcess::Options{testing::kRelaxedEdgeArgs, {}});
     std::shared_ptr<EdgeClient> client = std::make_shared<EdgeClient>(
         net::NetworkHttpClient::create(), QUrl(QStringLiteral("http://127.0.0.1:%1").arg(edge->port())));
-    QString room = joinableRoomCode();
+    QString room = testing::newRoomCode();
     QTemporaryDir dir;
     core::StudioModel model{dir.filePath(QStringLiteral("preferences.json"))};
     RecordingPeerLinks *links = nullptr;
@@ -116,27 +105,27 @@ TEST_F(StudioSessionSlotsTest, JoiningTakesTheFirstFreePanelAndStartsTheCallTher
 {
     announce(kHost, 0);
     announce(kA, 1);
-    model.choosePanelCount(4);
+    model.stage().choosePanelCount(4);
 
     blockingWait(session->joinRoom(QStringLiteral("  ") + room.toLower() + QStringLiteral(" ")));
     ASSERT_TRUE(session->inCall());
     EXPECT_EQ(model.roomCode(), room);
     EXPECT_EQ(session->ownSlot(), 2);
-    EXPECT_EQ(model.mySlot(), 2);
-    EXPECT_EQ(model.panelCount(), 3);
-    EXPECT_EQ(model.speakers().at(2).name(), model.myName());
+    EXPECT_EQ(model.stage().mySlot(), 2);
+    EXPECT_EQ(model.stage().panelCount(), 3);
+    EXPECT_EQ(model.stage().speakers().at(2).name(), model.settings().myName());
     const auto call = session->call();
     EXPECT_EQ(call->roomCode(), room);
     EXPECT_EQ(call->ownSlot(), 2);
     EXPECT_TRUE(session->localStream()) << "the join opened the camera";
-    EXPECT_TRUE(session->slotHasVideo(2));
+    EXPECT_TRUE(session->panelPictures()->slotHasVideo(2));
 
     // The room's host shows where it says it sits.
     deliver(joinFrom(kHost, 0, QStringLiteral("Hana")));
     setLink(kHost, 0, true);
     EXPECT_EQ(session->panels().displaySlotOf(kHost), 0);
-    EXPECT_TRUE(session->slotHasPeer(0));
-    EXPECT_EQ(model.speakers().at(0).name(), QStringLiteral("Hana"));
+    EXPECT_TRUE(session->panelPictures()->slotHasPeer(0));
+    EXPECT_EQ(model.stage().speakers().at(0).name(), QStringLiteral("Hana"));
     EXPECT_EQ(model.liveCount(), 2);
 }
 
@@ -185,8 +174,8 @@ TEST_F(StudioSessionSlotsTest, TheHigherOfTwoGuestsOnOnePanelMovesToAFreeOneInAN
     ASSERT_TRUE(processEventsUntil([&] { return session->call() != first && !session->panels().reslotting(); }));
     ASSERT_TRUE(session->inCall());
     EXPECT_EQ(session->ownSlot(), 3);
-    EXPECT_EQ(model.mySlot(), 3);
-    EXPECT_EQ(model.panelCount(), 4);
+    EXPECT_EQ(model.stage().mySlot(), 3);
+    EXPECT_EQ(model.stage().panelCount(), 4);
     EXPECT_EQ(session->call()->ownSlot(), 3);
     EXPECT_TRUE(first->isStopped());
 
@@ -210,13 +199,13 @@ TEST_F(StudioSessionSlotsTest, PeersPicturesLiveUntilTheLeave)
     call->remoteStreamArrived(kA, 1, remote);
     ASSERT_TRUE(processEventsUntil([&] { return session->pictures().hasRenderer(kA); }));
     const auto renderer = session->pictures().rendererOf(kA);
-    ASSERT_NE(session->videoViewForSlot(1), nullptr);
-    EXPECT_FALSE(session->videoViewForSlot(1)->mirrored());
+    ASSERT_NE(session->panelPictures()->videoViewForSlot(1), nullptr);
+    EXPECT_FALSE(session->panelPictures()->videoViewForSlot(1)->mirrored());
 
     blockingWait(session->leaveCall());
     EXPECT_FALSE(session->pictures().hasRenderer(kA));
     EXPECT_EQ(renderer->srcObject(), nullptr) << "disposed";
-    EXPECT_EQ(session->videoViewForSlot(1), nullptr);
+    EXPECT_EQ(session->panelPictures()->videoViewForSlot(1), nullptr);
     EXPECT_FALSE(session->pictures().watchdogRunning());
     blockingWait(remote->dispose());
 }

@@ -1,6 +1,7 @@
 // The recording control against a scripted recorder on a linked messenger
 // pair: the start and its fallback, the quality choice, the frame pump, the
-// stop's outcomes as the user sees them, and the host's interruption.
+// stop's outcomes as the user sees them over the control bar, and the host's
+// interruption.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -8,13 +9,14 @@
 #include <QTemporaryDir>
 
 #include "app/session/recording/recording_control.h"
-#include "app/studio/stage/stage_capture.h"
+#include "app/studio/control_bar/control_bar.h"
 #include "app/ui/overlay/app_dialog.h"
 #include "app/ui/overlay/overlay_host.h"
 #include "app/ui/overlay/snack_bar_queue.h"
 #include "tests/app/session/recording/recording_test_support.h"
 #include "tests/app/ui/overlay/overlay_fixture.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/small_disk.h"
 
 namespace velmarine::testing {
 namespace {
@@ -47,9 +49,11 @@ protected:
         QPalette palette;
         palette.setColor(QPalette::Window, QColor(0, 200, 0));
         stage.setPalette(palette);
-        stageKey.attach(&stage);
-        context = new QWidget(fixture.content);
-        host->studioModel.setRecordingQuality(3);
+        frames.renderWith = [this](int longSide) {
+            ++captures;
+            return frames.realRender(longSide);
+        };
+        host->studioModel.settings().setRecordingQuality(3);
     }
 
     // Frames still under way finish before the control and the recorder go.
@@ -59,15 +63,23 @@ protected:
         settle();
     }
 
-    void makeControl(session::StageCapture capture = {})
+    void makeControl() { control = recordingOn(recorder); }
+    // The studio page's control bar shows what the control reports.
+    void showOnControlBar()
     {
-        if (!capture)
-            capture = [this](const studio::WidgetKey &key, int longSide) {
-                ++captures;
-                return studio::captureStage(key, longSide);
-            };
-        control = std::make_unique<RecordingControl>(host, recorder.app(),
-                                                     testServices(folders, clock, std::move(capture), share));
+        if (!control)
+            makeControl();
+        new studio::ControlBar(host->studioModel, nullptr, control.get(), fixture.content);
+    }
+
+    // A control on the recorder whose stage is the test's.
+    std::unique_ptr<RecordingControl> recordingOn(ScriptedRecorder &scripted)
+    {
+        auto made = std::make_unique<RecordingControl>(host->studioModel, host, scripted.app(),
+                                                       testServices(folders, clock, share));
+        host->listenTo(*made);
+        made->setStageFrames(&frames);
+        return made;
     }
 
     // Presses the record button and lets the press run as far as it goes.
@@ -75,7 +87,7 @@ protected:
     {
         if (!control)
             makeControl();
-        pressing = std::make_unique<QCoro::Task<>>(control->toggleRecording(stageKey, context));
+        pressing = std::make_unique<QCoro::Task<>>(control->toggleRecording());
         settle();
     }
     void settle()
@@ -113,8 +125,7 @@ protected:
 
     studio::testing::OverlayFixture fixture;
     QWidget stage;
-    studio::WidgetKey stageKey;
-    QPointer<QWidget> context;
+    WidgetFrames frames{&stage};
     RecordingFolders folders;
     std::shared_ptr<FakeRecordingHost> host = std::make_shared<FakeRecordingHost>(
         folders.dir.filePath(QStringLiteral("prefs.json")));
@@ -142,17 +153,10 @@ TEST_F(RecordingControlTest, PresetsStartAtTheirSizeAndRateWithoutMeasuring)
                                   {4, 1920, 1080, 24, "Full HD 1080p"}};
     for (const Case &c : cases) {
         ScriptedRecorder scripted;
-        host->studioModel.setRecordingQuality(c.quality);
+        host->studioModel.settings().setRecordingQuality(c.quality);
         captures = 0;
-        control = std::make_unique<RecordingControl>(host, scripted.app(),
-                                                     testServices(
-                                                         folders, clock,
-                                                         [this](const studio::WidgetKey &key, int longSide) {
-                                                             ++captures;
-                                                             return studio::captureStage(key, longSide);
-                                                         },
-                                                         share));
-        pressing = std::make_unique<QCoro::Task<>>(control->toggleRecording(stageKey, context));
+        control = recordingOn(scripted);
+        pressing = std::make_unique<QCoro::Task<>>(control->toggleRecording());
         settle();
         ASSERT_TRUE(control->recording()) << c.quality;
         EXPECT_EQ(captures, 1) << "only the probe";
@@ -164,13 +168,13 @@ TEST_F(RecordingControlTest, PresetsStartAtTheirSizeAndRateWithoutMeasuring)
         EXPECT_EQ(number(args["height"]), c.height);
         EXPECT_EQ(number(args["fps"]), c.fps);
         control.reset();
-        host->studioModel.stopRecordingClock();
+        host->studioModel.recordingClock().stop();
     }
 }
 
 TEST_F(RecordingControlTest, StartArgumentsPathAudioAndTheMuteAfterStart)
 {
-    host->studioModel.setVoiceCleanup(true);
+    host->studioModel.settings().setVoiceCleanup(true);
     host->studioModel.toggleMicrophone();  // off
     press();
     ASSERT_TRUE(control->recording());
@@ -183,36 +187,66 @@ TEST_F(RecordingControlTest, StartArgumentsPathAudioAndTheMuteAfterStart)
     EXPECT_TRUE(path.endsWith(".mp4"));
     EXPECT_EQ(text(args["wavPath"]), path.chopped(4) + ".wav");
     EXPECT_EQ(recorder.callsOf("mute")[0].arguments["muted"], ChannelValue(true));
-    EXPECT_TRUE(host->mutedSent) << "the session's later mute changes compare with it";
+    EXPECT_TRUE(control->mutedSent()) << "later mute changes compare with it";
     EXPECT_EQ(QFile::permissions(QFileInfo(path).absolutePath()),
               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser
                   | QFile::ExeUser);
-    EXPECT_TRUE(host->studioModel.recording());
-    EXPECT_GE(host->keepAwakeUpdates, 1);
+    EXPECT_TRUE(host->studioModel.recordingClock().running());
+    EXPECT_GE(host->changesWhileRecording, 1) << "the session hears of it and keeps the screen awake";
     EXPECT_EQ(host->microphoneWarmUps, 0);  // the camera stream exists
 
     // A connected peer makes it the call's audio, whatever else is set.
     host->studioModel.toggleMicrophone();  // on again
     ScriptedRecorder second;
     host->connectedLink = true;
-    RecordingControl other(host, second.app(), testServices(folders, clock, {}, share));
-    QCoro::Task<> task = other.toggleRecording(stageKey, context);
+    const auto other = recordingOn(second);
+    QCoro::Task<> task = other->toggleRecording();
     settle();
     EXPECT_EQ(text(second.callsOf("start")[0].arguments["audio"]), "webrtc");
     EXPECT_EQ(second.methods(), QStringList{"start"}) << "no mute with the microphone on";
-    EXPECT_FALSE(host->mutedSent);
+    EXPECT_FALSE(other->mutedSent());
 
     // Without clean-up and without a peer: the plain microphone; an audio-only
     // recording first asks for the microphone.
     ScriptedRecorder third;
     host->connectedLink = false;
     host->localStream = false;
-    host->studioModel.setVoiceCleanup(false);
-    RecordingControl plain(host, third.app(), testServices(folders, clock, {}, share));
-    QCoro::Task<> plainTask = plain.toggleRecording(stageKey, context);
+    host->studioModel.settings().setVoiceCleanup(false);
+    const auto plain = recordingOn(third);
+    QCoro::Task<> plainTask = plain->toggleRecording();
     settle();
     EXPECT_EQ(text(third.callsOf("start")[0].arguments["audio"]), "mic");
     EXPECT_EQ(host->microphoneWarmUps, 1);
+}
+
+TEST_F(RecordingControlTest, TheRecorderHearsTheMicrophoneSwitchOnlyOnChangeWhileRecording)
+{
+    const auto muteCalls = [&] {
+        settle();
+        std::vector<bool> muted;
+        for (const auto &call : recorder.callsOf("mute"))
+            muted.push_back(call.arguments["muted"] == ChannelValue(true));
+        return muted;
+    };
+    core::StudioModel &model = host->studioModel;
+    makeControl();
+    model.toggleMicrophone();
+    model.toggleMicrophone();
+    EXPECT_TRUE(muteCalls().empty()) << "not recording: the recorder hears nothing";
+
+    press();
+    ASSERT_TRUE(control->recording());
+    ASSERT_TRUE(muteCalls().empty()) << "the microphone is on";
+    model.toggleMicrophone();
+    model.stage().setAspectRatio(core::StudioAspectRatio::vertical9x16);
+    model.setLiveCount(3);
+    model.stage().notify();
+    EXPECT_EQ(muteCalls(), std::vector<bool>{true});
+    EXPECT_TRUE(control->mutedSent());
+
+    model.toggleMicrophone();
+    model.stage().notify();
+    EXPECT_EQ(muteCalls(), (std::vector<bool>{true, false}));
 }
 
 TEST_F(RecordingControlTest, RefusedStartIsRetriedOnceWithTheMicrophone)
@@ -236,14 +270,14 @@ TEST_F(RecordingControlTest, RefusedStartIsRetriedOnceWithTheMicrophone)
     refusing.start = [](const MethodCall &) {
         return MethodResponse::error("mic_denied", "Microphone access is off.");
     };
-    RecordingControl other(host, refusing.app(), testServices(folders, clock, {}, share));
-    QCoro::Task<> task = other.toggleRecording(stageKey, context);
+    const auto other = recordingOn(refusing);
+    QCoro::Task<> task = other->toggleRecording();
     settle();
-    EXPECT_FALSE(other.recording());
-    EXPECT_FALSE(other.starting());
+    EXPECT_FALSE(other->recording());
+    EXPECT_FALSE(other->starting());
     EXPECT_EQ(refusing.callsOf("start").size(), 2u);
     EXPECT_EQ(host->statusText, "Could not start recording: Microphone access is off.");
-    QCoro::Task<> again = other.toggleRecording(stageKey, context);
+    QCoro::Task<> again = other->toggleRecording();
     settle();
     EXPECT_EQ(refusing.callsOf("start").size(), 4u);
 }
@@ -251,21 +285,21 @@ TEST_F(RecordingControlTest, RefusedStartIsRetriedOnceWithTheMicrophone)
 TEST_F(RecordingControlTest, PressesWithinTheFirstSecondOrWhileStartingDoNothing)
 {
     makeControl();
-    QCoro::Task<> first = control->toggleRecording(stageKey, context);
-    QCoro::Task<> whileStarting = control->toggleRecording(stageKey, context);
+    QCoro::Task<> first = control->toggleRecording();
+    QCoro::Task<> whileStarting = control->toggleRecording();
     settle();
     ASSERT_TRUE(control->recording());
     EXPECT_EQ(recorder.callsOf("start").size(), 1u);
 
     run(900ms);
-    QCoro::Task<> early = control->toggleRecording(stageKey, context);
+    QCoro::Task<> early = control->toggleRecording();
     settle();
     EXPECT_TRUE(control->recording());
     EXPECT_TRUE(recorder.callsOf("stop").empty());
 
     run(200ms);
     recorder.stop = [](const MethodCall &) { return MethodResponse::success(ChannelValue()); };
-    QCoro::Task<> late = control->toggleRecording(stageKey, context);
+    QCoro::Task<> late = control->toggleRecording();
     settle();
     EXPECT_FALSE(control->recording());
     EXPECT_EQ(recorder.callsOf("stop").size(), 1u);
@@ -286,37 +320,34 @@ TEST_F(RecordingControlTest, AutoMeasuresTheCaptureCostAndChoosesFromIt)
         {28, 960, 24, "Auto: 540p @24 fps (28 ms per frame)"},
         {27, 1280, 24, "Auto: HD 720p (27 ms per frame)"},
     };
-    host->studioModel.setRecordingQuality(0);
+    host->studioModel.settings().setRecordingQuality(0);
     for (const Case &c : cases) {
         ScriptedRecorder scripted;
         int rounds = 0;
         std::vector<int> longSides;
-        RecordingControl auto_(host, scripted.app(),
-                               testServices(
-                                   folders, clock,
-                                   [&](const studio::WidgetKey &key, int longSide) {
-                                       ++rounds;
-                                       longSides.push_back(longSide);
-                                       clock->advance(std::chrono::milliseconds(c.msPerCapture));
-                                       return studio::captureStage(key, longSide);
-                                   },
-                                   share));
-        QCoro::Task<> task = auto_.toggleRecording(stageKey, context);
+        frames.renderWith = [&](int longSide) {
+            ++rounds;
+            longSides.push_back(longSide);
+            clock->advance(std::chrono::milliseconds(c.msPerCapture));
+            return frames.realRender(longSide);
+        };
+        const auto auto_ = recordingOn(scripted);
+        QCoro::Task<> task = auto_->toggleRecording();
         settle();
-        EXPECT_EQ(auto_.qualityLabel(), c.label);
+        EXPECT_EQ(auto_->qualityLabel(), c.label);
         EXPECT_EQ(rounds, 7) << "six measured rounds and the probe";
         EXPECT_EQ(longSides.front(), 960);
         EXPECT_EQ(longSides.back(), c.longSide);
         ASSERT_EQ(scripted.callsOf("start").size(), 1u);
         EXPECT_EQ(number(scripted.callsOf("start")[0].arguments["fps"]), c.fps);
-        host->studioModel.stopRecordingClock();
+        host->studioModel.recordingClock().stop();
     }
+    frames.renderWith = {};
 
     // No stage: nothing is measured (x = 0), and the start ends at the probe.
-    studio::WidgetKey nowhere;
     ScriptedRecorder scripted;
-    RecordingControl auto_(host, scripted.app(), testServices(folders, clock, {}, share));
-    QCoro::Task<> task = auto_.toggleRecording(nowhere, context);
+    RecordingControl auto_(host->studioModel, host, scripted.app(), testServices(folders, clock, share));
+    QCoro::Task<> task = auto_.toggleRecording();
     settle();
     EXPECT_EQ(auto_.qualityLabel(), "Auto: HD 720p (0 ms per frame)");
     EXPECT_EQ(auto_.captureLongSide(), 1280);
@@ -373,7 +404,7 @@ TEST_F(RecordingControlTest, AtMostTwoCapturesInFlightAndTheStopWaitsForThemAtMo
     EXPECT_GE(control->grabCount(), 10);
 
     recorder.stop = [](const MethodCall &) { return MethodResponse::success(ChannelValue()); };
-    QCoro::Task<> stopping = control->stopRecording(nullptr);
+    QCoro::Task<> stopping = control->stopBeforeQuit();
     settle();
     EXPECT_TRUE(control->stopping());
     const auto began = clock->now();
@@ -428,16 +459,14 @@ TEST_F(RecordingControlTest, StopOutcomesAsTheUserSeesThem)
         ScriptedRecorder scripted;
         scripted.stop = [&](const MethodCall &) { return c.answer(file); };
         int calls = 0;
-        RecordingControl recording(host, scripted.app(),
-                                   testServices(
-                                       folders, clock,
-                                       [&](const studio::WidgetKey &key, int longSide) {
-                                           return c.failingCaptures && calls++ > 0
-                                               ? QImage()
-                                               : studio::captureStage(key, longSide);
-                                       },
-                                       share));
-        QCoro::Task<> started = recording.toggleRecording(stageKey, context);
+        frames.renderWith = [&](int longSide) {
+            return c.failingCaptures && calls++ > 0 ? QImage() : frames.realRender(longSide);
+        };
+        const auto made = recordingOn(scripted);
+        RecordingControl &recording = *made;
+        // The page's control bar shows how the stop ended.
+        studio::ControlBar bar(host->studioModel, nullptr, &recording, fixture.content);
+        QCoro::Task<> started = recording.toggleRecording();
         settle();
         ASSERT_TRUE(recording.recording());
         clock->advance(3600ms - (c.failingCaptures ? 123ms : 0ms));
@@ -449,7 +478,7 @@ TEST_F(RecordingControlTest, StopOutcomesAsTheUserSeesThem)
         }
         if (!c.failingCaptures)
             scripted.holdFrames = true;  // nothing reaches the file before the stop
-        QCoro::Task<> stopped = recording.toggleRecording(stageKey, context);
+        QCoro::Task<> stopped = recording.toggleRecording();
         ASSERT_TRUE(processEventsUntil([&] { return !recording.stopping(); }));
         settle();
         if (c.saved) {
@@ -478,6 +507,7 @@ TEST_F(RecordingControlTest, StopOutcomesAsTheUserSeesThem)
         scripted.releaseFrames();
         settle();
     }
+    frames.renderWith = {};
 }
 
 TEST_F(RecordingControlTest, InterruptionStopsAndSavesEvenWithoutTheRecordButton)
@@ -487,24 +517,106 @@ TEST_F(RecordingControlTest, InterruptionStopsAndSavesEvenWithoutTheRecordButton
         return MethodResponse::success(ChannelMap{{"path", file}, {"encoded", std::int64_t{12}}, {"error", ""}});
     };
     makeControl();
-    recorder.deliverTo(control.get());
-    recorder.interrupt();  // nothing runs: nothing happens
+    // Nothing runs: nothing happens, and the host gets the empty answer.
+    EXPECT_EQ(blockingWait(recorder.hostCall(QStringLiteral("interrupted"))), MethodResponse::success({}));
     settle();
     EXPECT_TRUE(recorder.callsOf("stop").empty());
 
+    auto *bar = new studio::ControlBar(host->studioModel, nullptr, control.get(), fixture.content);
     press();
     ASSERT_TRUE(control->recording());
-    delete context;  // the screen went
+    delete bar;  // the page went
     run(2000ms);
     recorder.interrupt();
     ASSERT_TRUE(processEventsUntil([&] { return control->lastRecordingText().has_value(); }));
     EXPECT_FALSE(control->recording());
-    EXPECT_FALSE(host->studioModel.recording());
+    EXPECT_FALSE(host->studioModel.recordingClock().running());
     EXPECT_EQ(recorder.callsOf("stop").size(), 1u);
     EXPECT_FALSE(fixture.host->snackBars().current().has_value());
     EXPECT_EQ(fixture.host->topRoute(), nullptr);
     EXPECT_TRUE(control->lastRecordingText()->startsWith("Last recording · 2s · saved to "));
 }
+
+TEST_F(RecordingControlTest, AFullDiskOnTheHostStopsSavesAndSaysWhyAtOnce)
+{
+    const QString file = recordedFile();
+    recorder.stop = [&](const MethodCall &) {
+        return MethodResponse::success(ChannelMap{
+            {"path", file}, {"encoded", std::int64_t{40}}, {"error", "Recording stopped early: the disk is full."}});
+    };
+    showOnControlBar();
+    press();
+    ASSERT_TRUE(control->recording());
+    run(2000ms);
+    recorder.interrupt(ChannelMap{{"reason", "the disk is full"}});
+    settle();
+    const auto &notice = fixture.host->snackBars().current();
+    ASSERT_TRUE(notice.has_value());
+    EXPECT_EQ(notice->text, QStringLiteral("Recording stopped: the disk is full"));
+    ASSERT_TRUE(processEventsUntil([&] { return control->lastRecordingText().has_value(); }));
+    EXPECT_FALSE(control->recording());
+    EXPECT_EQ(recorder.callsOf("stop").size(), 1u);
+}
+
+TEST_F(RecordingControlTest, FramesTheRecorderKeepsRefusingAreLoggedAndThenSurfaced)
+{
+    bool refuse = false;
+    recorder.frame = [&](const MethodCall &) { return MethodResponse::success(!refuse); };
+    showOnControlBar();
+    press();
+    ASSERT_TRUE(control->recording());
+    run(500ms);
+    refuse = true;
+    run(1000ms);  // a second of refusals: logged only
+    EXPECT_TRUE(host->statusText.isEmpty());
+    run(1500ms);
+    EXPECT_EQ(host->statusText, QStringLiteral("The recorder is not taking frames: the video may have a gap"));
+    const auto &notice = fixture.host->snackBars().current();
+    ASSERT_TRUE(notice.has_value());
+    EXPECT_EQ(notice->text, host->statusText);
+    const std::int64_t sent = control->counters().framesSent;
+    refuse = false;
+    run(500ms);
+    EXPECT_GT(control->counters().framesSent, sent) << "frames taken again count as before";
+}
+
+// A start onto a disk of a given size: 720p at 24 fps writes about 0.4 MB a
+// second, so three minutes need about 73 MB.
+struct FreeSpaceCase
+{
+    const char *diskSize;
+    const char *notice;  // null: no warning
+};
+
+class RecordingFreeSpaceTest : public RecordingControlTest, public ::testing::WithParamInterface<FreeSpaceCase>
+{ };
+
+TEST_P(RecordingFreeSpaceTest, AStartWithRoomForLessThanThreeMinutesWarnsAndRecordsAnyway)
+{
+    if (!SmallDisk::privateMounts())
+        GTEST_SKIP() << "mounts a tmpfs: run inside scripts/mountns-run";
+    const SmallDisk disk(folders.temporary(), GetParam().diskSize);
+    ASSERT_TRUE(disk.mounted()) << disk.error();
+    showOnControlBar();
+    press();
+    ASSERT_TRUE(control->recording()) << "a warning, not a refusal";
+    const auto &notice = fixture.host->snackBars().current();
+    if (GetParam().notice) {
+        ASSERT_TRUE(notice.has_value());
+        EXPECT_EQ(notice->text, QString::fromUtf8(GetParam().notice));
+    } else {
+        EXPECT_FALSE(notice.has_value());
+    }
+    const auto &started = recorder.callsOf("start");
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_TRUE(text(started[0].arguments["path"]).startsWith(folders.temporary()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DiskSizes, RecordingFreeSpaceTest,
+    ::testing::Values(FreeSpaceCase{"8m", "Little free space: about 0 minute(s) of recording fit on this disk"},
+                      FreeSpaceCase{"64m", "Little free space: about 2 minute(s) of recording fit on this disk"},
+                      FreeSpaceCase{"80m", nullptr}, FreeSpaceCase{"1g", nullptr}));
 
 TEST_F(RecordingControlTest, ShareBeforeAnyRecordingDoesNothing)
 {

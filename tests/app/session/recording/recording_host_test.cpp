@@ -8,9 +8,9 @@
 #include <QFileInfo>
 
 #include "app/session/recording/recording_control.h"
-#include "app/session/recording/recording_quit_guard.h"
-#include "app/session/recording/recording_session_host.h"
+#include "app/session/recording/session_audio_sources.h"
 #include "app/session/studio_session.h"
+#include "app/start/recording_quit_guard.h"
 #include "host/recorder/recorder_services.h"
 #include "platform/rtc/rtc_engine.h"
 #include "tests/app/session/recording/recording_stage_rig.h"
@@ -42,9 +42,10 @@ class RecordingHostTest : public ::testing::Test
 protected:
     RecordingHostTest()
     {
-        host->studioModel.setRecordingQuality(3);
+        host->studioModel.settings().setRecordingQuality(3);
         control = std::make_unique<session::RecordingControl>(
-            host, *rig.appChannel, testServices(folders, util::MonotonicClock::system(), {}, share));
+            host->studioModel, host, &rig.appEnd, testServices(folders, util::MonotonicClock::system(), share));
+        control->setStageFrames(rig.frames);
     }
 
     // Records until the host has taken `frames` frames, with `midway` run once
@@ -52,7 +53,7 @@ protected:
     // Returns past the first second, when the record button stops again.
     void recordFrames(std::int64_t frames, const std::function<void()> &midway = {})
     {
-        blockingWait(control->toggleRecording(rig.stageKey, nullptr));
+        blockingWait(control->toggleRecording());
         QElapsedTimer sinceStart;
         sinceStart.start();
         ASSERT_TRUE(control->recording());
@@ -88,10 +89,10 @@ TEST_F(RecordingHostTest, TheStageIsRecordedAtItsStartSizeThroughResizeAndAspect
 {
     recordFrames(24, [this] {
         rig.setStageWidth(700);
-        host->studioModel.setAspectRatio(core::StudioAspectRatio::vertical9x16);
+        host->studioModel.stage().setAspectRatio(core::StudioAspectRatio::vertical9x16);
         rig.setStageWidth(400);
     });
-    blockingWait(control->toggleRecording(rig.stageKey, nullptr));
+    blockingWait(control->toggleRecording());
     ASSERT_FALSE(control->stopping());
 
     const QString file = savedFile();
@@ -120,7 +121,7 @@ TEST_F(RecordingHostTest, ClosingTheWindowSavesTheRecordingBeforeItCloses)
 {
     QWidget window;
     window.show();
-    new session::RecordingQuitGuard(&window, control.get());
+    new start::RecordingQuitGuard(&window, control.get());
     recordFrames(6);
     EXPECT_FALSE(window.close()) << "held back while the recording is saved";
     EXPECT_TRUE(window.isVisible());
@@ -136,7 +137,7 @@ TEST_F(RecordingHostTest, ClosingTheWindowSavesTheRecordingBeforeItCloses)
     EXPECT_TRUE(window.close());
 }
 
-TEST(RecordingSessionHostTest, TheSessionAsTheControlSeesIt)
+TEST(SessionAudioSourcesTest, TheSessionAsTheControlSeesIt)
 {
     rtc::testing::useSyntheticDevices();
     QTemporaryDir dir;
@@ -146,21 +147,21 @@ TEST(RecordingSessionHostTest, TheSessionAsTheControlSeesIt)
     services.messenger = &appEnd;
     services.preferenceFilePath = dir.filePath(QStringLiteral("prefs.json"));
     session::StudioSession studio(model, std::move(services));
-    session::RecordingSessionHost host(studio);
+    session::SessionAudioSources host(studio);
 
-    EXPECT_EQ(&host.model(), &model);
     EXPECT_FALSE(host.hasLocalStream());
     EXPECT_FALSE(host.hasConnectedLink()) << "no call";
-    host.setStatusText(QStringLiteral("Could not start recording: busy"));
+    // The session keeps what its recording control reports as its status text.
+    session::installRecordingControl(studio);
+    auto *control = qobject_cast<session::SessionRecording *>(studio.recordingActions());
+    ASSERT_NE(control, nullptr);
+    emit control->statusChanged(QStringLiteral("Could not start recording: busy"));
     EXPECT_EQ(studio.statusText(), QStringLiteral("Could not start recording: busy"));
-    host.setMutedSent(true);
-    EXPECT_TRUE(studio.mutedSent());
 
     // The microphone is asked for and let go again.
     const std::size_t tracksBefore = rtc::RtcEngine::shared().localTrackCount();
     blockingWait(host.warmUpMicrophone());
     EXPECT_TRUE(processEventsUntil([&] { return rtc::RtcEngine::shared().localTrackCount() == tracksBefore; }));
-    studio.dispose();
 }
 
 }  // namespace

@@ -6,14 +6,14 @@
 #include <functional>
 #include <memory>
 
+#include "app/core/plain_stage_looks.h"
 #include "app/core/studio_model.h"
 #include "app/core/video_view_source.h"
+#include "app/studio/stage/stage_frames.h"
 #include "app/studio/stage/stage_preview.h"
-#include "app/studio/widget_key.h"
 #include "app/ui/theme/app_theme.h"
 #include "host/recorder/mp4_recorder.h"
 #include "platform/channels/binary_messenger.h"
-#include "platform/channels/method_channel.h"
 
 namespace velmarine::testing {
 
@@ -29,13 +29,13 @@ public:
     {
         window.resize(1100, 700);
         theme.install(&window);
-        model.choosePanelCount(panels);
-        stage = new studio::StagePreview(model, core::StageLooks::defaults(), stageKey, {}, &window);
+        model.stage().choosePanelCount(panels);
+        stage = new studio::StagePreview(model, std::make_shared<core::PlainStageLooks>(), &window);
+        frames = new studio::StageFrames(stage->captureBoundary());
         setStageWidth(1040);
         window.show();
         channels::BinaryMessenger::link(&hostEnd, &appEnd);
         recorder = host::Mp4Recorder::create(&hostEnd, std::move(services));
-        appChannel = std::make_unique<channels::MethodChannel>(&appEnd, QStringLiteral("velmarine/mp4"));
     }
 
     // The stage as the window's layout would place it at this width.
@@ -51,13 +51,13 @@ public:
 
     QWidget window;
     ui::AppTheme theme{true};
-    studio::WidgetKey stageKey;
     studio::StagePreview *stage = nullptr;
+    // The stage as the page hands it to the recordings.
+    studio::StageFrames *frames = nullptr;
     channels::BinaryMessenger hostEnd;
+    // The app's end: the recording control runs the recorder channel on it.
     channels::BinaryMessenger appEnd;
     std::shared_ptr<host::Mp4Recorder> recorder;
-    // The app's end of the recorder channel, as the session holds it.
-    std::unique_ptr<channels::MethodChannel> appChannel;
 
 private:
     std::function<core::VideoViewSource *(int)> m_views;

@@ -9,11 +9,20 @@ namespace velmarine::testing {
 
 using channels::MethodResponse;
 
+void FakeRecordingHost::listenTo(session::RecordingControl &control)
+{
+    QObject::connect(&control, &session::SessionRecording::statusChanged,
+                     [this](const QString &text) { statusText = text; });
+    QObject::connect(&control, &core::RecordingActions::changed, [this, &control] {
+        if (control.recording())
+            ++changesWhileRecording;
+    });
+}
+
 ScriptedRecorder::ScriptedRecorder()
 {
     channels::BinaryMessenger::link(&hostEnd, &appEnd);
     m_channel = std::make_unique<channels::MethodChannel>(&hostEnd, QStringLiteral("velmarine/mp4"));
-    m_app = std::make_unique<channels::MethodChannel>(&appEnd, QStringLiteral("velmarine/mp4"));
     m_channel->setMethodCallHandler(
         [this](const channels::MethodCall &call, std::shared_ptr<channels::MethodResult> result) {
             m_calls.push_back(call);
@@ -36,15 +45,6 @@ ScriptedRecorder::ScriptedRecorder()
 ScriptedRecorder::~ScriptedRecorder()
 {
     m_channel->setMethodCallHandler({});
-    m_app->setMethodCallHandler({});
-}
-
-void ScriptedRecorder::deliverTo(session::SessionRecording *control)
-{
-    m_app->setMethodCallHandler(
-        [control](const channels::MethodCall &call, std::shared_ptr<channels::MethodResult> result) {
-            control->handleRecorderCall(call, std::move(result));
-        });
 }
 
 std::vector<channels::MethodCall> ScriptedRecorder::callsOf(const QString &method) const
@@ -64,9 +64,14 @@ QStringList ScriptedRecorder::methods() const
     return out;
 }
 
-void ScriptedRecorder::interrupt()
+void ScriptedRecorder::interrupt(channels::ChannelValue arguments)
 {
-    m_channel->invokeMethod(QStringLiteral("interrupted"));
+    m_channel->invokeMethod(QStringLiteral("interrupted"), std::move(arguments));
+}
+
+QCoro::Task<channels::MethodResponse> ScriptedRecorder::hostCall(QString method, channels::ChannelValue arguments)
+{
+    return m_channel->call(std::move(method), std::move(arguments));
 }
 
 void ScriptedRecorder::releaseFrames()
@@ -77,16 +82,19 @@ void ScriptedRecorder::releaseFrames()
     m_heldFrames.clear();
 }
 
+QImage WidgetFrames::realRender(int longSide) const
+{
+    return studio::captureStage(m_stage, longSide);
+}
+
 session::RecordingControl::Services testServices(const RecordingFolders &folders,
                                                  std::shared_ptr<util::MonotonicClock> clock,
-                                                 session::StageCapture capture, std::shared_ptr<KeptShare> share)
+                                                 std::shared_ptr<KeptShare> share)
 {
     const QString temporaryRoot = folders.temporary();
     QDir().mkpath(temporaryRoot);
-    if (!capture)
-        capture = static_cast<QImage (*)(const studio::WidgetKey &, int)>(&studio::captureStage);
     return session::RecordingControl::Services{
-        std::move(clock), std::move(capture),
+        std::move(clock),
         [temporaryRoot](QString *error) { return session::recordingTempFolder(temporaryRoot, error); },
         session::MoviesFolder(folders.movies()), std::move(share)};
 }

@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QImage>
+#include <QPointer>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "app/core/stage_frame_source.h"
 #include "app/core/studio_model.h"
 #include "app/session/recording/recording_control.h"
 #include "platform/channels/binary_messenger.h"
@@ -15,8 +18,9 @@
 
 namespace velmarine::testing {
 
-// The session as the recording control sees it, with its answers set by the test.
-class FakeRecordingHost final : public session::RecordingControl::Host
+// The session as the recording control sees it: the sound sources it asks
+// about, with answers set by the test, and what it hears of a control.
+class FakeRecordingHost final : public session::RecordingControl::AudioSources
 {
 public:
     explicit FakeRecordingHost(const QString &preferenceFile)
@@ -24,7 +28,6 @@ public:
     {
     }
 
-    core::StudioModel &model() override { return studioModel; }
     bool hasLocalStream() const override { return localStream; }
     bool hasConnectedLink() const override { return connectedLink; }
     QCoro::Task<> warmUpMicrophone() override
@@ -32,19 +35,17 @@ public:
         ++microphoneWarmUps;
         co_return;
     }
-    void setStatusText(const QString &text) override { statusText = text; }
-    void setMutedSent(bool muted) override { mutedSent = muted; }
-    void updateKeepAwake() override { ++keepAwakeUpdates; }
-    void notifyChanged() override { ++notifications; }
+
+    // Keeps the control's status text, and counts the changes it reports while
+    // a recording runs (those keep the session's screen awake).
+    void listenTo(session::RecordingControl &control);
 
     core::StudioModel studioModel;
     bool localStream = true;
     bool connectedLink = false;
     int microphoneWarmUps = 0;
     QString statusText;
-    bool mutedSent = false;
-    int keepAwakeUpdates = 0;
-    int notifications = 0;
+    int changesWhileRecording = 0;
 };
 
 // A recorder on the host end of a linked messenger pair whose answers the test
@@ -61,10 +62,11 @@ public:
     std::vector<channels::MethodCall> callsOf(const QString &method) const;
     QStringList methods() const;
     // Sends "interrupted" to the app, as the host does after it closed the file.
-    void interrupt();
-    // The app's end of the recorder channel; the host's calls go to the control.
-    channels::MethodChannel &app() { return *m_app; }
-    void deliverTo(session::SessionRecording *control);
+    void interrupt(channels::ChannelValue arguments = {});
+    // The same from the host's side as a call whose answer the test awaits.
+    QCoro::Task<channels::MethodResponse> hostCall(QString method, channels::ChannelValue arguments = {});
+    // The app's end of the messenger: a control made on it runs the recorder channel there.
+    channels::BinaryMessenger *app() { return &appEnd; }
 
     // Answers by method; unset ones answer success(true). A "frame" answer that
     // is empty is held back until release() (a capture in flight).
@@ -79,7 +81,6 @@ public:
 
 private:
     std::unique_ptr<channels::MethodChannel> m_channel;
-    std::unique_ptr<channels::MethodChannel> m_app;
     std::vector<channels::MethodCall> m_calls;
     std::vector<std::shared_ptr<channels::MethodResult>> m_heldFrames;
 };
@@ -103,10 +104,31 @@ public:
     std::vector<QStringList> shared;
 };
 
-// Services for tests: the given clock and capture (none: the real stage
-// capture), the folders, and the share.
+// Any widget as the stage: rendered as the studio's stage is, letterboxed in
+// black. A test may put its own renders in; realRender() is the widget's.
+class WidgetFrames final : public core::StageFrameSource
+{
+public:
+    explicit WidgetFrames(QWidget *stage)
+        : m_stage(stage)
+    {
+    }
+
+    QSize logicalSize() const override { return m_stage ? m_stage->size() : QSize(); }
+    QImage render(int longSide) const override { return renderWith ? renderWith(longSide) : realRender(longSide); }
+    QColor frameColor() const override { return Qt::black; }
+
+    QImage realRender(int longSide) const;
+
+    std::function<QImage(int longSide)> renderWith;
+
+private:
+    QPointer<QWidget> m_stage;
+};
+
+// Services for tests: the given clock, the folders, and the share.
 session::RecordingControl::Services testServices(const RecordingFolders &folders,
                                                  std::shared_ptr<util::MonotonicClock> clock,
-                                                 session::StageCapture capture, std::shared_ptr<KeptShare> share);
+                                                 std::shared_ptr<KeptShare> share);
 
 }  // namespace velmarine::testing

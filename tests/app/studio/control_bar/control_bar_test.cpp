@@ -1,6 +1,6 @@
 // The control bar and its More sheet: what they show for the model and the
-// session, the end-call question, the hint after a camera toggle, and the rows
-// of the sheet.
+// session, the end-call question, the hint after a camera toggle, the rows of
+// the sheet, and how a recording's stop is shown.
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -15,13 +15,12 @@
 #include "app/start/studio_app_theme.h"
 #include "app/studio/control_bar/control_bar.h"
 #include "app/studio/control_bar/control_bar_rules.h"
-#include "app/studio/control_bar/end_call_button.h"
 #include "app/studio/control_bar/more_sheet.h"
-#include "app/studio/control_bar/next_speaker_button.h"
 #include "app/studio/control_bar/record_button.h"
-#include "app/studio/studio_screen_state.h"
+#include "app/studio/studio_page.h"
 #include "app/ui/controls/action_tile.h"
 #include "app/ui/controls/app_button.h"
+#include "app/ui/controls/circle_action_button.h"
 #include "app/ui/overlay/app_dialog.h"
 #include "app/ui/overlay/bottom_sheet.h"
 #include "app/ui/overlay/overlay_host.h"
@@ -37,9 +36,9 @@ using velmarine::testing::processEventsUntil;
 
 namespace {
 
-// A session whose camera toggle takes a moment, like the real one, and changes
+// A call whose camera toggle takes a moment, like the real one, and changes
 // what it shows only when it ends; it can look around when a camera is chosen.
-class TogglingSession : public FakeStudioSession
+class TogglingCall : public FakeCallActions
 {
 public:
     QCoro::Task<> toggleCamera() override
@@ -59,7 +58,7 @@ public:
     {
         if (beforeChoose)
             beforeChoose();
-        return FakeStudioSession::chooseCamera(std::move(deviceId));
+        return FakeCallActions::chooseCamera(std::move(deviceId));
     }
 
     std::function<void()> afterToggle;
@@ -73,33 +72,20 @@ protected:
     void SetUp() override
     {
         model = std::make_unique<velmarine::core::StudioModel>(dir.filePath(QStringLiteral("prefs.json")));
-        velmarine::start::applyStudioTheme(&root, model->darkMode());
+        velmarine::start::applyStudioTheme(&root, model->settings().darkMode());
         host = velmarine::ui::OverlayHost::of(&root);
-        ControlBarSeams barSeams;
-        barSeams.nextSpeaker = [this](velmarine::core::StudioModel &) { ++nextSpeakers; };
-        barSeams.openInviteDialog = [this](QWidget *context, velmarine::core::StudioModel &) {
-            inviteContexts.append(context);
-        };
-        barSeams.beautyOn = [this](const velmarine::core::StudioModel &) { return beauty; };
-        barSeams.toggleBeauty = [this](velmarine::core::StudioModel &) {
-            // The sheet is still open when the switch flips.
-            sheetOpenAtToggle = host->topRoute() != nullptr;
-            beauty = !beauty;
-        };
-        StudioScreenSeams seams;
-        seams.makeControlBar = controlBarMaker(barSeams);
-        page = new StudioScreenState(*model, &session, nullptr, seams, &root);
+        page = new StudioPage(*model, &session, &root);
         root.resize(1100, 800);
         page->resize(1100, 800);
         root.show();
         QCoreApplication::processEvents();
-        bar = page->findChild<ControlBar *>();
+        bar = page->controlBar();
         ASSERT_NE(bar, nullptr);
     }
 
     void sessionChanged()
     {
-        emit session.changed();
+        emit session.call.changed();
         QCoreApplication::processEvents();
     }
 
@@ -118,15 +104,11 @@ protected:
 
     QTemporaryDir dir;
     std::unique_ptr<velmarine::core::StudioModel> model;
-    TogglingSession session;
+    FakeSessionWith<TogglingCall> session;
     QWidget root;
     velmarine::ui::OverlayHost *host = nullptr;
-    StudioScreenState *page = nullptr;
+    StudioPage *page = nullptr;
     ControlBar *bar = nullptr;
-    int nextSpeakers = 0;
-    QList<QWidget *> inviteContexts;
-    bool beauty = false;
-    bool sheetOpenAtToggle = false;
 };
 
 TEST_F(ControlBarFixture, TilesFollowTheModelAndTheSession)
@@ -156,11 +138,11 @@ TEST_F(ControlBarFixture, TilesFollowTheModelAndTheSession)
     bar->micTile()->click();
     EXPECT_EQ(bar->micTile()->label(), QStringLiteral("Mic: ON"));
 
-    // The end-call button follows the newest screen of the session.
-    session.call = true;
+    // The end-call button follows the session's call.
+    session.call.call = true;
     sessionChanged();
     EXPECT_TRUE(bar->endCallButton()->isEnabled());
-    session.call = false;
+    session.call.call = false;
     sessionChanged();
     EXPECT_FALSE(bar->endCallButton()->isEnabled());
 }
@@ -168,9 +150,44 @@ TEST_F(ControlBarFixture, TilesFollowTheModelAndTheSession)
 TEST_F(ControlBarFixture, RecordButtonRecordsTheStageFromThePage)
 {
     bar->recordButton()->click();
-    ASSERT_TRUE(processEventsUntil([&] { return session.recordKeys.size() == 1; }));
-    EXPECT_TRUE(session.recordKeys[0] == page->captureKey());
-    EXPECT_EQ(session.recordContexts[0], page);
+    ASSERT_TRUE(processEventsUntil([&] { return session.recording.toggles == 1; }));
+    EXPECT_EQ(session.recording.frames.data(), page->stageFrames());
+}
+
+// How a stop ended, as the user sees it over the bar: a saved recording offers
+// Share for 8 s; anything else opens the problem dialog with copyable details.
+TEST_F(ControlBarFixture, RecordingOutcomesAsTheUserSeesThem)
+{
+    emit session.recording.stopped({true, QStringLiteral("Saved 4s recording to /v/velmarine_1.mp4")});
+    settle();
+    const auto &shown = host->snackBars().current();
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(shown->text, QStringLiteral("Saved 4s recording to /v/velmarine_1.mp4"));
+    EXPECT_EQ(shown->actionLabel, QStringLiteral("Share"));
+    EXPECT_EQ(shown->duration, 8000ms);
+    host->snackBars().triggerAction();
+    ASSERT_TRUE(processEventsUntil([&] { return session.recording.shares == 1; }));
+    host->snackBars().clear();
+
+    emit session.recording.stopped({false, QStringLiteral("Nothing was recorded.")});
+    settle();
+    velmarine::ui::AppDialog *dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->title(), QStringLiteral("Recording problem"));
+    auto *message = qobject_cast<QLabel *>(dialog->content());
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->text(), QStringLiteral("Nothing was recorded."));
+    EXPECT_TRUE(message->textInteractionFlags() & Qt::TextSelectableByMouse);
+    ASSERT_EQ(dialog->actions().size(), 1);
+    dialog->action(QStringLiteral("OK"))->click();
+    settle();
+    EXPECT_EQ(host->topRoute(), nullptr);
+
+    // Without the page nobody shows anything.
+    delete page;
+    emit session.recording.stopped({false, QStringLiteral("Nothing was recorded.")});
+    settle();
+    EXPECT_EQ(host->topRoute(), nullptr);
 }
 
 TEST_F(ControlBarFixture, EndCallOutsideACallShowsNothing)
@@ -179,12 +196,12 @@ TEST_F(ControlBarFixture, EndCallOutsideACallShowsNothing)
     blockingWait(bar->confirmEndCall());
     settle();
     EXPECT_EQ(host->topRoute(), nullptr);
-    EXPECT_EQ(session.endCalls, 0);
+    EXPECT_EQ(session.call.endCalls, 0);
 }
 
 TEST_F(ControlBarFixture, EndCallAsksAndOnlyYesEndsTheCall)
 {
-    session.call = true;
+    session.call.call = true;
     sessionChanged();
 
     enum class Answer { cancel, dismiss, escape, endCall };
@@ -218,7 +235,7 @@ TEST_F(ControlBarFixture, EndCallAsksAndOnlyYesEndsTheCall)
         }
         settle();
         EXPECT_EQ(host->topRoute(), nullptr);
-        EXPECT_EQ(session.endCalls, answer == Answer::endCall ? 1 : 0);
+        EXPECT_EQ(session.call.endCalls, answer == Answer::endCall ? 1 : 0);
     }
 }
 
@@ -229,7 +246,8 @@ TEST(ControlBarRules, EndCallMessageAndCameraRows)
               QStringLiteral("Your recording will be stopped and saved. Then the call ends "
                              "and your camera turns off."));
 
-    const QList<CameraItem> cams{{QStringLiteral("a"), QStringLiteral("Front")}, {QStringLiteral("b"), QString()}};
+    const QList<velmarine::core::CameraDevice> cams{{QStringLiteral("a"), QStringLiteral("Front")},
+                                                    {QStringLiteral("b"), QString()}};
     EXPECT_EQ(cameraRowLabel(cams[0], 0), QStringLiteral("Front"));
     EXPECT_EQ(cameraRowLabel(cams[1], 1), QStringLiteral("Camera 2"));
     EXPECT_EQ(checkedCameraIndex(cams, std::nullopt), 0);
@@ -238,8 +256,8 @@ TEST(ControlBarRules, EndCallMessageAndCameraRows)
     EXPECT_EQ(checkedCameraIndex({}, std::nullopt), -1);
 }
 
-// After the camera tile is pressed, the snack bar shows what the newest screen
-// says once the toggle has ended.
+// After the camera tile is pressed, the snack bar shows what the session says
+// once the toggle has ended.
 TEST_F(ControlBarFixture, CameraHintTable)
 {
     const QString unavailable = QStringLiteral("Camera/microphone unavailable: NotReadableError");
@@ -267,19 +285,19 @@ TEST_F(ControlBarFixture, CameraHintTable)
         SCOPED_TRACE(c.name);
         host->snackBars().clear();
         model->setCameraOn(!c.cameraOnAfter);
-        session.cameraList = {};
-        session.status = std::nullopt;
+        session.call.cameraList = {};
+        session.call.status = std::nullopt;
         sessionChanged();
         // The session's values change only when the toggle ends: the hint must
-        // read the screen made then, not the one of the press.
-        session.afterToggle = [&] {
+        // read them then, not at the press.
+        session.call.afterToggle = [&] {
             model->setCameraOn(c.cameraOnAfter);
-            session.cameraList = c.cameras;
-            session.status = c.status;
+            session.call.cameraList = c.cameras;
+            session.call.status = c.status;
         };
-        session.toggleDone = false;
+        session.call.toggleDone = false;
         bar->cameraTile()->click();
-        ASSERT_TRUE(processEventsUntil([&] { return session.toggleDone; }));
+        ASSERT_TRUE(processEventsUntil([&] { return session.call.toggleDone; }));
         settle();
         const auto &shown = host->snackBars().current();
         if (c.expected) {
@@ -290,18 +308,18 @@ TEST_F(ControlBarFixture, CameraHintTable)
             EXPECT_FALSE(shown.has_value()) << shown->text.toStdString();
         }
     }
-    EXPECT_EQ(session.cameraToggles, int(cases.size()));
+    EXPECT_EQ(session.call.cameraToggles, int(cases.size()));
 }
 
 TEST_F(ControlBarFixture, CameraHintIsDroppedWhenTheBarIsGone)
 {
-    session.afterToggle = [&] {
+    session.call.afterToggle = [&] {
         model->setCameraOn(true);
-        session.status = QStringLiteral("Camera/microphone unavailable: NotFoundError");
+        session.call.status = QStringLiteral("Camera/microphone unavailable: NotFoundError");
     };
     bar->cameraTile()->click();
     delete page;
-    ASSERT_TRUE(processEventsUntil([&] { return session.toggleDone; }));
+    ASSERT_TRUE(processEventsUntil([&] { return session.call.toggleDone; }));
     settle();
     EXPECT_FALSE(host->snackBars().current().has_value());
 }
@@ -322,7 +340,7 @@ TEST_F(ControlBarFixture, MoreSheetWithoutCameras)
     QTest::mouseClick(none, Qt::LeftButton);
     settle();
     EXPECT_EQ(openSheet(), sheet) << "the row does nothing";
-    EXPECT_TRUE(session.chosen.isEmpty());
+    EXPECT_TRUE(session.call.chosen.isEmpty());
 
     EXPECT_EQ(sheet->inviteRow()->title(), QStringLiteral("Invite via Email / Phone"));
     EXPECT_EQ(sheet->beautyRow()->title(), QStringLiteral("1-Tap Beauty: OFF"));
@@ -335,16 +353,16 @@ TEST_F(ControlBarFixture, MoreSheetWithoutCameras)
 
 TEST_F(ControlBarFixture, MoreSheetListsCamerasAndChoosingClosesItFirst)
 {
-    session.cameraList = {{QStringLiteral("cam-a"), QStringLiteral("Front")},
-                          {QStringLiteral("cam-b"), QString()},
-                          {QStringLiteral("cam-c"), QStringLiteral("Desk")}};
+    session.call.cameraList = {{QStringLiteral("cam-a"), QStringLiteral("Front")},
+                               {QStringLiteral("cam-b"), QString()},
+                               {QStringLiteral("cam-c"), QStringLiteral("Desk")}};
     struct Case
     {
         std::optional<QString> chosen;
         int checked;
     };
     for (const Case &c : {Case{std::nullopt, 0}, Case{QStringLiteral("cam-c"), 2}}) {
-        session.chosenCamera = c.chosen;
+        session.call.chosenCamera = c.chosen;
         sessionChanged();
         bar->moreTile()->click();
         settle();
@@ -361,62 +379,35 @@ TEST_F(ControlBarFixture, MoreSheetListsCamerasAndChoosingClosesItFirst)
     }
 
     // The sheet is closed before the session hears of the choice.
-    session.chosenCamera = std::nullopt;
+    session.call.chosenCamera = std::nullopt;
     sessionChanged();
     bar->moreTile()->click();
     settle();
     MoreSheet *sheet = openSheet();
     ASSERT_NE(sheet, nullptr);
     std::optional<bool> sheetOpenAtChoice;
-    session.beforeChoose = [&] { sheetOpenAtChoice = host->topRoute() != nullptr; };
+    session.call.beforeChoose = [&] { sheetOpenAtChoice = host->topRoute() != nullptr; };
     QTest::mouseClick(sheet->cameraRows()[1], Qt::LeftButton);
     settle();
     EXPECT_EQ(sheetOpenAtChoice, std::optional<bool>(false));
-    EXPECT_EQ(session.chosen, QStringList{QStringLiteral("cam-b")});
+    EXPECT_EQ(session.call.chosen, QStringList{QStringLiteral("cam-b")});
 }
 
-TEST_F(ControlBarFixture, MoreSheetInviteAndBeauty)
+// Invite and beauty reach nothing: their rows only close the sheet, and
+// beauty reads off.
+TEST_F(ControlBarFixture, InviteAndBeautyRowsCloseTheSheet)
 {
-    bar->moreTile()->click();
-    settle();
-    MoreSheet *sheet = openSheet();
-    ASSERT_NE(sheet, nullptr);
-    QTest::mouseClick(sheet->beautyRow(), Qt::LeftButton);
-    settle();
-    EXPECT_TRUE(sheetOpenAtToggle) << "beauty flips first, then the sheet closes";
-    EXPECT_EQ(host->topRoute(), nullptr);
-    EXPECT_TRUE(beauty);
-
-    bar->moreTile()->click();
-    settle();
-    sheet = openSheet();
-    ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(sheet->beautyRow()->title(), QStringLiteral("1-Tap Beauty: ON"));
-    QTest::mouseClick(sheet->inviteRow(), Qt::LeftButton);
-    settle();
-    EXPECT_EQ(host->topRoute(), nullptr);
-    EXPECT_EQ(inviteContexts, QList<QWidget *>{bar}) << "the invite opens over the control bar";
-}
-
-TEST_F(ControlBarFixture, WithoutItsSeamsTheSheetStillCloses)
-{
-    auto *plain = new ControlBar(*page);
-    plain->setParent(page);
-    plain->openMoreSheet();
-    settle();
-    MoreSheet *sheet = openSheet();
-    ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(sheet->beautyRow()->title(), QStringLiteral("1-Tap Beauty: OFF"));
-    QTest::mouseClick(sheet->beautyRow(), Qt::LeftButton);
-    settle();
-    EXPECT_EQ(host->topRoute(), nullptr);
-
-    plain->openMoreSheet();
-    settle();
-    QTest::mouseClick(openSheet()->inviteRow(), Qt::LeftButton);
-    settle();
-    EXPECT_EQ(host->topRoute(), nullptr);
-    EXPECT_TRUE(inviteContexts.isEmpty());
+    for (const bool invite : {false, true}) {
+        SCOPED_TRACE(invite ? "invite" : "beauty");
+        bar->openMoreSheet();
+        settle();
+        MoreSheet *sheet = openSheet();
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->beautyRow()->title(), QStringLiteral("1-Tap Beauty: OFF"));
+        QTest::mouseClick(invite ? sheet->inviteRow() : sheet->beautyRow(), Qt::LeftButton);
+        settle();
+        EXPECT_EQ(host->topRoute(), nullptr);
+    }
 }
 
 }  // namespace

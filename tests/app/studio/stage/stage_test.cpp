@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -10,6 +11,7 @@
 #include <memory>
 
 #include "app/core/color_matrix.h"
+#include "app/core/plain_stage_looks.h"
 #include "app/core/studio_model.h"
 #include "app/studio/stage/panel_grid.h"
 #include "app/studio/stage/stage_capture.h"
@@ -19,6 +21,7 @@
 #include "app/studio/stage/stage_style.h"
 #include "app/ui/theme/app_theme.h"
 #include "tests/app/studio/stage/synthetic_video_source.h"
+#include "tests/app/studio/stage/test_stage_looks.h"
 
 using namespace velmarine::studio;
 
@@ -118,12 +121,13 @@ protected:
         theme = new velmarine::ui::AppTheme(true, {}, &window);
         theme->install(&window);
         new QVBoxLayout(&window);
-        looks = velmarine::core::StageLooks::defaults();
+        looks = std::make_shared<velmarine::core::PlainStageLooks>();
     }
 
-    StagePreview *makeStage(velmarine::core::StageLooks stageLooks)
+    StagePreview *makeStage(std::shared_ptr<const velmarine::core::StageLooks> stageLooks)
     {
-        auto *stage = new StagePreview(*model, std::move(stageLooks), captureKey, panelKeys, &window);
+        auto *stage = new StagePreview(*model, std::move(stageLooks), &window);
+        captured = stage->captureBoundary();
         window.layout()->addWidget(stage);
         QObject::connect(model.get(), &velmarine::core::StudioModel::changed, stage,
                          [this, stage] { stage->refresh(stageSlots); });
@@ -138,16 +142,16 @@ protected:
     std::unique_ptr<velmarine::core::StudioModel> model;
     QWidget window;
     velmarine::ui::AppTheme *theme = nullptr;
-    velmarine::core::StageLooks looks;
-    WidgetKey captureKey;
-    std::array<WidgetKey, 4> panelKeys;
+    std::shared_ptr<const velmarine::core::StageLooks> looks;
+    // The capture boundary of the stage made last.
+    QPointer<QWidget> captured;
     StageSlots stageSlots{[](int i) { return i == 0; }, [](int) { return nullptr; }};
 };
 
 TEST_F(StageFixture, ShowsTheVisibleCardsWithTheirFormsAndReportsTaps)
 {
-    model->choosePanelCount(4);
-    model->setPanelCount(3);  // four cards, three shown
+    model->stage().choosePanelCount(4);
+    model->stage().setPanelCount(3);  // four cards, three shown
     SyntheticVideoSource guest({640, 360}, Qt::red, Qt::blue);
     stageSlots.videoViewForSlot = [&guest](int i) -> velmarine::core::VideoViewSource * {
         return i == 1 ? &guest : nullptr;
@@ -155,12 +159,9 @@ TEST_F(StageFixture, ShowsTheVisibleCardsWithTheirFormsAndReportsTaps)
     StagePreview *stage = makeStage(looks);
     StageCaptureBoundary *boundary = stage->captureBoundary();
 
-    EXPECT_EQ(captureKey.widget(), boundary);
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(panelKeys[i].widget(), boundary->panel(i));
     EXPECT_TRUE(boundary->panel(2)->isVisible());
     EXPECT_FALSE(boundary->panel(3)->isVisible());
-    EXPECT_EQ(boundary->panel(2)->speaker()->id(), model->speakers()[2].id());
+    EXPECT_EQ(boundary->panel(2)->speaker()->id(), model->stage().speakers()[2].id());
 
     EXPECT_FALSE(boundary->panel(0)->showsWaiting());  // own panel, camera off
     EXPECT_FALSE(boundary->panel(1)->showsWaiting());  // a view, not occupied
@@ -189,11 +190,11 @@ TEST_F(StageFixture, CaptureHasTheShapeTheFrameColourAndNoOverlay)
     overlay->raise();
 
     for (const Ratio ratio : {Ratio::landscape16x9, Ratio::vertical9x16}) {
-        model->setAspectRatio(ratio);
+        model->stage().setAspectRatio(ratio);
         QCoreApplication::processEvents();
         const QSize boundary = stage->captureBoundary()->size();
         for (const int longSide : {640, 960, 1280, 1920}) {
-            const QImage image = captureStage(captureKey, longSide);
+            const QImage image = captureStage(captured, longSide);
             ASSERT_FALSE(image.isNull());
             EXPECT_EQ(image.format(), QImage::Format_RGBA8888);
             EXPECT_EQ(std::max(image.width(), image.height()), longSide);
@@ -202,7 +203,7 @@ TEST_F(StageFixture, CaptureHasTheShapeTheFrameColourAndNoOverlay)
             EXPECT_EQ(image.width() * (ratio == Ratio::landscape16x9 ? 9 : 16),
                       image.height() * (ratio == Ratio::landscape16x9 ? 16 : 9));
         }
-        const QImage image = captureStage(captureKey, 1280);
+        const QImage image = captureStage(captured, 1280);
         // The 3 px frame in the dark theme's colour at the border, between panels too.
         EXPECT_TRUE(near(pixelAt(image, {0.5, 0.0}), stage_style::kFrameDark))
             << pixelAt(image, {0.5, 0}).name().toStdString();
@@ -223,38 +224,36 @@ TEST_F(StageFixture, CaptureWorksHiddenAndFollowsTheTheme)
     const QImage image = captureStage(stage->captureBoundary(), 960);
     EXPECT_EQ(image.size(), QSize(960, 540));
     EXPECT_TRUE(near(pixelAt(image, {0.5, 0.0}), stage_style::kFrameLight));
-    EXPECT_TRUE(captureStage(WidgetKey(), 960).isNull());
+    EXPECT_TRUE(captureStage(nullptr, 960).isNull());
 }
 
 TEST_F(StageFixture, KeptPicturesFollowTheModelOnScreenAndInCaptures)
 {
-    model->setPanelCount(1);
+    model->stage().setPanelCount(1);
     StagePreview *stage = makeStage(looks);
-    const QImage before = captureStage(captureKey, 1280);
+    const QImage before = captureStage(captured, 1280);
     stage->grab();  // the screen's own size in between
-    EXPECT_EQ(captureStage(captureKey, 1280), before);
+    EXPECT_EQ(captureStage(captured, 1280), before);
 
-    model->setSpeaker(0, model->speakers()[0].copyWith({.name = QStringLiteral("Zed Quist")}));
-    model->notify();
+    model->stage().setSpeaker(0, model->stage().speakers()[0].copyWith({.name = QStringLiteral("Zed Quist")}));
+    model->stage().notify();
     stage->grab();
-    const QImage after = captureStage(captureKey, 1280);
+    const QImage after = captureStage(captured, 1280);
     EXPECT_NE(after, before);  // new initials on the avatar
     EXPECT_EQ(after.size(), before.size());
 }
 
 TEST_F(StageFixture, VideoIsCoverFittedMirroredAndFilteredUnderTheBadge)
 {
-    model->setPanelCount(1);
-    model->setSpeaker(0, model->speakers()[0].copyWith({.speaking = false}));
+    model->stage().setPanelCount(1);
+    model->stage().setSpeaker(0, model->stage().speakers()[0].copyWith({.speaking = false}));
     SyntheticVideoSource own({1280, 720}, Qt::red, Qt::blue, /*mirrored=*/true);
     stageSlots.videoViewForSlot = [&own](int) -> velmarine::core::VideoViewSource * { return &own; };
-    velmarine::core::StageLooks filtered = looks;
+    auto filtered = std::make_shared<TestStageLooks>();
     // Drops red entirely: shows that the filter reaches the video.
-    filtered.colorFilter = [](const velmarine::core::StudioModel &) {
-        return velmarine::core::ColorMatrix({0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0});
-    };
+    filtered->filter = velmarine::core::ColorMatrix({0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0});
     makeStage(filtered);
-    const QImage image = captureStage(captureKey, 1280);
+    const QImage image = captureStage(captured, 1280);
     // Mirrored: the blue right half of the frame shows on the left.
     EXPECT_TRUE(near(pixelAt(image, {0.25, 0.6}), Qt::blue));
     // The red half, filtered to black.
@@ -268,32 +267,35 @@ TEST_F(StageFixture, VideoIsCoverFittedMirroredAndFilteredUnderTheBadge)
 
 TEST_F(StageFixture, LowerThirdFollowsTheSwitchAndSpeakingChangesTheBorder)
 {
-    model->setPanelCount(1);
-    velmarine::core::StageLooks withPlate = looks;
-    withPlate.lowerThird = [](const velmarine::core::StudioModel &, const velmarine::core::SpeakerCard &card, bool) {
-        if (!card.showLowerThird())
-            return velmarine::core::LowerThirdPlate{};
-        return velmarine::core::LowerThirdPlate{QSizeF(4000, 40),
-                                                [](QPainter &p) { p.fillRect(QRectF(0, 0, 4000, 40), Qt::green); }};
+    model->stage().setPanelCount(1);
+    // A plate far wider than the panel, filling its box in green.
+    class GreenPlate final : public velmarine::core::LowerThirdPainter
+    {
+    public:
+        QSizeF size(const State &) const override { return {4000, 40}; }
+        void paint(QPainter &p, const QRectF &box, const State &) const override { p.fillRect(box, Qt::green); }
     };
+    GreenPlate plate;
+    auto withPlate = std::make_shared<TestStageLooks>();
+    withPlate->design = &plate;
     StagePreview *stage = makeStage(withPlate);
     const QSize size = stage->captureBoundary()->size();
     auto greenAtBottomLeft = [&] {
-        const QImage image = captureStage(captureKey, size.width());  // one image pixel per logical pixel
+        const QImage image = captureStage(captured, size.width());  // one image pixel per logical pixel
         // The plate is scaled down to the width left between 12 and 16 px.
         return near(image.pixelColor(20, image.height() - 3 - 12 - 2), Qt::green)
             && !near(image.pixelColor(image.width() - 3 - 8, image.height() - 3 - 12 - 2), Qt::green);
     };
     EXPECT_TRUE(greenAtBottomLeft());
-    model->setSpeaker(0, model->speakers()[0].copyWith({.showLowerThird = false}));
-    model->notify();
+    model->stage().setSpeaker(0, model->stage().speakers()[0].copyWith({.showLowerThird = false}));
+    model->stage().notify();
     EXPECT_FALSE(greenAtBottomLeft());
 
-    model->setSpeaker(0, model->speakers()[0].copyWith({.speaking = true}));
-    model->notify();
-    const QImage image = captureStage(captureKey, size.width());
+    model->stage().setSpeaker(0, model->stage().speakers()[0].copyWith({.speaking = true}));
+    model->stage().notify();
+    const QImage image = captureStage(captured, size.width());
     const QColor edge = image.pixelColor(image.width() / 2, 3);  // first pixel inside the frame
-    EXPECT_TRUE(near(edge, QColor::fromRgba(model->speakers()[0].color()), 10)) << edge.name().toStdString();
+    EXPECT_TRUE(near(edge, QColor::fromRgba(model->stage().speakers()[0].color()), 10)) << edge.name().toStdString();
 }
 
 }  // namespace

@@ -8,14 +8,17 @@
 #include <gtest/gtest.h>
 
 #include "app/ui/controls/action_tile.h"
-#include "app/ui/controls/app_backdrop.h"
 #include "app/ui/controls/app_icon_badge.h"
+#include "app/ui/controls/app_icon_badge_style.h"
+#include "app/ui/controls/backdrop.h"
 #include "app/ui/controls/backdrop_glow.h"
+#include "app/ui/controls/circle_action_button.h"
 #include "app/ui/controls/glass_panel.h"
 #include "app/ui/controls/option_row.h"
+#include "app/ui/controls/option_row_style.h"
 #include "app/ui/controls/round_icon_button.h"
-#include "app/ui/controls/violet_backdrop.h"
 #include "app/ui/overlay/sheet_body.h"
+#include "app/ui/overlay/sheet_body_style.h"
 #include "app/ui/theme/app_fonts.h"
 #include "app/ui/theme/app_theme.h"
 #include "app/ui/theme/glass_style.h"
@@ -83,7 +86,10 @@ TEST(ActionTileTest, SelectedAndPlainFillsInBothThemes)
         tile.setSelected(c.selected);
         const QImage image = render(tile, c.dark, {160, tile.sizeHint().height()});
         const QRectF box = tile.tileRect();
-        const QColor fill = image.pixelColor(int(box.left()) + 20, int(box.center().y()));
+        // Beyond the reach of the shadow's blur from the edge, where it lies at
+        // full strength, and short of the centred label.
+        const QColor fill = image.pixelColor(
+            QPointF(box.left() + 2 * velmarine::ui::glass_style::kShadowBlur, box.center().y()).toPoint());
         EXPECT_NEAR(fill.alpha(), expected, 3) << "dark " << c.dark << " selected " << c.selected;
         edges[c.dark][c.selected] = image.pixelColor(int(box.center().x()), int(box.top()));
     }
@@ -117,18 +123,28 @@ TEST(SharedControlsTest, GlassPanelWithoutColourOrSpacingHugsItsChild)
     velmarine::ui::GlassPanel bare(child, 12);
     const QImage image = render(bare, false, {200, 60});
     EXPECT_EQ(child->geometry(), bare.rect()) << "the child sits against the outline";
-    EXPECT_EQ(image.pixelColor(100, 30).alpha(), 0x94) << "filled with surface";
+    EXPECT_EQ(image.pixelColor(bare.rect().center()).alpha(), velmarine::ui::AppPalette::light().surface.alpha())
+        << "filled with surface";
 
     auto *inner = new QLabel(QStringLiteral("y"));
     velmarine::ui::GlassPanel padded(inner, 12);
-    padded.setPadding(16);
+    constexpr int kPadding = 16;
+    padded.setPadding(kPadding);
     padded.setShadow(true);
     padded.setColor(QColor(Qt::red));
     const QImage shaded = render(padded, false, {200, 100});
     EXPECT_EQ(inner->geometry(),
-              padded.rect().marginsRemoved(velmarine::ui::glass_style::kShadowMargins + QMargins(16, 16, 16, 16)));
-    EXPECT_EQ(shaded.pixelColor(int(padded.boxRect().left()) + 4, 50), QColor(Qt::red));
-    EXPECT_GT(shaded.pixelColor(100, int(padded.boxRect().bottom()) + 4).alpha(), 0) << "a shadow below";
+              padded.rect().marginsRemoved(velmarine::ui::glass_style::kShadowMargins
+                                           + QMargins(kPadding, kPadding, kPadding, kPadding)));
+    // In the padding beside the child, and under the box's middle.
+    const QRectF box = padded.boxRect();
+    EXPECT_EQ(shaded.pixelColor(QPointF(box.left() + kPadding / 2.0, box.center().y()).toPoint()), QColor(Qt::red));
+    EXPECT_GT(
+        shaded
+            .pixelColor(QPointF(box.center().x(), box.bottom() + velmarine::ui::glass_style::kShadowOffsetY).toPoint())
+            .alpha(),
+        0)
+        << "a shadow below";
 }
 
 TEST(SharedControlsTest, OptionRowShowsItsChoiceAndRunsItsAction)
@@ -141,14 +157,19 @@ TEST(SharedControlsTest, OptionRowShowsItsChoiceAndRunsItsAction)
     row->show();
     QTest::mouseClick(row.get(), Qt::LeftButton);
     EXPECT_EQ(taps, 1);
-    // Selected: accent at 14 % fill; the icon square starts teal at its top-left.
-    const QColor fill = selected.pixelColor(60, 4);
-    EXPECT_NEAR(fill.alpha(), int(0.14 * 255), 3);
-    const QColor teal = selected.pixelColor(12 + 8, (row->height() - 42) / 2 + 8);
+    namespace style = velmarine::ui::option_row_style;
+    // Selected: accent at 14 % fill, seen in the top padding's middle; the icon
+    // square starts teal at its top-left, inside its rounded corner.
+    const QPoint inFill(row->width() / 2, style::kPadding / 2);
+    const QColor fill = selected.pixelColor(inFill);
+    EXPECT_NEAR(fill.alpha(), int(style::kSelectedFillOpacity * 255), 3);
+    const QRectF iconBox(style::kPadding, (row->height() - style::kIconBox) / 2.0, style::kIconBox, style::kIconBox);
+    const QColor teal = selected.pixelColor(
+        (iconBox.topLeft() + QPointF(style::kIconBoxRadius, style::kIconBoxRadius) / 2).toPoint());
     EXPECT_GT(teal.green(), teal.red() + 60);
     row->setSelected(false);
     const QImage plain = row->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    EXPECT_EQ(plain.pixelColor(60, 4).alpha(), 0x94);
+    EXPECT_EQ(plain.pixelColor(inFill).alpha(), velmarine::ui::AppPalette::light().surface.alpha());
 }
 
 TEST(SharedControlsTest, RoundIconButtonIsAGlassCircleWithATooltip)
@@ -163,6 +184,40 @@ TEST(SharedControlsTest, RoundIconButtonIsAGlassCircleWithATooltip)
     button.show();
     QTest::mouseClick(&button, Qt::LeftButton, {}, circle.center().toPoint());
     EXPECT_EQ(clicked.count(), 1);
+}
+
+TEST(SharedControlsTest, CircleActionButtonDrawsItsStylesLookForItsStateAndTheme)
+{
+    namespace style = velmarine::ui::circle_action_button_style;
+    using style::Tone;
+    constexpr QColor red(0xE5, 0x3E, 0x4D);
+    const style::Style twoLooks{
+        .enabled = {Tone::fixed(red), Tone::fixed(red), Tone::fixed(Qt::white), Tone::fixed(Qt::white)},
+        .disabled = {Tone::palette(&velmarine::ui::AppPalette::text), Tone::palette(&velmarine::ui::AppPalette::border),
+                     Tone::palette(&velmarine::ui::AppPalette::mutedText),
+                     Tone::palette(&velmarine::ui::AppPalette::mutedText)},
+    };
+    struct Case
+    {
+        bool enabled;
+        bool dark;
+        QColor fill;
+    };
+    const QList<Case> cases{
+        {true, false, red},
+        {true, true, red},
+        {false, false, velmarine::ui::AppPalette::light().text},
+        {false, true, velmarine::ui::AppPalette::dark().text},
+    };
+    for (const Case &c : cases) {
+        velmarine::ui::CircleActionButton button(twoLooks, QStringLiteral("call_end"), QStringLiteral("End\ncall"));
+        button.setEnabled(c.enabled);
+        const QImage image = render(button, c.dark, button.sizeHint());
+        const QRectF circle = button.circleRect();
+        // Inside the outline, left of the icon and the label.
+        const QColor fill = image.pixelColor(int(circle.left()) + 8, int(circle.center().y()));
+        EXPECT_EQ(fill.rgb(), c.fill.rgb()) << "enabled " << c.enabled << " dark " << c.dark;
+    }
 }
 
 TEST(SharedControlsTest, BackdropGlowNeverTakesPointerInput)
@@ -182,8 +237,8 @@ TEST(SharedControlsTest, ThemeSwitchRecoloursTheAppBackdropButNotTheVioletOne)
 {
     velmarine::ui::AppTheme theme(false);
     QWidget root;
-    auto *app = new velmarine::ui::AppBackdrop(nullptr, &root);
-    auto *violet = new velmarine::ui::VioletBackdrop(nullptr, &root);
+    auto *app = new velmarine::ui::Backdrop(velmarine::ui::backdrop_style::kApp, nullptr, &root);
+    auto *violet = new velmarine::ui::Backdrop(velmarine::ui::backdrop_style::kViolet, nullptr, &root);
     app->setGeometry(0, 0, 100, 100);
     violet->setGeometry(100, 0, 100, 100);
     theme.install(&root);
@@ -191,9 +246,10 @@ TEST(SharedControlsTest, ThemeSwitchRecoloursTheAppBackdropButNotTheVioletOne)
     const QImage before = root.grab().toImage();
     theme.jumpTo(true);
     const QImage after = root.grab().toImage();
-    EXPECT_NE(before.pixel(50, 50), after.pixel(50, 50));
-    EXPECT_EQ(before.pixel(150, 50), after.pixel(150, 50));
-    EXPECT_EQ(QColor(after.pixel(0, 0)).rgb(), QColor(velmarine::ui::AppPalette::dark().backdropColors.front()).rgb())
+    EXPECT_NE(before.pixel(app->geometry().center()), after.pixel(app->geometry().center()));
+    EXPECT_EQ(before.pixel(violet->geometry().center()), after.pixel(violet->geometry().center()));
+    EXPECT_EQ(QColor(after.pixel(app->geometry().topLeft())).rgb(),
+              QColor(velmarine::ui::AppPalette::dark().backdropColors.front()).rgb())
         << "the top of the dark backdrop is its first colour, out of the glows' reach";
 }
 
@@ -206,8 +262,13 @@ TEST(SharedControlsTest, SheetBodyHasHandleTitleAndRows)
     const QImage image = render(*body, true, {400, body->sizeHint().height()});
     EXPECT_EQ(body->title(), QStringLiteral("How many people?"));
     EXPECT_EQ(body->rows(), (QList<QWidget *>{first, second}));
-    EXPECT_EQ(body->handleRect(), QRectF(178, 10, 44, 4));
-    EXPECT_EQ(image.pixelColor(8, 60).rgb(), QColor(0x1B, 0x1E, 0x2B).rgb()) << "the dark sheet fill";
+    namespace style = velmarine::ui::sheet_body_style;
+    EXPECT_EQ(body->handleRect(),
+              QRectF((body->width() - style::kHandleWidth) / 2.0, style::kPaddingTop, style::kHandleWidth,
+                     style::kHandleHeight))
+        << "centred at the top";
+    EXPECT_EQ(image.pixelColor(style::kPaddingH / 2, body->height() / 2).rgb(), style::kFillDark.rgb())
+        << "the dark sheet fill, beside the rows";
     EXPECT_LT(image.pixelColor(1, 1).alpha(), 30) << "rounded top corner";
     EXPECT_GT(first->geometry().top(), body->findChild<QLabel *>(QStringLiteral("sheetTitle"))->geometry().bottom());
 }
@@ -218,11 +279,17 @@ TEST(SharedControlsTest, AppIconBadgeShowsTheShippedIcon)
     velmarine::ui::AppIconBadge badge(78);
     EXPECT_EQ(badge.badgeRect().size(), QSizeF(78, 78));
     const QImage image = render(badge, false, badge.sizeHint());
-    const QPointF centre = badge.badgeRect().center();
-    // The image sits 7 px inside the badge; its camera body is white at (0.45, 0.64).
-    const QColor body = image.pixelColor(badge.badgeRect().topLeft().toPoint() + QPoint(7 + 29, 7 + 41));
+    namespace style = velmarine::ui::app_icon_badge_style;
+    const QRectF box = badge.badgeRect();
+    // The shipped image, inset in the badge, has its white camera body at (0.45, 0.64).
+    const QRectF picture = box.adjusted(style::kImageInset * box.width(), style::kImageInset * box.height(),
+                                        -style::kImageInset * box.width(), -style::kImageInset * box.height());
+    const QColor body = image.pixelColor(
+        QPointF(picture.left() + 0.45 * picture.width(), picture.top() + 0.64 * picture.height()).toPoint());
     EXPECT_GT(std::min({body.red(), body.green(), body.blue()}), 220) << "the white camera body";
-    const QColor glow = image.pixelColor(int(centre.x()), int(badge.badgeRect().bottom()) + 6);
+    // The glow is cast downwards: look half its offset below the badge.
+    const QColor glow = image.pixelColor(
+        QPointF(box.center().x(), box.bottom() + style::kGlowOffset * box.height() / 2).toPoint());
     EXPECT_GT(glow.alpha(), 10);
     EXPECT_GT(glow.blue(), glow.green()) << "a violet glow below";
 }

@@ -16,14 +16,13 @@
 #include <memory>
 
 #include "app/ui/controls/action_tile.h"
-#include "app/ui/controls/app_backdrop.h"
 #include "app/ui/controls/app_button.h"
 #include "app/ui/controls/app_icon_badge.h"
+#include "app/ui/controls/backdrop.h"
 #include "app/ui/controls/backdrop_glow.h"
 #include "app/ui/controls/glass_panel.h"
 #include "app/ui/controls/option_row.h"
 #include "app/ui/controls/round_icon_button.h"
-#include "app/ui/controls/violet_backdrop.h"
 #include "app/ui/overlay/app_dialog.h"
 #include "app/ui/overlay/bottom_sheet.h"
 #include "app/ui/overlay/overlay_host.h"
@@ -88,7 +87,7 @@ Rendered renderControls(bool dark)
 {
     velmarine::ui::AppTheme theme(dark);
     auto *content = new QWidget;
-    velmarine::ui::AppBackdrop root(content);
+    velmarine::ui::Backdrop root(velmarine::ui::backdrop_style::kApp, content);
     theme.install(&root);
     root.resize(kSheetSize);
     auto *grid = new QGridLayout(content);
@@ -166,7 +165,7 @@ Rendered renderControls(bool dark)
     grid->addWidget(cell(QStringLiteral("GlassPanel"), panels), 2, 0);
 
     auto *badgeBig = new velmarine::ui::AppIconBadge(78);
-    auto *violet = new velmarine::ui::VioletBackdrop;
+    auto *violet = velmarine::ui::buildVioletBackdrop(nullptr);
     violet->setFixedSize(260, 180);
     auto *violetContent = new QWidget;
     auto *violetLayout = new QVBoxLayout(violetContent);
@@ -206,9 +205,9 @@ Rendered renderControls(bool dark)
     QApplication::processEvents();
     Rendered out{root.grab().toImage(), {}};
     out.rects[QStringLiteral("tileSelected")] = rectJson(
-        rectIn(tileSelected, &root).marginsRemoved(QMargins(10, 6, 10, 14)));
+        tileSelected->tileRect().toRect().translated(tileSelected->mapTo(&root, QPoint(0, 0))));
     out.rects[QStringLiteral("tileUnselected")] = rectJson(
-        rectIn(tileUnselected, &root).marginsRemoved(QMargins(10, 6, 10, 14)));
+        tileUnselected->tileRect().toRect().translated(tileUnselected->mapTo(&root, QPoint(0, 0))));
     out.rects[QStringLiteral("optionSelected")] = rectJson(rectIn(optionSelected, &root));
     out.rects[QStringLiteral("optionPlain")] = rectJson(rectIn(optionPlain, &root));
     out.rects[QStringLiteral("violet")] = rectJson(rectIn(violet, &root));
@@ -225,7 +224,7 @@ Rendered renderOverlays(bool dark)
     auto clock = std::make_shared<velmarine::util::FakeClock>();
     velmarine::ui::AppTheme theme(dark, clock);
     auto *content = new QWidget;
-    velmarine::ui::AppBackdrop window(content);
+    velmarine::ui::Backdrop window(velmarine::ui::backdrop_style::kApp, content);
     theme.install(&window);
     window.resize(kOverlaySize);
     auto *anchor = new velmarine::ui::RoundIconButton(QStringLiteral("settings"), QStringLiteral("Settings"), content);

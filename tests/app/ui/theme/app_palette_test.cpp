@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app/ui/theme/app_palette.h"
 #include "app/ui/theme/app_theme.h"
 #include "platform/util/monotonic_clock.h"
@@ -22,43 +24,96 @@ QRgb rgba(const QColor &c)
     return c.rgba();
 }
 
-struct ColourCase
+// Relative luminance and contrast ratio as the web's accessibility guidelines
+// define them (sRGB, 1:1 to 21:1).
+double relativeLuminance(const QColor &colour)
 {
-    const char *role;
-    QColor AppPalette::*field;
-    QRgb light;
-    QRgb dark;
-};
+    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
 
-TEST(AppPaletteTest, EveryRoleHasItsLightAndDarkValue)
+double contrast(const QColor &a, const QColor &b)
 {
-    const ColourCase cases[] = {
-        {"surface", &AppPalette::surface, 0x94FFFFFF, 0x0FFFFFFF},
-        {"border", &AppPalette::border, 0xE6FFFFFF, 0x1FFFFFFF},
-        {"controlBarFill", &AppPalette::controlBarFill, 0x80FFFFFF, 0xB3090B10},
-        {"topBarFill", &AppPalette::topBarFill, 0x70FFFFFF, 0x00000000},
-        {"text", &AppPalette::text, 0xFF232645, 0xFFF5F6FA},
-        {"mutedText", &AppPalette::mutedText, 0xFF575D82, 0xFF9AA0B8},
-        {"accent", &AppPalette::accent, 0xFF4338CA, 0xFF7DE8FF},
-        {"shadow", &AppPalette::shadow, 0x2A7880D6, 0x80000000},
-        {"fieldFill", &AppPalette::fieldFill, 0xE6FFFFFF, 0x33000000},
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A translucent fill laid over an opaque colour.
+QColor over(const QColor &top, const QColor &below)
+{
+    const double a = top.alphaF();
+    return QColor::fromRgbF(float(top.redF() * a + below.redF() * (1 - a)),
+                            float(top.greenF() * a + below.greenF() * (1 - a)),
+                            float(top.blueF() * a + below.blueF() * (1 - a)));
+}
+
+// The backdrop's stops and points between them.
+QList<QColor> backdropSamples(const AppPalette &palette)
+{
+    QList<QColor> samples;
+    const auto &stops = palette.backdropColors;
+    for (qsizetype i = 0; i + 1 < stops.size(); ++i) {
+        for (const double t : {0.0, 0.25, 0.5, 0.75})
+            samples << lerpColor(stops[i], stops[i + 1], t);
+    }
+    samples << stops.back();
+    return samples;
+}
+
+// Text, captions and icons stay readable wherever they are drawn: on the bare
+// backdrop and on each fill laid over it, anywhere down the backdrop, in both
+// themes. Body text needs 4.5:1; captions and icons are held to 3:1, the floor
+// for large text and interface parts.
+TEST(AppPaletteTest, TextCaptionsAndIconsAreReadableOnEveryFillInBothThemes)
+{
+    struct Role
+    {
+        const char *name;
+        QColor AppPalette::*colour;
+        double minimum;
     };
-    for (const auto &c : cases) {
-        EXPECT_EQ(rgba(AppPalette::light().*c.field), c.light) << c.role;
-        EXPECT_EQ(rgba(AppPalette::dark().*c.field), c.dark) << c.role;
+    const Role roles[] = {{"text", &AppPalette::text, 4.5},
+                          {"mutedText", &AppPalette::mutedText, 3.0},
+                          {"accent", &AppPalette::accent, 3.0}};
+    struct Fill
+    {
+        const char *name;
+        QColor AppPalette::*colour;  // none: the bare backdrop
+    };
+    const Fill fills[] = {{"backdrop", nullptr},
+                          {"surface", &AppPalette::surface},
+                          {"controlBarFill", &AppPalette::controlBarFill},
+                          {"topBarFill", &AppPalette::topBarFill},
+                          {"fieldFill", &AppPalette::fieldFill}};
+    for (const AppPalette *palette : {&AppPalette::light(), &AppPalette::dark()}) {
+        ASSERT_GE(palette->backdropColors.size(), 2);
+        for (const Fill &fill : fills) {
+            for (const QColor &backdrop : backdropSamples(*palette)) {
+                const QColor under = fill.colour ? over(palette->*fill.colour, backdrop) : backdrop;
+                for (const Role &role : roles) {
+                    EXPECT_GE(contrast(palette->*role.colour, under), role.minimum)
+                        << (palette->isDark ? "dark " : "light ") << role.name << " on " << fill.name << " over "
+                        << backdrop.name().toStdString();
+                }
+            }
+        }
+    }
+}
+
+// isDark says which way the theme goes: light text on a dark backdrop or the
+// reverse; the shadow darkens what it falls on.
+TEST(AppPaletteTest, DarkThemeHasLightTextOnADarkBackdropAndShadowsDarken)
+{
+    for (const AppPalette *palette : {&AppPalette::light(), &AppPalette::dark()}) {
+        const char *theme = palette->isDark ? "dark" : "light";
+        for (const QColor &backdrop : backdropSamples(*palette)) {
+            EXPECT_EQ(relativeLuminance(palette->text) > relativeLuminance(backdrop), palette->isDark) << theme;
+            EXPECT_LT(relativeLuminance(over(palette->shadow, backdrop)), relativeLuminance(backdrop)) << theme;
+        }
     }
     EXPECT_FALSE(AppPalette::light().isDark);
     EXPECT_TRUE(AppPalette::dark().isDark);
-
-    const std::vector<QRgb> lightBackdrop{0xFFA2ACFF, 0xFFBCB9FF, 0xFFDFE7FF, 0xFFF4F6FF, 0xFFC3C1FF};
-    const std::vector<QRgb> darkBackdrop{0xFF2A2E40, 0xFF171A25, 0xFF0C0E14};
-    std::vector<QRgb> light, dark;
-    for (const auto &c : AppPalette::light().backdropColors)
-        light.push_back(c.rgba());
-    for (const auto &c : AppPalette::dark().backdropColors)
-        dark.push_back(c.rgba());
-    EXPECT_EQ(light, lightBackdrop);
-    EXPECT_EQ(dark, darkBackdrop);
 }
 
 TEST(AppPaletteTest, WidgetOutsideAnyThemeGetsTheLightPalette)
@@ -88,7 +143,7 @@ TEST(AppPaletteTest, NearestInstalledThemeWins)
     alwaysDark.install(&signIn);
     EXPECT_EQ(AppPalette::of(&root), AppPalette::light());
     EXPECT_EQ(AppPalette::of(&field), AppPalette::dark());
-    EXPECT_EQ(field.palette().color(QPalette::Text).rgba(), 0xFFF5F6FAu);
+    EXPECT_EQ(field.palette().color(QPalette::Text), AppPalette::dark().text);
 }
 
 TEST(AppPaletteTest, InterpolationEndsAreTheThemesAndTheMiddleMixes)
@@ -139,7 +194,7 @@ TEST(AppThemeTest, SwitchInterpolatesOver200msOnTheInjectedClock)
     clock->advance(500ms);
     ASSERT_TRUE(velmarine::testing::processEventsUntil([&] { return !theme.isSwitching(); }));
     EXPECT_EQ(theme.palette(), AppPalette::light());
-    EXPECT_EQ(root.palette().color(QPalette::Text).rgba(), 0xFF232645u);
+    EXPECT_EQ(root.palette().color(QPalette::Text), AppPalette::light().text);
 }
 
 TEST(AppThemeTest, SettingTheSameModeDoesNotAnimate)

@@ -1,0 +1,91 @@
+#include "app/studio/studio_page.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "app/core/plain_stage_looks.h"
+#include "app/core/recording_actions.h"
+#include "app/core/studio_model.h"
+#include "app/core/studio_session_interface.h"
+#include "app/studio/control_bar/control_bar.h"
+#include "app/studio/stage/stage_frames.h"
+#include "app/studio/stage/stage_preview.h"
+#include "app/studio/studio_body.h"
+#include "app/studio/studio_screen_rules.h"
+#include "app/studio/studio_screen_style.h"
+#include "app/studio/studio_top_bar.h"
+#include "app/ui/controls/backdrop.h"
+#include "app/ui/controls/glass_panel.h"
+
+namespace velmarine::studio {
+
+using namespace studio_screen_style;
+
+StudioPage::StudioPage(core::StudioModel &model, core::StudioSessionInterface *session, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_codeController(new QLineEdit)
+{
+    setObjectName(QStringLiteral("studioPage"));
+    core::CallActions *call = session ? session->callActions() : nullptr;
+    core::PanelPictures *pictures = session ? session->panelPictures() : nullptr;
+    core::RecordingActions *recording = session ? session->recordingActions() : nullptr;
+
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_topBar = new StudioTopBar(model, m_codeController, call);
+    column->addWidget(m_topBar);
+
+    auto *bodyArea = new QHBoxLayout;
+    bodyArea->setContentsMargins(0, 0, 0, 0);
+    bodyArea->setSpacing(0);
+    m_body = new StudioBody(model, std::make_shared<core::PlainStageLooks>(), call, pictures, recording);
+    bodyArea->addWidget(m_body, 1);
+
+    // The side column beside a wide body: an empty glass panel so far.
+    auto *sideHolder = new ui::GlassPanel(new QWidget, 24);
+    sideHolder->setShadow(true);
+    m_side = new QScrollArea;
+    m_side->setObjectName(QStringLiteral("designColumn"));
+    m_side->setFixedWidth(kSidePanelWidth);
+    m_side->setFrameShape(QFrame::NoFrame);
+    m_side->setWidgetResizable(true);
+    m_side->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_side->viewport()->setAutoFillBackground(false);
+    m_side->setWidget(sideHolder);
+    bodyArea->addWidget(m_side);
+    column->addLayout(bodyArea, 1);
+
+    m_controlBar = new ControlBar(model, call, recording);
+    column->addWidget(m_controlBar);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(ui::buildAppBackdrop(content));
+
+    // The frames go with the stage; the recordings then capture nothing.
+    m_stageFrames = new StageFrames(m_body->stage()->captureBoundary());
+    if (recording)
+        recording->setStageFrames(m_stageFrames);
+    resizeEvent(nullptr);
+}
+
+StudioPage::~StudioPage() = default;
+
+QWidget *StudioPage::sidePanel() const
+{
+    return m_side;
+}
+
+void StudioPage::resizeEvent(QResizeEvent *)
+{
+    m_wide = isWideStudio(width());
+    m_side->setVisible(m_wide);
+    m_body->setWide(m_wide);
+}
+
+}  // namespace velmarine::studio

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QWidget>
+
+class QLineEdit;
+class QScrollArea;
+
+namespace velmarine::core {
+class StageFrameSource;
+class StudioModel;
+class StudioSessionInterface;
+}  // namespace velmarine::core
+
+namespace velmarine::studio {
+
+class ControlBar;
+class StudioBody;
+class StudioTopBar;
+
+// The studio page: the top bar, the body with the stage, the side column and
+// the control bar, each holding the session's parts it shows and refreshing
+// itself in place. It hands the stage to the recordings when it is built, and
+// keeps the join field's editor for its whole life. From a width of 980 the
+// side column stands beside the body.
+class StudioPage final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // session: a null one leaves the page without a call, pictures or
+    // recordings (nobody in a panel, actions do nothing).
+    StudioPage(core::StudioModel &model, core::StudioSessionInterface *session, QWidget *parent = nullptr);
+    ~StudioPage() override;
+
+    core::StudioModel &model() const { return m_model; }
+    QLineEdit *codeController() const { return m_codeController; }
+    // The stage's capture boundary as the recordings take their frames from it.
+    core::StageFrameSource *stageFrames() const { return m_stageFrames; }
+
+    bool isWide() const { return m_wide; }
+    StudioTopBar *topBar() const { return m_topBar; }
+    StudioBody *body() const { return m_body; }
+    QWidget *sidePanel() const;
+    ControlBar *controlBar() const { return m_controlBar; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    core::StudioModel &m_model;
+    QLineEdit *m_codeController;
+    StudioTopBar *m_topBar = nullptr;
+    StudioBody *m_body = nullptr;
+    QScrollArea *m_side = nullptr;
+    ControlBar *m_controlBar = nullptr;
+    core::StageFrameSource *m_stageFrames = nullptr;
+    bool m_wide = false;
+};
+
+}  // namespace velmarine::studio
