@@ -30,12 +30,12 @@
 #include <functional>
 #include <memory>
 
-#include "tests/app/session/new_room_code.h"
 #include "tests/app/session/relaxed_edge_args.h"
 #include "tests/edge/edge_process.h"
 #include "tests/interop/browser_gateway.h"
 #include "tests/interop/chromium_process.h"
 #include "tests/support/blocking_wait.h"
+#include "tests/support/new_room_code.h"
 
 using namespace velmarine;
 using namespace std::chrono_literals;
@@ -59,7 +59,7 @@ class BrowserPair
 public:
     BrowserPair(BrowserGateway &gateway, const QStringList &shape)
         : m_gateway(gateway)
-        , m_room(velmarine::testing::newRoomCode(QStringLiteral("NET")))
+        , m_room(velmarine::testing::newRoomCode())
     {
         QUrlQuery measuring;
         measuring.addQueryItem(QStringLiteral("width"), QString::number(kWidth));
