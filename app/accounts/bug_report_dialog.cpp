@@ -76,6 +76,7 @@ BugReportDialog::BugReportDialog(std::unique_ptr<BugReportSender> sender, QWidge
     layout->addWidget(fieldLabel(QStringLiteral("Email (optional, only if you want a reply)")));
     m_email->setObjectName(QStringLiteral("bugEmail"));
     m_email->setFont(ui::appFont(style::kFieldFont));
+    m_email->setMinimumHeight(style::kEmailHeight);
     m_email->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
     layout->addWidget(m_email);
 

@@ -8,6 +8,7 @@ inline constexpr int kContentWidth = 460;
 inline constexpr int kMinLines = 4;
 inline constexpr int kMaxLines = 8;
 inline constexpr int kFieldGap = 12;
+inline constexpr int kEmailHeight = 36;
 inline constexpr int kLabelGap = 4;
 inline constexpr double kLabelFont = 12.0;
 inline constexpr double kFieldFont = 15.0;
