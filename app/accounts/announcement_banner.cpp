@@ -185,9 +185,13 @@ QString WhatsNewBanner::titleText() const
 void WhatsNewBanner::refresh()
 {
     const QList<Announcement> unread = m_feed ? m_feed->unread() : QList<Announcement>();
-    setVisible(!unread.isEmpty());
-    if (unread.isEmpty())
+    if (unread.isEmpty()) {
+        hide();
         return;
+    }
+    // A banner not placed yet shows with its parent; shown now it would open as a window of its own.
+    if (parentWidget())
+        show();
     m_header->setText(whatsNewHeader(int(unread.size())));
     static_cast<OneLineTitle *>(m_title)->setText(unread.front().title);
 }

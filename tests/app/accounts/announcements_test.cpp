@@ -375,6 +375,11 @@ TEST_F(NewsUiFixture, BannerCountsUnreadAndMovesOnAsTheyAreOpened)
     EXPECT_EQ(banner->headerText(), QString::fromUtf8("What's new  ·  3 updates"));
     EXPECT_EQ(banner->titleText(), QStringLiteral("Twelve new looks"));
     EXPECT_EQ(banner->dismissButton()->toolTip(), QStringLiteral("Dismiss"));
+    {
+        // Made before it is placed, a banner waits for its parent instead of opening as a window.
+        WhatsNewBanner loose(*feed);
+        EXPECT_FALSE(loose.isVisible());
+    }
 
     // "View" opens the first unread one, which stops being unread at once.
     banner->viewButton()->click();
