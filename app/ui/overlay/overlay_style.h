@@ -64,6 +64,7 @@ inline constexpr int kSnackMargin = 16;
 inline constexpr int kSnackRadius = 10;
 inline constexpr int kSnackPaddingH = 16;
 inline constexpr int kSnackPaddingV = 14;
+inline constexpr int kSnackMinHeight = 48;  // one line without an action reads as a bar, not a strip
 inline constexpr int kSnackTextSize = 14;
 inline constexpr QColor kSnackFillOnLight{0x23, 0x26, 0x45};  // inverse surfaces
 inline constexpr QColor kSnackTextOnLight{0xF5, 0xF6, 0xFA};

@@ -154,8 +154,9 @@ TEST_F(StudioFit, JoinFieldTextAndHintFollowTheTheme)
         settle();
         const QImage typed = shown(editor);
         EXPECT_GT(countNear(typed, palette.text, 12), 20) << "typed text in the theme's text colour";
-        if (dark)
+        if (dark) {
             EXPECT_EQ(countNear(typed, Qt::black, 40), 0) << "no black text on the dark field";
+        }
 
         // A theme switch reaches the editor too.
         model->settings().toggleTheme();
@@ -376,8 +377,9 @@ TEST_F(StudioFit, EveryFocusableControlShowsAFocusRing)
             const int before = countNear(shown(frame), accent, 30);
             widget->setFocus(Qt::MouseFocusReason);
             settle();
-            if (qobject_cast<velmarine::ui::TapControl *>(widget))
+            if (qobject_cast<velmarine::ui::TapControl *>(widget)) {
                 EXPECT_LE(countNear(shown(frame), accent, 30), before + 2) << "a click shows no ring";
+            }
             widget->clearFocus();
             widget->setFocus(Qt::TabFocusReason);
             settle();

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "app/ui/overlay/app_dialog.h"
 #include "app/ui/overlay/bottom_sheet.h"
 #include "app/ui/overlay/popup_menu.h"
@@ -233,6 +235,10 @@ TEST(OverlayTest, SnackBarsShowOneAtATimeForTheirDurations)
     EXPECT_EQ(view.text(), QStringLiteral("Link copied"));
     EXPECT_TRUE(view.isVisible());
     EXPECT_TRUE(view.actionButton()->isHidden());
+    // Without an action the one line still gets a full bar, its text in the middle.
+    EXPECT_GE(view.height(), 48);
+    const QRect line = view.findChild<QLabel *>(QStringLiteral("snackBarText"))->geometry();
+    EXPECT_LE(std::abs(line.center().y() - view.rect().center().y()), 1);
     EXPECT_EQ(f.host->snackBars().pendingCount(), 2u);
     EXPECT_TRUE(advanceTo(3999ms, QStringLiteral("Link copied")));
     EXPECT_TRUE(advanceTo(1ms, QStringLiteral("Saved to Videos/Velmarine")));
