@@ -2,7 +2,8 @@
 // 1280x800, 1920x1080 and the page's smallest size (the idle page also at two
 // narrow sizes), in both themes, into PNGs for a look by eye:
 //   velmarine-studio-screenshots OUTPUT_DIR
-// States: idle (code typed, two people live), menu (panel count open),
+// States: idle (code typed, two people live), empty (the join field's hint,
+// nobody live), menu (panel count open),
 // vertical3 and vertical4 (9:16 with three and four panels, one speaking),
 // recording (the timer), saved (the last recording and its snack bar),
 // focus (keyboard focus on the camera tile, the Theme tooltip), notice (the
@@ -42,6 +43,14 @@ void settle()
         QApplication::processEvents();
 }
 
+void speaking(velmarine::core::StudioModel &model, int panel)
+{
+    auto &stage = model.stage();
+    for (int i = 0; i < stage.speakers().size(); ++i)
+        stage.setSpeaker(i, stage.speakers()[i].copyWith({.speaking = i == panel}));
+    stage.notify();
+}
+
 // One page in one theme, reset to the idle state before each shot.
 struct Studio
 {
@@ -71,6 +80,7 @@ struct Studio
         session.recording.lastRecording.reset();
         model.stage().setAspectRatio(StudioAspectRatio::landscape16x9);
         model.stage().choosePanelCount(3);
+        speaking(model, 0);  // the host speaks, as on a fresh start
         model.setLiveCount(2);
         page->codeController()->setText(QStringLiteral("AB12"));
         root.resize(size);
@@ -88,14 +98,6 @@ struct Studio
     QWidget root;
     StudioPage *page = nullptr;
 };
-
-void speaking(velmarine::core::StudioModel &model, int panel)
-{
-    auto &stage = model.stage();
-    for (int i = 0; i < stage.speakers().size(); ++i)
-        stage.setSpeaker(i, stage.speakers()[i].copyWith({.speaking = i == panel}));
-    stage.notify();
-}
 
 }  // namespace
 
@@ -130,6 +132,11 @@ int main(int argc, char **argv)
         }
 
         const std::vector<std::pair<QString, std::function<void()>>> states{
+            {QStringLiteral("empty"),
+             [&] {
+                 studio.page->codeController()->clear();
+                 studio.model.setLiveCount(0);
+             }},
             {QStringLiteral("menu"), [&] { studio.page->topBar()->panelCountDropdown()->click(); }},
             {QStringLiteral("vertical3"),
              [&] {
