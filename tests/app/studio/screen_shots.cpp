@@ -4,7 +4,8 @@
 //   velmarine-studio-screenshots OUTPUT_DIR
 // States: idle (code typed, two people live), empty (the join field's hint,
 // nobody live), menu (panel count open),
-// vertical3 and vertical4 (9:16 with three and four panels, one speaking),
+// vertical3 and vertical4 (9:16 with three and four panels, the host and then
+// the guest speaking: the longest badge in a narrow cell),
 // recording (the timer), saved (the last recording and its snack bar),
 // focus (keyboard focus on the camera tile, the Theme tooltip), notice (the
 // sound output could not start), and the More sheet.
@@ -141,13 +142,13 @@ int main(int argc, char **argv)
             {QStringLiteral("vertical3"),
              [&] {
                  studio.model.stage().setAspectRatio(StudioAspectRatio::vertical9x16);
-                 speaking(studio.model, 2);
+                 speaking(studio.model, 0);
              }},
             {QStringLiteral("vertical4"),
              [&] {
                  studio.model.stage().setAspectRatio(StudioAspectRatio::vertical9x16);
                  studio.model.stage().choosePanelCount(4);
-                 speaking(studio.model, 3);
+                 speaking(studio.model, 1);
              }},
             {QStringLiteral("recording"),
              [&] {
