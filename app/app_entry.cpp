@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "app/looks/studio_looks.h"
 #include "app/session/call/edge_client.h"
 #include "app/session/links/peer_link_set.h"
 #include "app/session/recording/session_audio_sources.h"
@@ -50,8 +51,10 @@ extern "C" __attribute__((visibility("default"))) QWidget *velmarine_app_create_
             new start::RecordingQuitGuard(window, session->recordingActions());
         return session;
     };
-    services.makeStudioPage = [](start::StudioAppState &state) -> QWidget * {
-        return new studio::StudioPage(state.model(), state.session());
+    // The look lasts for the life of the app, whichever page shows it.
+    services.makeStudioPage =
+        [stageLooks = std::make_shared<looks::StudioLooks>()](start::StudioAppState &state) -> QWidget * {
+        return new studio::StudioPage(state.model(), state.session(), stageLooks);
     };
     services.applyTheme = start::applyStudioTheme;
     start::startStudioApp(

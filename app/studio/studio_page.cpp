@@ -24,6 +24,12 @@ namespace velmarine::studio {
 using namespace studio_screen_style;
 
 StudioPage::StudioPage(core::StudioModel &model, core::StudioSessionInterface *session, QWidget *parent)
+    : StudioPage(model, session, std::make_shared<core::PlainStageLooks>(), parent)
+{
+}
+
+StudioPage::StudioPage(core::StudioModel &model, core::StudioSessionInterface *session,
+                       std::shared_ptr<const core::StageLooks> looks, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
     , m_codeController(new QLineEdit)
@@ -43,7 +49,7 @@ StudioPage::StudioPage(core::StudioModel &model, core::StudioSessionInterface *s
     auto *bodyArea = new QHBoxLayout;
     bodyArea->setContentsMargins(0, 0, 0, 0);
     bodyArea->setSpacing(0);
-    m_body = new StudioBody(model, std::make_shared<core::PlainStageLooks>(), call, pictures, recording);
+    m_body = new StudioBody(model, std::move(looks), call, pictures, recording);
     bodyArea->addWidget(m_body, 1);
 
     // The side column beside a wide body: an empty glass panel so far.

@@ -2,11 +2,14 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QLineEdit;
 class QScrollArea;
 
 namespace velmarine::core {
 class StageFrameSource;
+class StageLooks;
 class StudioModel;
 class StudioSessionInterface;
 }  // namespace velmarine::core
@@ -28,8 +31,11 @@ class StudioPage final : public QWidget
 
 public:
     // session: a null one leaves the page without a call, pictures or
-    // recordings (nobody in a panel, actions do nothing).
+    // recordings (nobody in a panel, actions do nothing). looks: what the
+    // stage draws of the look; without it, the plain studio look.
     StudioPage(core::StudioModel &model, core::StudioSessionInterface *session, QWidget *parent = nullptr);
+    StudioPage(core::StudioModel &model, core::StudioSessionInterface *session,
+               std::shared_ptr<const core::StageLooks> looks, QWidget *parent = nullptr);
     ~StudioPage() override;
 
     core::StudioModel &model() const { return m_model; }
