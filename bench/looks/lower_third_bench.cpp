@@ -101,7 +101,7 @@ int main(int argc, char **argv)
     for (int i = 0; i < 4; ++i)
         sources[i] = std::make_unique<CameraSource>(i);
     const studio::StageSlots stageSlots{[](int) { return true; },
-                                   [&sources](int i) -> core::VideoViewSource * { return sources[i].get(); }};
+                                        [&sources](int i) -> core::VideoViewSource * { return sources[i].get(); }};
 
     std::printf("captureStage at 1280x720, 4 live panels with new frames, %d rounds each\n", rounds);
     std::printf("%-34s %16s\n", "look", "ms median (fastest)");
@@ -116,6 +116,15 @@ int main(int argc, char **argv)
         std::printf("%-34s %8.2f (%5.2f)\n", name, f.median, f.fastest);
     };
     run("plain, no plates", std::make_shared<core::PlainStageLooks>());
+    const auto plates = [&model](bool shown) {
+        for (int i = 0; i < 4; ++i)
+            model.stage().setSpeaker(i, model.stage().speakers()[i].copyWith({.showLowerThird = shown}));
+    };
+    auto beauty = std::make_shared<looks::StudioLooks>();
+    beauty->model().toggleBeauty();
+    plates(false);
+    run("beauty, no plates", beauty);
+    plates(true);
     for (const looks::LowerThirdTemplate &record : looks::lowerThirdTemplates()) {
         if (!looks::lowerThirdDesign(record.id))
             continue;
