@@ -17,8 +17,10 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 #include "app/core/studio_model.h"
+#include "app/looks/studio_looks.h"
 #include "app/start/studio_app_theme.h"
 #include "app/studio/control_bar/control_bar.h"
 #include "app/studio/join_field.h"
@@ -64,7 +66,7 @@ struct Studio
         session.pictures.views[0] = &camera;
         session.pictures.peers = {1};
         velmarine::start::applyStudioTheme(&root, dark);
-        page = new StudioPage(model, &session, &root);
+        page = new StudioPage(model, &session, looks, looks, &root);
     }
 
     void idle(QSize size)
@@ -95,6 +97,8 @@ struct Studio
 
     velmarine::core::StudioModel model;
     FakeStudioSession session;
+    // The looks as the app wires them: the panels show their plates.
+    std::shared_ptr<velmarine::looks::StudioLooks> looks = std::make_shared<velmarine::looks::StudioLooks>();
     SyntheticVideoSource camera;
     QWidget root;
     StudioPage *page = nullptr;
