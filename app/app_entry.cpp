@@ -23,6 +23,7 @@
 #include "platform/desktop/portal_color_scheme_source.h"
 #include "platform/net/network_http_client.h"
 #include "platform/prefs/preference_store.h"
+#include "platform/rtc/rtc_engine.h"
 #include "platform/util/detached_task.h"
 
 extern "C" __attribute__((visibility("default"))) QWidget *velmarine_app_create_root(
@@ -48,6 +49,7 @@ extern "C" __attribute__((visibility("default"))) QWidget *velmarine_app_create_
         sessionServices.wakeLock = desktop::DbusScreenWakeLock::forSessionBus();
         sessionServices.messenger = messenger;
         sessionServices.preferenceFilePath = preferences;
+        sessionServices.soundOutput = &rtc::RtcEngine::shared().soundOutput();
         auto session = std::make_unique<session::StudioSession>(model, std::move(sessionServices));
         session::installRecordingControl(*session);
         // Closing the window during a recording saves it first.
