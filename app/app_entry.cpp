@@ -4,6 +4,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "app/accounts/auth_service.h"
+#include "app/accounts/sign_in_screen.h"
 #include "app/session/call/edge_client.h"
 #include "app/session/links/peer_link_set.h"
 #include "app/session/recording/session_audio_sources.h"
@@ -15,6 +17,7 @@
 #include "app/start/studio_app_theme.h"
 #include "app/studio/studio_page.h"
 #include "platform/app_host_context.h"
+#include "platform/cloud/keychain_secret_store.h"
 #include "platform/desktop/dbus_screen_wake_lock.h"
 #include "platform/desktop/portal_color_scheme_source.h"
 #include "platform/net/network_http_client.h"
@@ -52,6 +55,18 @@ extern "C" __attribute__((visibility("default"))) QWidget *velmarine_app_create_
     };
     services.makeStudioPage = [](start::StudioAppState &state) -> QWidget * {
         return new studio::StudioPage(state.model(), state.session());
+    };
+    services.makeAuthService =
+        [](std::shared_ptr<const cloud::CloudApp> app) -> std::unique_ptr<core::AuthStateSource> {
+        accounts::AuthService::Services accountServices;
+        accountServices.http = net::NetworkHttpClient::create();
+        accountServices.secrets = std::make_shared<cloud::KeychainSecretStore>(QStringLiteral("Velmarine"));
+        accountServices.browser = cloud::BrowserOpener::system();
+        accountServices.google = cloud::GoogleSignIn::Settings::fromBuildSettings();
+        return std::make_unique<accounts::AuthService>(std::move(app), std::move(accountServices));
+    };
+    services.makeSignInPage = [](start::StudioAppState &state) -> QWidget * {
+        return new accounts::SignInScreen(*qobject_cast<accounts::AuthService *>(state.authService()));
     };
     services.applyTheme = start::applyStudioTheme;
     start::startStudioApp(
