@@ -103,8 +103,8 @@ QCoro::Task<> AuthClient::restore()
         const std::optional<QByteArray> kept = co_await secrets->read(secretKey());
         if (!self)
             co_return;
-        // A sign-in that finished while the keyring was read wins over the kept user.
-        if (kept && generation == m_generation) {
+        // A sign-in made before or while the keyring was read wins over the kept user.
+        if (kept && generation == m_generation && !m_session) {
             if (auto parsed = parseKeptSecret(*kept)) {
                 auto session = std::make_unique<Session>();
                 session->user = parsed->first;
@@ -294,7 +294,8 @@ QCoro::Task<QString> AuthClient::idToken()
     if (!m_session)
         throw AuthError(auth_codes::kNoCurrentUser);
     if (!m_session->idToken.isEmpty() && m_clock->now() + kRefreshMargin < m_session->idTokenEnd)
-        co_return m_session->idToken;
+        // A copy: QCoro's return_value moves from any non-const lvalue it is given.
+        co_return QString(m_session->idToken);
 
     QPointer<AuthClient> self(this);
     const quint64 generation = m_generation;

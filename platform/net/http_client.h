@@ -24,7 +24,7 @@ struct HttpRequest
     // Total time the request may take, connection and body included.
     std::chrono::milliseconds deadline{8000};
     // Further request headers, sent as given (for example Authorization).
-    QList<QPair<QByteArray, QByteArray>> headers;
+    QList<QPair<QByteArray, QByteArray>> headers = {};
 };
 
 struct VELMARINE_PLATFORM_EXPORT HttpResponse
