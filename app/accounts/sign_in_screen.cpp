@@ -58,13 +58,15 @@ SignInScreen::SignInScreen(AuthService &auth, QWidget *parent)
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     scroll->viewport()->setAutoFillBackground(false);
     auto *page = new QWidget;
-    page->setAutoFillBackground(false);
     auto *pageLayout = new QHBoxLayout(page);
     pageLayout->setContentsMargins(style::kPagePadding, style::kPagePadding, style::kPagePadding, style::kPagePadding);
     pageLayout->addStretch();
     pageLayout->addWidget(buildColumn());
     pageLayout->addStretch();
     scroll->setWidget(page);
+    // The scroll area fills what it shows; the backdrop must show through.
+    page->setAutoFillBackground(false);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
