@@ -347,7 +347,9 @@ TEST_F(StudioAppTest, TheGateFollowsTheAuthenticationStream)
     EXPECT_EQ(model.settings().myName(), QStringLiteral("Ana"));
     QWidget *studioPage = view.currentPageWidget();
     // The sign-in page goes once left: what was typed on it does not stay.
-    EXPECT_TRUE(processEventsUntil([&] { return firstSignInPage.isNull(); }));
+    // Deletions posted outside a running loop wait for one; deliver them now.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(firstSignInPage.isNull());
 
     // Every rebuild sets the account's name again: a typed name does not last.
     model.settings().updateProfile(QStringLiteral("Bob"), std::nullopt);
