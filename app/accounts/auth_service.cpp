@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "app/accounts/accounts_log.h"
+#include "app/accounts/auth_error_message.h"
 #include "app/accounts/recent_login_required.h"
 #include "platform/cloud/auth_error.h"
 #include "platform/util/detached_task.h"
@@ -51,6 +52,13 @@ const std::optional<cloud::AccountUser> &AuthService::currentUser() const
 bool AuthService::isGuest() const
 {
     return !currentUser() || currentUser()->anonymous;
+}
+
+std::optional<QString> AuthService::email() const
+{
+    if (!currentUser() || currentUser()->email.isEmpty())
+        return std::nullopt;
+    return currentUser()->email;
 }
 
 bool AuthService::hasGoogleProvider() const
@@ -129,7 +137,27 @@ QCoro::Task<> AuthService::deleteUserDocument(QString uid)
     }
 }
 
-QCoro::Task<> AuthService::deleteAccount(std::optional<QString> password)
+QCoro::Task<core::AccountDeletion> AuthService::deleteAccount(std::optional<QString> password)
+{
+    using Outcome = core::AccountDeletion::Outcome;
+    QPointer<AuthService> self(this);
+    std::exception_ptr failure;
+    try {
+        co_await reauthenticateAndDelete(std::move(password));
+    } catch (const RecentLoginRequired &) {
+        co_return core::AccountDeletion{Outcome::recentLoginRequired, {}};
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        co_return core::AccountDeletion{Outcome::failed, authErrorMessage(failure)};
+    // Gone while it ran: whether the account went too is unknown.
+    if (!self)
+        co_return core::AccountDeletion{Outcome::failed, authErrorMessage(nullptr)};
+    co_return core::AccountDeletion{Outcome::deleted, {}};
+}
+
+QCoro::Task<> AuthService::reauthenticateAndDelete(std::optional<QString> password)
 {
     const std::optional<cloud::AccountUser> user = currentUser();
     if (!user)
@@ -176,11 +204,12 @@ QCoro::Task<cloud::IdpCredential> AuthService::googleCredential()
     co_return cloud::IdpCredential::google(account.idToken);
 }
 
-void AuthService::signOut()
+QCoro::Task<> AuthService::signOut()
 {
     // The browser flow keeps no Google session in the app, so there is no
     // Google sign-out to make.
     m_auth->signOut();
+    co_return;
 }
 
 }  // namespace velmarine::accounts

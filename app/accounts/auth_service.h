@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/core/account_actions.h"
 #include "app/core/auth_state_source.h"
 #include "platform/cloud/account_user.h"
 #include "platform/cloud/auth_client.h"
@@ -23,9 +24,9 @@ namespace velmarine::accounts {
 // password-reset mail, sign-out and account deletion after re-authentication.
 // Its stream (AuthStateSource) delivers the current user on listen() and on
 // every change, also offline. Failing operations throw cloud::AuthError or
-// cloud::GoogleSignInError (deleteAccount also RecentLoginRequired); show them
-// with authErrorMessage.
-class AuthService final : public core::AuthStateSource
+// cloud::GoogleSignInError; show them with authErrorMessage. The settings
+// sheet reaches sign-out and deletion through AccountActions.
+class AuthService final : public core::AuthStateSource, public core::AccountActions
 {
     Q_OBJECT
 
@@ -52,7 +53,8 @@ public:
 
     const std::optional<cloud::AccountUser> &currentUser() const;
     // True when nobody is signed in or the user is a guest.
-    bool isGuest() const;
+    bool isGuest() const override;
+    std::optional<QString> email() const override;
     bool hasGoogleProvider() const;
     bool hasAppleProvider() const;
 
@@ -71,19 +73,22 @@ public:
     // Deletes the current user after re-authenticating them: through Google when
     // Google is linked, else with the password when one is given (an empty one
     // too). The user document goes first (errors ignored). A service that wants
-    // a fresh sign-in raises RecentLoginRequired.
-    QCoro::Task<> deleteAccount(std::optional<QString> password);
+    // a fresh sign-in ends as recentLoginRequired, any other failure as failed
+    // with its authErrorMessage; nothing is deleted locally then.
+    QCoro::Task<core::AccountDeletion> deleteAccount(std::optional<QString> password) override;
 
     // Lets the user confirm their Google account in the browser. The Google
     // client is set up on first use only.
     QCoro::Task<cloud::IdpCredential> googleCredential();
     bool googleSignInInitialised() const { return m_google != nullptr; }
 
-    void signOut();
+    QCoro::Task<> signOut() override;
 
     cloud::AuthClient &auth() { return *m_auth; }
 
 private:
+    // The deletion itself; throws RecentLoginRequired or the failure's error.
+    QCoro::Task<> reauthenticateAndDelete(std::optional<QString> password);
     QCoro::Task<> deleteUserDocument(QString uid);
 
     Services m_services;

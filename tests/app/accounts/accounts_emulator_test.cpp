@@ -159,7 +159,7 @@ TEST_F(AccountsEmulatorTest, CreatesANamedAccountWithItsDocumentAndReportsItOnTh
     EXPECT_EQ(fields["name"]["stringValue"].toString(), QStringLiteral("Ana Lima"));
     EXPECT_EQ(fields["title"]["stringValue"].toString(), QString());
 
-    auth->signOut();
+    vt::blockingWait(auth->signOut());
     EXPECT_EQ(stream.uids().last(), QString());
     EXPECT_TRUE(vt::processEventsUntil([&] { return m_secrets->secrets.empty(); }));
 }
@@ -169,7 +169,7 @@ TEST_F(AccountsEmulatorTest, SignInAndSignUpFailuresInBothAddressPrivacyModes)
     {
         auto auth = service();
         vt::blockingWait(auth->createAccount("known@example.com", "", "right-password"));
-        auth->signOut();
+        vt::blockingWait(auth->signOut());
     }
     struct Case
     {
@@ -200,7 +200,7 @@ TEST_F(AccountsEmulatorTest, SignInAndSignUpFailuresInBothAddressPrivacyModes)
             auto auth = service();
             EXPECT_EQ(failureText(c.action(*auth)), QString::fromUtf8(privacy ? c.private_ : c.plain))
                 << c.name << (privacy ? " (private)" : "");
-            auth->signOut();
+            vt::blockingWait(auth->signOut());
         }
     }
 }
@@ -209,7 +209,7 @@ TEST_F(AccountsEmulatorTest, PasswordsAreUsedAsTyped)
 {
     auto auth = service();
     vt::blockingWait(auth->createAccount("spaces@example.com", "", "  pass word  "));
-    auth->signOut();
+    vt::blockingWait(auth->signOut());
     EXPECT_EQ(failureText(auth->signIn("spaces@example.com", "pass word")),
               QStringLiteral("Email or password is incorrect."));
     EXPECT_EQ(failureText(auth->signIn("spaces@example.com", "  pass word  ")), QString());
@@ -220,7 +220,7 @@ TEST_F(AccountsEmulatorTest, AResetMailLetsTheUserChooseANewPassword)
     {
         auto auth = service();
         vt::blockingWait(auth->createAccount("forgot@example.com", "", "old-password"));
-        auth->signOut();
+        vt::blockingWait(auth->signOut());
     }
     auto auth = service();
     vt::blockingWait(auth->sendPasswordReset("  forgot@example.com "));
@@ -256,7 +256,7 @@ TEST_F(AccountsEmulatorTest, AGuestSignsInAnonymouslyAndIsDeletedWithoutDocument
               QStringLiteral("anonymous"));
     const QString token = vt::blockingWait(auth->auth().idToken());
 
-    vt::blockingWait(auth->deleteAccount(std::nullopt));
+    EXPECT_EQ(vt::deletionText(auth->deleteAccount(std::nullopt)), QString());
     EXPECT_FALSE(auth->currentUser());
     EXPECT_TRUE(m_store.requests().isEmpty()) << "a guest has no document";
     net::HttpRequest request;
@@ -273,7 +273,7 @@ TEST_F(AccountsEmulatorTest, DeletingAnAccountNeedsItsPasswordAndRemovesItsDocum
     vt::blockingWait(auth->createAccount("leaving@example.com", "", "right-password"));
     const QString uid = auth->currentUser()->uid;
 
-    EXPECT_EQ(failureText(auth->deleteAccount(QStringLiteral("wrong-password"))),
+    EXPECT_EQ(vt::deletionText(auth->deleteAccount(QStringLiteral("wrong-password"))),
               QStringLiteral("Email or password is incorrect."));
     EXPECT_TRUE(accountExists("leaving@example.com"));
     EXPECT_TRUE(auth->currentUser());
@@ -282,7 +282,7 @@ TEST_F(AccountsEmulatorTest, DeletingAnAccountNeedsItsPasswordAndRemovesItsDocum
     auth->listen();
     ASSERT_TRUE(vt::processEventsUntil([&] { return !stream.values.isEmpty(); }));
     EXPECT_EQ(stream.uids(), QStringList{uid}) << "the signed-in user, not an older kept one";
-    vt::blockingWait(auth->deleteAccount(QStringLiteral("right-password")));
+    EXPECT_EQ(vt::deletionText(auth->deleteAccount(QStringLiteral("right-password"))), QString());
     EXPECT_FALSE(accountExists("leaving@example.com"));
     EXPECT_EQ(stream.uids(), (QStringList{uid, ""}));
     const QList<vt::StubRequest> deletes = m_store.requestsTo(QStringLiteral("/documents/users/") + uid);
@@ -319,12 +319,8 @@ TEST_F(AccountsEmulatorTest, GoogleReauthenticationMustNameTheSignedInUser)
 
     // The person picks another Google account in the browser.
     m_google.setHandler([](const vt::StubRequest &) { return googleTokenFor("g-other", "other@example.com"); });
-    try {
-        vt::blockingWait(auth->deleteAccount(QStringLiteral("typed but unused")));
-        ADD_FAILURE() << "the deletion went ahead";
-    } catch (const cloud::AuthError &error) {
-        EXPECT_EQ(error.code(), QStringLiteral("user-mismatch"));
-    }
+    EXPECT_EQ(vt::deletionText(auth->deleteAccount(QStringLiteral("typed but unused"))),
+              QStringLiteral("That is not the account you are signed in with. Choose the same account."));
     EXPECT_TRUE(accountExists("owner@example.com"));
     ASSERT_TRUE(auth->currentUser());
     EXPECT_EQ(auth->currentUser()->uid, uid);
@@ -332,7 +328,7 @@ TEST_F(AccountsEmulatorTest, GoogleReauthenticationMustNameTheSignedInUser)
 
     // The right account: the deletion goes through.
     m_google.setHandler([](const vt::StubRequest &) { return googleTokenFor("g-owner", "owner@example.com"); });
-    vt::blockingWait(auth->deleteAccount(QStringLiteral("typed but unused")));
+    EXPECT_EQ(vt::deletionText(auth->deleteAccount(QStringLiteral("typed but unused"))), QString());
     EXPECT_FALSE(accountExists("owner@example.com"));
     EXPECT_FALSE(auth->currentUser());
 }
@@ -380,7 +376,7 @@ TEST_F(AccountsEmulatorTest, TheSignInScreenSignsInForReal)
     {
         auto auth = service();
         vt::blockingWait(auth->createAccount("screen@example.com", "", "secret-password"));
-        auth->signOut();
+        vt::blockingWait(auth->signOut());
     }
     auto auth = service();
     accounts::SignInScreen screen(*auth);

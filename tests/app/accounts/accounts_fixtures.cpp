@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 
 #include "platform/net/network_http_client.h"
+#include "tests/support/blocking_wait.h"
 
 namespace velmarine::testing {
 
@@ -72,6 +73,21 @@ QStringList StreamRecorder::uids() const
     for (const auto &value : values)
         uids.append(value ? value->uid : QString());
     return uids;
+}
+
+QString deletionText(QCoro::Task<core::AccountDeletion> deletion)
+{
+    using namespace std::chrono_literals;
+    const core::AccountDeletion result = blockingWait(std::move(deletion), 20s);
+    switch (result.outcome) {
+    case core::AccountDeletion::Outcome::deleted:
+        return {};
+    case core::AccountDeletion::Outcome::recentLoginRequired:
+        return QStringLiteral("recent login required");
+    case core::AccountDeletion::Outcome::failed:
+        break;
+    }
+    return result.message.isEmpty() ? QStringLiteral("(failed without a text)") : result.message;
 }
 
 QJsonObject jwtPayload(const QString &token)

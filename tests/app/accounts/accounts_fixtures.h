@@ -46,6 +46,10 @@ public:
     QStringList uids() const;
 };
 
+// What a deletion shows the person: "" once deleted, "recent login required"
+// when the service wants a fresh sign-in, else the failure's text.
+QString deletionText(QCoro::Task<core::AccountDeletion> deletion);
+
 // The payload of an unsigned or signed JWT, for checking who a token names.
 QJsonObject jwtPayload(const QString &token);
 

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "app/accounts/auth_error_message.h"
-#include "app/accounts/recent_login_required.h"
 #include "platform/cloud/auth_error.h"
 #include "tests/app/accounts/accounts_fixtures.h"
 #include "tests/app/accounts/stub_identity_service.h"
@@ -91,17 +90,56 @@ TEST_F(AuthServiceStubTest, RefusalsTheEmulatorNeverGivesReachThePersonAsTheirTe
     EXPECT_FALSE(auth->currentUser());
 }
 
-TEST_F(AuthServiceStubTest, AServiceThatWantsAFreshLoginAtDeletionRaisesRecentLoginRequired)
+TEST_F(AuthServiceStubTest, AServiceThatWantsAFreshLoginAtDeletionAsksForThePassword)
 {
     auto auth = service();
     signIn(*auth);
     m_stub.answers["delete"] = StubResponse::restError("CREDENTIAL_TOO_OLD_LOGIN_AGAIN");
-    EXPECT_THROW(vt::blockingWait(auth->deleteAccount(QStringLiteral("secret-password"))),
-                 accounts::RecentLoginRequired);
+    EXPECT_EQ(vt::deletionText(auth->deleteAccount(QStringLiteral("secret-password"))),
+              QStringLiteral("recent login required"));
     EXPECT_TRUE(auth->currentUser()) << "nothing is deleted locally";
     // Re-authentication with the password came first, then the document, then the deletion.
     EXPECT_EQ(m_stub.calls().mid(m_stub.calls().lastIndexOf("signInWithPassword")),
               (QStringList{"signInWithPassword", "documentDelete", "delete"}));
+}
+
+TEST_F(AuthServiceStubTest, TheSettingsSheetSeesTheAccountThroughItsActions)
+{
+    auto owned = service();
+    // The app hands the sheet the state source it made, cast to the actions.
+    core::AuthStateSource *source = owned.get();
+    auto *actions = dynamic_cast<core::AccountActions *>(source);
+    ASSERT_TRUE(actions);
+    vt::StreamRecorder stream(*source);
+    source->listen();
+    ASSERT_TRUE(vt::processEventsUntil([&] { return !stream.values.isEmpty(); }));
+
+    struct Case
+    {
+        const char *name;
+        std::function<QCoro::Task<>(accounts::AuthService &)> signIn;  // none: nobody
+        bool guest;
+        std::optional<QString> email;
+    };
+    const Case cases[] = {
+        {"nobody", {}, true, std::nullopt},
+        {"guest", [](auto &a) { return a.signInAsGuest(); }, true, std::nullopt},
+        {"e-mail account", [](auto &a) { return a.signIn(" ana@example.com ", "secret-password"); }, false,
+         QStringLiteral("ana@example.com")},
+    };
+    for (const Case &c : cases) {
+        m_stub.email = c.email.value_or(QString());
+        m_stub.providers = c.email ? QStringList{"password"} : QStringList{};
+        if (c.signIn)
+            vt::blockingWait(c.signIn(*owned));
+        EXPECT_EQ(actions->isGuest(), c.guest) << c.name;
+        EXPECT_EQ(actions->email(), c.email) << c.name;
+        vt::blockingWait(actions->signOut());
+        EXPECT_FALSE(owned->currentUser()) << c.name;
+    }
+    // Each sign-in and each sign-out reached the stream the sheet refreshes on.
+    EXPECT_EQ(stream.uids(), (QStringList{"", "U1", "", "U1", ""}));
+    EXPECT_TRUE(vt::processEventsUntil([&] { return m_secrets->secrets.empty(); })) << "the kept sign-in goes too";
 }
 
 TEST_F(AuthServiceStubTest, AnAccountIsCreatedAndSignedInWhateverHappensToItsDocument)
@@ -119,7 +157,7 @@ TEST_F(AuthServiceStubTest, AnAccountIsCreatedAndSignedInWhateverHappensToItsDoc
         EXPECT_EQ(failureText(auth->createAccount(" ana@example.com ", "  ", "secret-password")), QString()) << name;
         ASSERT_TRUE(auth->currentUser()) << name;
         EXPECT_EQ(auth->currentUser()->uid, QStringLiteral("U1"));
-        auth->signOut();
+        vt::blockingWait(auth->signOut());
     }
     // The name was empty: no profile name was set, and the document names the default.
     EXPECT_TRUE(m_stub.requestsOf("update").isEmpty());
@@ -215,7 +253,7 @@ TEST_F(AuthServiceStubTest, DeletionReauthenticatesByTheRightMeans)
     auto guest = service();
     vt::blockingWait(guest->signInAsGuest());
     ASSERT_TRUE(guest->isGuest());
-    vt::blockingWait(guest->deleteAccount(std::nullopt));
+    EXPECT_EQ(vt::deletionText(guest->deleteAccount(std::nullopt)), QString());
     EXPECT_EQ(m_stub.calls(), (QStringList{"signUp", "lookup", "delete"}));
     EXPECT_FALSE(guest->currentUser());
 
@@ -225,7 +263,7 @@ TEST_F(AuthServiceStubTest, DeletionReauthenticatesByTheRightMeans)
     auto browser = std::make_shared<vt::FakeBrowser>(approveGoogle());
     auto linked = service(browser);
     signIn(*linked);
-    vt::blockingWait(linked->deleteAccount(QStringLiteral("typed")));
+    EXPECT_EQ(vt::deletionText(linked->deleteAccount(QStringLiteral("typed"))), QString());
     EXPECT_EQ(browser->opened().size(), 1);
     const QList<vt::StubRequest> idp = m_stub.requestsOf("signInWithIdp");
     ASSERT_EQ(idp.size(), 1);
@@ -242,7 +280,7 @@ TEST_F(AuthServiceStubTest, DeletionReauthenticatesByTheRightMeans)
     signIn(*apple);
     const qsizetype deletesBefore = m_stub.requestsOf("delete").size();
     EXPECT_EQ(
-        failureText(apple->deleteAccount(QStringLiteral("typed"))),
+        vt::deletionText(apple->deleteAccount(QStringLiteral("typed"))),
         QStringLiteral("Sign in with Apple is not available on Linux, so this account cannot be confirmed here."));
     EXPECT_EQ(m_stub.requestsOf("delete").size(), deletesBefore);
     EXPECT_TRUE(apple->currentUser());
@@ -253,7 +291,7 @@ TEST_F(AuthServiceStubTest, AnEmptyPasswordIsTriedAsTypedAndItsRefusalShown)
     auto auth = service();
     signIn(*auth);
     m_stub.answers["signInWithPassword"] = StubResponse::restError("MISSING_PASSWORD");
-    EXPECT_EQ(failureText(auth->deleteAccount(QString())), QStringLiteral("Enter your password."));
+    EXPECT_EQ(vt::deletionText(auth->deleteAccount(QString())), QStringLiteral("Enter your password."));
     const QJsonObject reauth = m_stub.requestsOf("signInWithPassword").last().json();
     EXPECT_TRUE(reauth.contains("password"));
     EXPECT_EQ(reauth["password"].toString(), QString());
@@ -275,14 +313,8 @@ TEST_F(AuthServiceStubTest, ReauthenticationWithAnotherAccountIsRefusedAndDelete
                                                           {"idToken", "other-id"},
                                                           {"refreshToken", "other-refresh"},
                                                           {"expiresIn", "3600"}});
-    try {
-        vt::blockingWait(auth->deleteAccount(std::nullopt));
-        ADD_FAILURE() << "the deletion went ahead";
-    } catch (const cloud::AuthError &error) {
-        EXPECT_EQ(error.code(), QStringLiteral("user-mismatch"));
-        EXPECT_EQ(accounts::authErrorMessage(std::current_exception()),
-                  QStringLiteral("That is not the account you are signed in with. Choose the same account."));
-    }
+    EXPECT_EQ(vt::deletionText(auth->deleteAccount(std::nullopt)),
+              QStringLiteral("That is not the account you are signed in with. Choose the same account."));
     EXPECT_TRUE(m_stub.requestsOf("delete").isEmpty());
     EXPECT_TRUE(m_stub.requestsOf("documentDelete").isEmpty());
     ASSERT_TRUE(auth->currentUser());

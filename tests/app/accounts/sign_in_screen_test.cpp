@@ -189,7 +189,7 @@ TEST_F(SignInScreenTest, CreatesAnAccountWithTheTrimmedNameAndContinuesAsGuest)
     ASSERT_TRUE(m_auth->currentUser());
     EXPECT_EQ(m_auth->currentUser()->displayName, QStringLiteral("Ana Lima"));
 
-    m_auth->signOut();
+    vt::blockingWait(m_auth->signOut());
     m_stub.providers.clear();
     m_stub.email.clear();
     click(m_screen->guestButton());
