@@ -11,6 +11,10 @@ class StudioModel;
 class StudioSessionInterface;
 }  // namespace velmarine::core
 
+namespace velmarine::prompter {
+class Teleprompter;
+}
+
 namespace velmarine::studio {
 
 class ControlBar;
@@ -42,6 +46,7 @@ public:
     StudioBody *body() const { return m_body; }
     QWidget *sidePanel() const;
     ControlBar *controlBar() const { return m_controlBar; }
+    prompter::Teleprompter *teleprompter() const { return m_teleprompter; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -53,6 +58,7 @@ private:
     StudioBody *m_body = nullptr;
     QScrollArea *m_side = nullptr;
     ControlBar *m_controlBar = nullptr;
+    prompter::Teleprompter *m_teleprompter = nullptr;
     core::StageFrameSource *m_stageFrames = nullptr;
     bool m_wide = false;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPointF>
 
 #include "app/ui/controls/dropdown_button_style.h"
 
@@ -51,6 +52,10 @@ inline constexpr double kJoinFont = 14.0;
 // Body.
 inline constexpr double kStageHeightAllowance = 140.0;
 inline constexpr int kTeleprompterTileHeight = 54;
+// Opening the teleprompter scrolls its panel to the top with an ease-out.
+inline constexpr int kRevealMs = 400;
+inline constexpr QPointF kRevealControl1{0, 0};
+inline constexpr QPointF kRevealControl2{0.58, 1};
 inline constexpr QColor kOfflineFill{0xB4, 0x53, 0x09};
 inline constexpr double kOfflineFont = 14.0;
 inline constexpr QColor kRecordedCheck{0x14, 0xB8, 0x8A};

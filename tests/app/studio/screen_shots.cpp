@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "app/core/studio_model.h"
+#include "app/prompter/teleprompter.h"
 #include "app/start/studio_app_theme.h"
 #include "app/studio/control_bar/control_bar.h"
 #include "app/studio/studio_page.h"
@@ -60,6 +61,24 @@ int main(int argc, char **argv)
                                      .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
             save(root, name);
         }
+
+        // The teleprompter shown below the stage, the line after the first current.
+        page->teleprompter()->toggleTeleprompter();
+        page->teleprompter()->nextSpeaker();
+        for (const QSize size : {QSize(1280, 800), QSize(600, 900)}) {
+            root.resize(size);
+            page->resize(size);
+            for (int i = 0; i < 5; ++i)
+                QApplication::processEvents();
+            save(root,
+                 QStringLiteral("studio_teleprompter_%1x%2_%3.png")
+                     .arg(size.width())
+                     .arg(size.height())
+                     .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
+        }
+        page->teleprompter()->jumpToLine(0);  // the first card speaks again, as before
+        page->teleprompter()->toggleTeleprompter();
+        QApplication::processEvents();
 
         // In a call with two cameras: the control bar's More sheet over the page.
         session.call.call = true;
