@@ -1,6 +1,5 @@
 #include "app/studio/studio_body.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -172,10 +171,6 @@ void StudioBody::revealTeleprompter()
 {
     if (!m_teleprompterPanel || m_teleprompterPanel->isHidden())
         return;
-    // The column's new height reaches the scroll bar through queued layout
-    // requests; settle them first so the target is not clamped to the old range.
-    QCoreApplication::sendPostedEvents(widget(), QEvent::LayoutRequest);
-    QCoreApplication::sendPostedEvents(this, QEvent::LayoutRequest);
     QScrollBar *bar = verticalScrollBar();
     const int top = m_teleprompterPanel->mapTo(widget(), QPoint(0, 0)).y();
     m_reveal->stop();

@@ -63,8 +63,9 @@ int main(int argc, char **argv)
         }
 
         // The teleprompter shown below the stage, the line after the first current.
-        page->teleprompter()->toggleTeleprompter();
+        // The line moves first, so the rows are built in place without their fade.
         page->teleprompter()->nextSpeaker();
+        page->teleprompter()->toggleTeleprompter();
         for (const QSize size : {QSize(1280, 800), QSize(600, 900)}) {
             root.resize(size);
             page->resize(size);
