@@ -37,8 +37,12 @@ void TeleprompterPanel::follow()
         placeCard();
         m_card->show();
     } else {
-        // Its scroll position and timer go with it.
-        delete m_card;
+        // Its scroll position goes with it. Later, not now: its own close button
+        // may be what hid it. Until then it hears that it is hidden and keeps
+        // its timer stopped.
+        m_card->hide();
+        m_card->deleteLater();
+        m_card = nullptr;
     }
     updateGeometry();
 }
