@@ -124,7 +124,8 @@ TEST_F(PrompterPageTest, CapturedFramesNeverContainTheTeleprompter)
     const QImage before = page->stageFrames()->render(1280);
     ASSERT_FALSE(before.isNull());
 
-    body()->teleprompterTile()->click();
+    // Shown without the tile's scrolling, so the test scrolls the body itself.
+    teleprompter().toggleTeleprompter();
     settle();
     ASSERT_NE(panel()->card(), nullptr);
     studio::StageCaptureBoundary *boundary = body()->stage()->captureBoundary();
