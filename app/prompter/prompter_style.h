@@ -20,6 +20,8 @@ inline constexpr QColor kGlassBorder{0xFF, 0xFF, 0xFF, 140};      // 55 %
 inline constexpr QColor kGlassShadow{0x8B, 0x5C, 0xF6, 89};       // 35 %
 inline constexpr double kGlassShadowBlur = 16;
 inline constexpr double kGlassShadowOffsetY = 6;
+// How much of the page behind shows through the glass.
+inline constexpr double kGlassBlurSigma = 18;
 
 // Header.
 inline constexpr int kTitleIconSize = 20;

@@ -15,6 +15,7 @@
 #include "app/prompter/prompter_style.h"
 #include "app/prompter/script_line_list.h"
 #include "app/prompter/teleprompter.h"
+#include "app/ui/controls/backdrop.h"
 #include "app/ui/theme/app_fonts.h"
 #include "app/ui/theme/material_icon.h"
 
@@ -157,6 +158,15 @@ void TeleprompterCard::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = boxRect();
+    // The page's backdrop shows through blurred, under the shadow as it would
+    // be under the glass; on a page without one the glass lies over whatever
+    // its parent paints.
+    for (QWidget *ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        if (auto *backdrop = qobject_cast<ui::Backdrop *>(ancestor)) {
+            m_frost.paint(painter, *this, *backdrop, box, style::kCardRadius, style::kGlassBlurSigma);
+            break;
+        }
+    }
     m_shadow.paint(painter, box, style::kCardRadius, style::kGlassShadow, style::kGlassShadowBlur,
                    QPointF(0, style::kGlassShadowOffsetY));
     QLinearGradient glass(box.topLeft(), box.bottomRight());

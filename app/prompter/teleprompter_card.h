@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "app/prompter/backdrop_blur.h"
 #include "app/ui/paint/soft_shadow.h"
 
 namespace velmarine::core {
@@ -65,6 +66,7 @@ private:
     NextSpeakerButton *m_next;
     AutoScroller *m_scroller;
     ui::SoftShadow m_shadow;
+    BackdropBlur m_frost;
 };
 
 }  // namespace velmarine::prompter
