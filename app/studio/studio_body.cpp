@@ -68,7 +68,7 @@ StudioBody::StudioBody(core::StudioModel &model, std::shared_ptr<const core::Sta
     , m_pictures(pictures)
     , m_recording(recording)
     , m_offline(new OfflineBanner)
-    , m_stage(new StagePreview(model, std::move(looks)))
+    , m_stage(new StagePreview(model, looks))
     , m_teleprompterTile(new ui::ActionTile(QStringLiteral("Teleprompter"), QStringLiteral("article")))
     , m_reveal(new QPropertyAnimation(verticalScrollBar(), "value", this))
     , m_lastRecordingText(new QLabel)
@@ -132,6 +132,7 @@ StudioBody::StudioBody(core::StudioModel &model, std::shared_ptr<const core::Sta
 
     setWidget(column);
     connect(&m_model, &core::StudioModel::changed, this, &StudioBody::refresh);
+    connect(looks.get(), &core::StageLooks::changed, this, &StudioBody::refresh);
     if (call)
         connect(call, &core::CallActions::changed, this, &StudioBody::refresh);
     if (pictures)
