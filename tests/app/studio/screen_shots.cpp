@@ -21,6 +21,7 @@
 
 #include "app/core/studio_model.h"
 #include "app/looks/studio_looks.h"
+#include "app/prompter/teleprompter.h"
 #include "app/start/studio_app_theme.h"
 #include "app/studio/control_bar/control_bar.h"
 #include "app/studio/join_field.h"
@@ -192,6 +193,25 @@ int main(int argc, char **argv)
                 save(state, size);
             }
         }
+
+        // The teleprompter shown below the stage, the line after the first current.
+        // The line moves first, so the rows are built in place without their fade.
+        page->teleprompter()->nextSpeaker();
+        page->teleprompter()->toggleTeleprompter();
+        for (const QSize size : {QSize(1280, 800), QSize(600, 900)}) {
+            root.resize(size);
+            page->resize(size);
+            for (int i = 0; i < 5; ++i)
+                QApplication::processEvents();
+            save(root,
+                 QStringLiteral("studio_teleprompter_%1x%2_%3.png")
+                     .arg(size.width())
+                     .arg(size.height())
+                     .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
+        }
+        page->teleprompter()->jumpToLine(0);  // the first card speaks again, as before
+        page->teleprompter()->toggleTeleprompter();
+        QApplication::processEvents();
 
         // In a call with two cameras: the control bar's More sheet over the page.
         studio.idle({1280, 800});
