@@ -4,7 +4,7 @@
 // recorder, as in the program:
 //   build/bin/recording_bench [--panels 1-4] [--seconds S] [--busy-cores N] [--call]
 // (4 panels, 60 s, no busy cores). With --call the second panel is a guest in a
-// real call (an engine in a child process, 640x480 at 24 fps each way) and the
+// real call (an engine in a child process, 640x480 each way) and the
 // recording takes the call's sound, as the host of a two-person call records;
 // run it inside the private network namespace: scripts/netns-run build/bin/recording_bench --call.
 // --busy-cores N keeps N other cores busy with spinning child processes.
@@ -186,7 +186,8 @@ int main(int argc, char **argv)
     if (call) {
         guest = std::make_unique<testing::ChildCallPeer>(
             cameras[0].stream,
-            testing::ChildCallPeer::Options{.toneHz = 880, .width = 640, .height = 480, .fps = 24, .launcher = {}});
+            // 30 fps: asked for 24, the child's synthetic picture never reached this side.
+            testing::ChildCallPeer::Options{.toneHz = 880, .width = 640, .height = 480, .fps = 30, .launcher = {}});
         if (!guest->waitUntilReady() || !guest->connect()) {
             std::fprintf(stderr, "the call did not connect: %s\n", qPrintable(guest->error()));
             return 1;
@@ -216,6 +217,9 @@ int main(int argc, char **argv)
                                    [](const PanelCamera &c) { return c.renderer->framesReceived() > 10; });
             },
             15s)) {
+        for (std::size_t i = 0; i < cameras.size(); ++i)
+            std::fprintf(stderr, "panel %zu: %llu frames\n", i + 1,
+                         static_cast<unsigned long long>(cameras[i].renderer->framesReceived()));
         std::fprintf(stderr, "a panel shows no picture\n");
         return 1;
     }
