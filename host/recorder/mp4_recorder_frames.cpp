@@ -5,7 +5,7 @@
 
 namespace velmarine::host {
 
-bool Mp4Recorder::appendFrame(const QByteArray &data, std::int64_t w, std::int64_t h)
+bool Mp4Recorder::appendFrame(const channels::SharedBytes &pixels, std::int64_t w, std::int64_t h)
 {
     // Refusals before the checks pass are not counted: nothing is recording this size.
     if (!m_recording || !m_writer || !m_writer->isWriting())
@@ -13,7 +13,7 @@ bool Mp4Recorder::appendFrame(const QByteArray &data, std::int64_t w, std::int64
     // One extra pixel of an odd-sized picture is tolerated and left out.
     if ((w & ~std::int64_t{1}) != m_width || (h & ~std::int64_t{1}) != m_height)
         return false;
-    if (static_cast<std::int64_t>(data.size()) < w * h * 4)
+    if (static_cast<std::int64_t>(pixels.size) < w * h * 4)
         return false;
 
     const double arrival = now();
@@ -37,7 +37,7 @@ bool Mp4Recorder::appendFrame(const QByteArray &data, std::int64_t w, std::int64
         return false;
     }
 
-    const RgbaPicture picture{reinterpret_cast<const std::uint8_t *>(data.constData()), static_cast<int>(m_width),
+    const RgbaPicture picture{reinterpret_cast<const std::uint8_t *>(pixels.data), static_cast<int>(m_width),
                               static_cast<int>(m_height), w * 4};
     switch (m_writer->appendVideo(picture, pts)) {
     case MediaWriter::Append::appended:

@@ -173,6 +173,7 @@ host::MediaWriter::Append ProbedWriter::appendVideo(const host::RgbaPicture &pic
 {
     {
         std::lock_guard lock(m_probe->mutex);
+        m_probe->pictureData.push_back(picture.data);
         if (m_probe->refuseNext) {
             m_failure = *std::exchange(m_probe->refuseNext, std::nullopt);
             m_failed = m_probe->stopsWriting;

@@ -91,6 +91,8 @@ struct WriterProbe
     std::optional<host::MediaWriterOpenFailure> openFailure;
     std::vector<std::int16_t> audio;
     std::vector<std::int64_t> audioPts;
+    // Where each picture handed to the encoder was read from.
+    std::vector<const std::uint8_t *> pictureData;
     // The audio input says it cannot take more sound.
     bool audioNotReady = false;
     // The next picture is refused, with this error (empty: none); with

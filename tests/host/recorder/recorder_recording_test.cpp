@@ -220,6 +220,46 @@ TEST(RecorderRecording, ConvertsRgbaWithThePicturesOwnStrideToBt709)
     }
 }
 
+TEST(RecorderRecording, PixelsAttachedBesideTheCallAreEncodedStraightFromTheSendersMemory)
+{
+    RecorderHarness h;
+    ASSERT_TRUE(h.start(320, 240, 24).isSuccess());
+    // Light and dark frames in turn; every third one comes as "data", the rest attached.
+    const QByteArray light = RecorderHarness::solidFrame(320, 240, 230, 230, 230);
+    const QByteArray dark = RecorderHarness::solidFrame(320, 240, 20, 20, 20);
+    std::vector<channels::SharedBytes> attached;
+    constexpr int kFrames = 12;
+    for (int i = 0; i < kFrames; ++i) {
+        const QByteArray &pixels = i % 2 ? dark : light;
+        if (i % 3 == 0) {
+            ASSERT_TRUE(h.frame(320, 240, pixels));
+            continue;
+        }
+        attached.push_back(channels::SharedBytes::of(pixels));
+        ASSERT_TRUE(h.sharedFrame(320, 240, attached.back()));
+    }
+    const MethodResponse stopped = h.stop();
+    EXPECT_TRUE(stopped.value["encoded"] == ChannelValue(std::int64_t{kFrames}));
+
+    // Nothing on the way copied the attached pixels: the encoder read the sender's own.
+    std::size_t next = 0;
+    for (int i = 0; i < kFrames; ++i) {
+        if (i % 3 == 0)
+            continue;
+        EXPECT_EQ(h.writer->pictureData.at(std::size_t(i)),
+                  reinterpret_cast<const std::uint8_t *>(attached.at(next++).data))
+            << "frame " << i;
+    }
+    const DecodedVideo decoded = decodeVideo(h.path);
+    ASSERT_EQ(decoded.centreLuma.size(), std::size_t{kFrames});
+    for (int i = 0; i < kFrames; ++i) {
+        if (i % 2)
+            EXPECT_LT(decoded.centreLuma[std::size_t(i)], 40) << "frame " << i;
+        else
+            EXPECT_GT(decoded.centreLuma[std::size_t(i)], 200) << "frame " << i;
+    }
+}
+
 TEST(RecorderRecording, NoFrameLeavesNoFileAndSaysSo)
 {
     RecorderHarness h;
