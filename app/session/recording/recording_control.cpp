@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "app/core/studio_model.h"
+#include "app/session/recording/capture_schedule.h"
 #include "app/session/recording/recorder_answer_text.h"
 #include "app/session/recording/recording_frame.h"
 #include "app/session/recording/recording_quality.h"
@@ -109,10 +110,11 @@ void RecordingControl::setState(State next)
         m_lastCaptureError.reset();
         m_recordingStartedAt = m_services.clock->now();
         m_model.recordingClock().start();
-        m_captureTimer = std::make_unique<util::ClockTimer>(m_services.clock);
-        connect(m_captureTimer.get(), &util::ClockTimer::timeout, this,
+        m_captureTimer = std::make_unique<CaptureSchedule>(m_services.clock,
+                                                           std::chrono::milliseconds(1000 / m_captureFps));
+        connect(m_captureTimer.get(), &CaptureSchedule::tick, this,
                 [this] { util::startDetached(captureFrame(), QStringLiteral("VLREC frame capture")); });
-        m_captureTimer->start(std::chrono::milliseconds(1000 / m_captureFps), true);
+        m_captureTimer->start();
         emit changed();
         break;
     case State::stopping:
