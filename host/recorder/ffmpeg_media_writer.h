@@ -1,12 +1,19 @@
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
 #include "host/recorder/ffmpeg_ptr.h"
 #include "host/recorder/media_writer.h"
+
+namespace velmarine::util {
+class SerialQueue;
+}
 
 struct AVStream;
 
@@ -20,6 +27,10 @@ class RgbaToYuvConverter;
 // recording the file is a fragmented MP4 with 1 s fragments flushed as they are
 // written, so a killed process leaves all but about its last second readable;
 // a regular finish rewrites it as an MP4 with its index at the front.
+// A picture is converted on the caller's thread and encoded on a thread of the
+// writer's own: x264 now and then holds the caller for tens of milliseconds
+// (its look-ahead, its own threads busy), which would otherwise hold up the
+// recorder's queue and, through the frames the app keeps in flight, the capture.
 class FfmpegMediaWriter final : public MediaWriter
 {
 public:
@@ -34,7 +45,7 @@ public:
     Append appendVideo(const RgbaPicture &picture, std::int64_t pts90k) override;
     bool isAudioReady() const override { return m_writing && m_audio; }
     bool appendAudio(std::span<const std::int16_t> samples, std::int64_t ptsSamples) override;
-    QString lastError() const override { return m_error; }
+    QString lastError() const override;
     bool outOfSpace() const override;
     bool fileRestored() const override;
     FinishOutcome finish(Layout layout) override;
@@ -42,13 +53,24 @@ public:
 
     // x264 speed for a picture rate: veryfast up to 720p30, ultrafast above.
     static const char *presetFor(int width, int height, int fps);
+    // Converted pictures that may wait for the encoder before a new one waits
+    // for it in turn (on the caller's thread).
+    static constexpr int kPicturesAhead = 4;
 
 private:
     bool openAudio();
     // Sends one frame (or the end, with none) and writes what comes out.
-    bool encode(AVCodecContext *codec, const AVFrame *frame, const QString &failure,
+    bool encode(AVCodecContext *codec, const AVFrame *frame, AVPacket *packet, const QString &failure,
                 const std::function<bool(AVPacket *)> &write);
     bool encodeVideo(const AVFrame *frame);
+    // On the encoder's thread: encodes one converted picture and frees its buffer.
+    void encodeWaiting(AVFrame *frame);
+    // Encodes what waits and the encoder's own backlog; false on a failure.
+    bool drainVideo();
+    // A picture buffer the encoder is done with; waits for one while the writer
+    // writes; null once it has failed.
+    AVFrame *takeFreePicture();
+    void giveBackPicture(AVFrame *frame);
     bool encodeAudioFrames(bool flush);
     bool encodeAudio(const AVFrame *frame);
     bool writeVideoPacket(AVPacket *packet);
@@ -66,20 +88,31 @@ private:
     CodecContextPtr m_audio;
     AVStream *m_videoStream = nullptr;  // owned by m_format
     AVStream *m_audioStream = nullptr;  // owned by m_format
-    FramePtr m_videoFrame;
+    // The converted pictures' buffers, and those not waiting for the encoder.
+    std::vector<FramePtr> m_pictures;
+    std::vector<AVFrame *> m_freePictures;  // under m_picturesMutex
+    mutable std::mutex m_picturesMutex;
+    std::condition_variable m_pictureFreed;
     FramePtr m_audioFrame;
-    PacketPtr m_packet;
+    PacketPtr m_videoPacket;  // the encoder's thread
+    PacketPtr m_audioPacket;  // the caller's thread
     // Held back until the next one arrives, which gives its exact duration.
     PacketPtr m_pendingVideo;
     bool m_hasPendingVideo = false;
     std::unique_ptr<RgbaToYuvConverter> m_converter;
     std::vector<float> m_audioQueue;     // samples not yet in a full encoder frame
     std::int64_t m_audioQueueStart = 0;  // 48 kHz time of m_audioQueue[0]
-    bool m_writing = false;
-    QString m_error;
+    std::atomic<bool> m_writing = false;
+    mutable std::mutex m_errorMutex;
+    QString m_error;  // under m_errorMutex
+    // Video packets come from the encoder's thread, sound from the caller's:
+    // one writes into the file at a time.
+    mutable std::mutex m_muxMutex;
     // What the file said before it was closed.
     bool m_outOfSpace = false;
     bool m_restored = false;
+    // Last: stopped and joined first, before anything its tasks use goes.
+    std::unique_ptr<util::SerialQueue> m_videoEncoder;
 };
 
 }  // namespace velmarine::host

@@ -8,8 +8,15 @@ namespace velmarine::host {
 bool Mp4Recorder::appendFrame(const channels::SharedBytes &pixels, std::int64_t w, std::int64_t h)
 {
     // Refusals before the checks pass are not counted: nothing is recording this size.
-    if (!m_recording || !m_writer || !m_writer->isWriting())
+    if (!m_recording || !m_writer)
         return false;
+    if (!m_writer->isWriting()) {
+        // The writer failed on its encoder's thread after it took the last
+        // picture: the recording ends here, as at a refused append.
+        ++m_dropped;
+        stopOnWriterFailure();
+        return false;
+    }
     // One extra pixel of an odd-sized picture is tolerated and left out.
     if ((w & ~std::int64_t{1}) != m_width || (h & ~std::int64_t{1}) != m_height)
         return false;
