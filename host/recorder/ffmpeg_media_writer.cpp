@@ -127,23 +127,17 @@ std::optional<MediaWriterOpenFailure> FfmpegMediaWriter::open(const MediaWriterC
         return failure(Stage::videoInput, 0);
     m_videoStream->time_base = m_video->time_base;
 
+    m_videoFrame.reset(av_frame_alloc());
     m_converter = std::make_unique<RgbaToYuvConverter>(config.width, config.height);
-    if (!m_converter->isValid())
+    if (!m_videoFrame || !m_converter->isValid())
         return failure(Stage::videoInput, 0);
-    for (int i = 0; i < kPicturesAhead; ++i) {
-        FramePtr picture(av_frame_alloc());
-        if (!picture)
-            return failure(Stage::videoInput, AVERROR(ENOMEM));
-        picture->format = AV_PIX_FMT_YUV420P;
-        picture->width = config.width;
-        picture->height = config.height;
-        picture->color_range = AVCOL_RANGE_MPEG;
-        picture->colorspace = AVCOL_SPC_BT709;
-        if ((status = av_frame_get_buffer(picture.get(), 0)) < 0)
-            return failure(Stage::videoInput, status);
-        m_freePictures.push_back(picture.get());
-        m_pictures.push_back(std::move(picture));
-    }
+    m_videoFrame->format = AV_PIX_FMT_YUV420P;
+    m_videoFrame->width = config.width;
+    m_videoFrame->height = config.height;
+    m_videoFrame->color_range = AVCOL_RANGE_MPEG;
+    m_videoFrame->colorspace = AVCOL_SPC_BT709;
+    if ((status = av_frame_get_buffer(m_videoFrame.get(), 0)) < 0)
+        return failure(Stage::videoInput, status);
 
     // A refused audio encoder leaves a file without a sound track, not a failure.
     if (config.audio && !openAudio())
@@ -210,53 +204,54 @@ QString FfmpegMediaWriter::lastError() const
 
 MediaWriter::Append FfmpegMediaWriter::appendVideo(const RgbaPicture &picture, std::int64_t pts90k)
 {
-    if (picture.width != m_config.width || picture.height != m_config.height)
+    if (picture.width != m_config.width || picture.height != m_config.height
+        || !m_converter->accepts(picture.data, picture.stride))
         return Append::dropped;
     // The encoder's thread may have failed since the caller last looked.
     if (!m_writing)
         return lastError().isEmpty() ? Append::dropped : Append::failed;
-    AVFrame *frame = takeFreePicture();
-    if (!frame)
+    if (!takeRoom())
         return Append::failed;
-    // The encoder copied the picture last held here when it took it: the
-    // buffer is normally free to write; if not, it is replaced rather than shared.
-    if (av_frame_make_writable(frame) < 0 || !m_converter->convert(picture.data, picture.stride, frame)) {
-        giveBackPicture(frame);
-        return Append::dropped;
-    }
-    frame->pts = pts90k;
-    m_videoEncoder->post([this, frame] { encodeWaiting(frame); });
+    m_videoEncoder->post([this, picture, pts90k] { encodeWaiting(picture, pts90k); });
     return Append::appended;
 }
 
-AVFrame *FfmpegMediaWriter::takeFreePicture()
+bool FfmpegMediaWriter::takeRoom()
 {
-    // Only a lasting overload of the encoder fills every buffer: the caller
-    // then keeps the encoder's pace, as it would encoding the picture itself.
-    std::unique_lock lock(m_picturesMutex);
-    m_pictureFreed.wait(lock, [this] { return !m_freePictures.empty() || !m_writing; });
+    // Only a lasting overload of the encoder fills the room: the caller then
+    // keeps the encoder's pace, as it would converting and encoding itself.
+    std::unique_lock lock(m_waitingMutex);
+    m_roomFreed.wait(lock, [this] { return m_picturesWaiting < kPicturesAhead || !m_writing; });
     if (!m_writing)
-        return nullptr;
-    AVFrame *frame = m_freePictures.back();
-    m_freePictures.pop_back();
-    return frame;
+        return false;
+    ++m_picturesWaiting;
+    return true;
 }
 
-void FfmpegMediaWriter::giveBackPicture(AVFrame *frame)
+void FfmpegMediaWriter::giveBackRoom()
 {
     {
-        std::lock_guard lock(m_picturesMutex);
-        m_freePictures.push_back(frame);
+        std::lock_guard lock(m_waitingMutex);
+        --m_picturesWaiting;
     }
-    m_pictureFreed.notify_all();
+    m_roomFreed.notify_all();
 }
 
-void FfmpegMediaWriter::encodeWaiting(AVFrame *frame)
+void FfmpegMediaWriter::encodeWaiting(const RgbaPicture &picture, std::int64_t pts90k)
 {
-    // After a failure the pictures still waiting are let go unencoded.
-    if (m_writing)
-        encodeVideo(frame);
-    giveBackPicture(frame);
+    // After a failure the pictures still waiting are let go unencoded. The
+    // encoder copied the last picture when it took it, so the frame is
+    // normally free to write; if not, it is replaced rather than shared.
+    if (m_writing) {
+        if (av_frame_make_writable(m_videoFrame.get()) < 0
+            || !m_converter->convert(picture.data, picture.stride, m_videoFrame.get())) {
+            failWith(QStringLiteral("The video converter failed: "), AVERROR(EINVAL));
+        } else {
+            m_videoFrame->pts = pts90k;
+            encodeVideo(m_videoFrame.get());
+        }
+    }
+    giveBackRoom();
 }
 
 bool FfmpegMediaWriter::drainVideo()
@@ -388,11 +383,11 @@ bool FfmpegMediaWriter::failWith(const QString &what, int status)
         m_error = what + ffmpegErrorText(status) + QStringLiteral(" [ffmpeg %1]").arg(status);
     }
     {
-        // Under the lock: a caller waiting for a picture buffer sees it.
-        std::lock_guard lock(m_picturesMutex);
+        // Under the lock: a caller waiting for room sees it.
+        std::lock_guard lock(m_waitingMutex);
         m_writing = false;
     }
-    m_pictureFreed.notify_all();
+    m_roomFreed.notify_all();
     return false;
 }
 
@@ -459,8 +454,8 @@ void FfmpegMediaWriter::close()
     m_videoPacket.reset();
     m_audioPacket.reset();
     m_pendingVideo.reset();
-    m_freePictures.clear();
-    m_pictures.clear();
+    m_videoFrame.reset();
+    m_picturesWaiting = 0;
     m_audioFrame.reset();
     m_video.reset();
     m_audio.reset();

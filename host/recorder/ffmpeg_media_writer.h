@@ -27,10 +27,11 @@ class RgbaToYuvConverter;
 // recording the file is a fragmented MP4 with 1 s fragments flushed as they are
 // written, so a killed process leaves all but about its last second readable;
 // a regular finish rewrites it as an MP4 with its index at the front.
-// A picture is converted on the caller's thread and encoded on a thread of the
-// writer's own: x264 now and then holds the caller for tens of milliseconds
-// (its look-ahead, its own threads busy), which would otherwise hold up the
-// recorder's queue and, through the frames the app keeps in flight, the capture.
+// Pictures are converted and encoded on a thread of the writer's own: the
+// conversion alone takes 7 ms of a core at 720p and x264 now and then holds its
+// caller longer, which on the caller's thread (the recorder's queue) would hold
+// up the answer to each frame and, through the frames the app keeps in
+// flight, the capture of the next ones.
 class FfmpegMediaWriter final : public MediaWriter
 {
 public:
@@ -53,8 +54,7 @@ public:
 
     // x264 speed for a picture rate: veryfast up to 720p30, ultrafast above.
     static const char *presetFor(int width, int height, int fps);
-    // Converted pictures that may wait for the encoder before a new one waits
-    // for it in turn (on the caller's thread).
+    // Pictures that may wait for the encoder before the caller waits in turn.
     static constexpr int kPicturesAhead = 4;
 
 private:
@@ -63,14 +63,14 @@ private:
     bool encode(AVCodecContext *codec, const AVFrame *frame, AVPacket *packet, const QString &failure,
                 const std::function<bool(AVPacket *)> &write);
     bool encodeVideo(const AVFrame *frame);
-    // On the encoder's thread: encodes one converted picture and frees its buffer.
-    void encodeWaiting(AVFrame *frame);
+    // On the encoder's thread: converts and encodes one picture.
+    void encodeWaiting(const RgbaPicture &picture, std::int64_t pts90k);
     // Encodes what waits and the encoder's own backlog; false on a failure.
     bool drainVideo();
-    // A picture buffer the encoder is done with; waits for one while the writer
-    // writes; null once it has failed.
-    AVFrame *takeFreePicture();
-    void giveBackPicture(AVFrame *frame);
+    // Room for one more waiting picture: waits for it while the writer writes;
+    // false once it has failed.
+    bool takeRoom();
+    void giveBackRoom();
     bool encodeAudioFrames(bool flush);
     bool encodeAudio(const AVFrame *frame);
     bool writeVideoPacket(AVPacket *packet);
@@ -88,20 +88,19 @@ private:
     CodecContextPtr m_audio;
     AVStream *m_videoStream = nullptr;  // owned by m_format
     AVStream *m_audioStream = nullptr;  // owned by m_format
-    // The converted pictures' buffers, and those not waiting for the encoder.
-    std::vector<FramePtr> m_pictures;
-    std::vector<AVFrame *> m_freePictures;  // under m_picturesMutex
-    mutable std::mutex m_picturesMutex;
-    std::condition_variable m_pictureFreed;
+    FramePtr m_videoFrame;              // the encoder's thread
+    int m_picturesWaiting = 0;          // under m_waitingMutex
+    std::mutex m_waitingMutex;
+    std::condition_variable m_roomFreed;
     FramePtr m_audioFrame;
     PacketPtr m_videoPacket;  // the encoder's thread
     PacketPtr m_audioPacket;  // the caller's thread
     // Held back until the next one arrives, which gives its exact duration.
     PacketPtr m_pendingVideo;
     bool m_hasPendingVideo = false;
-    std::unique_ptr<RgbaToYuvConverter> m_converter;
-    std::vector<float> m_audioQueue;     // samples not yet in a full encoder frame
-    std::int64_t m_audioQueueStart = 0;  // 48 kHz time of m_audioQueue[0]
+    std::unique_ptr<RgbaToYuvConverter> m_converter;  // the encoder's thread, but for accepts()
+    std::vector<float> m_audioQueue;                  // samples not yet in a full encoder frame
+    std::int64_t m_audioQueueStart = 0;               // 48 kHz time of m_audioQueue[0]
     std::atomic<bool> m_writing = false;
     mutable std::mutex m_errorMutex;
     QString m_error;  // under m_errorMutex

@@ -45,7 +45,7 @@ bool Mp4Recorder::appendFrame(const channels::SharedBytes &pixels, std::int64_t 
     }
 
     const RgbaPicture picture{reinterpret_cast<const std::uint8_t *>(pixels.data), static_cast<int>(m_width),
-                              static_cast<int>(m_height), w * 4};
+                              static_cast<int>(m_height), w * 4, pixels.owner};
     switch (m_writer->appendVideo(picture, pts)) {
     case MediaWriter::Append::appended:
         m_lastPts = pts;
