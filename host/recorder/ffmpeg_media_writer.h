@@ -54,10 +54,11 @@ public:
 
     // x264 speed for a picture rate: veryfast up to 720p30, ultrafast above.
     static const char *presetFor(int width, int height, int fps);
+
+private:
     // Pictures that may wait for the encoder before the caller waits in turn.
     static constexpr int kPicturesAhead = 4;
 
-private:
     bool openAudio();
     // Sends one frame (or the end, with none) and writes what comes out.
     bool encode(AVCodecContext *codec, const AVFrame *frame, AVPacket *packet, const QString &failure,

@@ -64,8 +64,9 @@ public:
     virtual void startSession() = 0;
 
     virtual bool isVideoReady() const = 0;
-    // `dropped`: no buffer or no conversion; `failed`: the encoder or the file
-    // refused it (lastError() says why).
+    // `dropped`: a picture it cannot read; `failed`: the encoder or the file
+    // refused it (lastError() says why). A writer may encode a picture after it
+    // was taken: a failure then shows later, as isWriting() turning false.
     virtual Append appendVideo(const RgbaPicture &picture, std::int64_t pts90k) = 0;
 
     virtual bool isAudioReady() const = 0;
