@@ -48,19 +48,34 @@ void TrackSource::deliver(GstSample *sample)
     GstCaps *caps = gst_sample_get_caps(sample);
     if (!input || !caps)
         return;
-    std::lock_guard lock(m_mutex);
-    if (m_ended)
-        return;
-    if (!m_caps || !gst_caps_is_equal(m_caps, caps))
-        gst_caps_replace(&m_caps, caps);
-    GstBuffer *buffer = process(input, caps);
-    for (auto &[id, sink] : m_sinks)
-        sink(buffer, caps);
+    std::vector<std::shared_ptr<SinkEntry>> sinks;
+    GstBuffer *buffer = nullptr;
+    {
+        std::lock_guard processing(m_processing);
+        Processors processors;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_ended)
+                return;
+            if (!m_caps || !gst_caps_is_equal(m_caps, caps))
+                gst_caps_replace(&m_caps, caps);
+            processors = m_processors;
+            sinks.reserve(m_sinks.size());
+            for (const auto &[id, entry] : m_sinks)
+                sinks.push_back(entry);
+        }
+        buffer = process(input, caps, processors);
+    }
+    for (const auto &entry : sinks) {
+        std::lock_guard calling(entry->calling);
+        if (!entry->removed)
+            entry->sink(buffer, caps);
+    }
     gst_buffer_unref(buffer);
     ++m_delivered;
 }
 
-GstBuffer *TrackSource::process(GstBuffer *input, GstCaps *caps)
+GstBuffer *TrackSource::process(GstBuffer *input, GstCaps *caps, const Processors &processors)
 {
     if (m_kind == Kind::Audio)
         return m_enabled ? gst_buffer_ref(input) : blankBuffer(input, m_kind, nullptr);
@@ -70,7 +85,7 @@ GstBuffer *TrackSource::process(GstBuffer *input, GstCaps *caps)
         return gst_buffer_ref(input);
     if (!m_enabled)
         return blankBuffer(input, m_kind, &info);
-    if (m_processors.empty())
+    if (processors.empty())
         return gst_buffer_ref(input);
 
     // Writing to the capture's buffer would change it for every other holder:
@@ -87,7 +102,7 @@ GstBuffer *TrackSource::process(GstBuffer *input, GstCaps *caps)
         frame.strides[plane] = GST_VIDEO_FRAME_PLANE_STRIDE(&mapped, plane);
     }
     frame.timestampNs = GST_BUFFER_PTS_IS_VALID(buffer) ? std::int64_t(GST_BUFFER_PTS(buffer)) : 0;
-    for (const auto &processor : m_processors)
+    for (const auto &processor : processors)
         processor->onFrame(frame);
     gst_video_frame_unmap(&mapped);
     return buffer;
@@ -98,14 +113,28 @@ TrackSource::SinkId TrackSource::addSink(Sink sink)
     std::lock_guard lock(m_mutex);
     const SinkId id = m_nextSinkId++;
     if (!m_ended)
-        m_sinks.emplace(id, std::move(sink));
+        m_sinks.emplace(id, std::make_shared<SinkEntry>(std::move(sink)));
     return id;
 }
 
 void TrackSource::removeSink(SinkId id)
 {
-    std::lock_guard lock(m_mutex);
-    m_sinks.erase(id);
+    std::shared_ptr<SinkEntry> entry;
+    {
+        std::lock_guard lock(m_mutex);
+        const auto it = m_sinks.find(id);
+        if (it == m_sinks.end())
+            return;
+        entry = std::move(it->second);
+        m_sinks.erase(it);
+    }
+    retire(*entry);
+}
+
+void TrackSource::retire(SinkEntry &entry)
+{
+    std::lock_guard calling(entry.calling);
+    entry.removed = true;
 }
 
 void TrackSource::addProcessor(std::shared_ptr<VideoFrameProcessor> processor)
@@ -117,8 +146,12 @@ void TrackSource::addProcessor(std::shared_ptr<VideoFrameProcessor> processor)
 
 void TrackSource::removeProcessor(const std::shared_ptr<VideoFrameProcessor> &processor)
 {
-    std::lock_guard lock(m_mutex);
-    std::erase(m_processors, processor);
+    {
+        std::lock_guard lock(m_mutex);
+        std::erase(m_processors, processor);
+    }
+    // A frame may have taken the processor along before it left the list.
+    std::lock_guard processing(m_processing);
 }
 
 bool TrackSource::hasProcessor(const std::shared_ptr<VideoFrameProcessor> &processor) const
@@ -129,10 +162,15 @@ bool TrackSource::hasProcessor(const std::shared_ptr<VideoFrameProcessor> &proce
 
 void TrackSource::end()
 {
-    std::lock_guard lock(m_mutex);
-    m_ended = true;
-    m_sinks.clear();
-    m_processors.clear();
+    std::map<SinkId, std::shared_ptr<SinkEntry>> sinks;
+    {
+        std::lock_guard lock(m_mutex);
+        m_ended = true;
+        sinks.swap(m_sinks);
+        m_processors.clear();
+    }
+    for (auto &[id, entry] : sinks)
+        retire(*entry);
 }
 
 GstCaps *TrackSource::currentCaps() const

@@ -40,7 +40,8 @@ public:
     // From the streaming thread. Does nothing once ended.
     void deliver(GstSample *sample);
 
-    // Removal waits for a delivery in flight; after it returns the sink is never called.
+    // Removal waits only for a call of that sink in flight, not for the frame's
+    // processors; after it returns the sink is never called.
     SinkId addSink(Sink sink);
     void removeSink(SinkId id);
 
@@ -66,7 +67,22 @@ public:
     GstCaps *currentCaps() const;
 
 private:
-    GstBuffer *process(GstBuffer *buffer, GstCaps *caps);
+    // A sink and the lock its calls hold, so removing it waits for its own call
+    // only: a slow picture effect must not hold up whoever detaches a viewer.
+    struct SinkEntry
+    {
+        explicit SinkEntry(Sink s)
+            : sink(std::move(s))
+        {
+        }
+        std::mutex calling;
+        bool removed = false;
+        Sink sink;
+    };
+    using Processors = std::vector<std::shared_ptr<VideoFrameProcessor>>;
+
+    GstBuffer *process(GstBuffer *buffer, GstCaps *caps, const Processors &processors);
+    static void retire(SinkEntry &entry);
 
     const Kind m_kind;
     std::atomic<bool> m_enabled{true};
@@ -74,11 +90,13 @@ private:
     std::atomic<bool> m_stalled{false};
     std::atomic<std::uint64_t> m_delivered{0};
 
-    // Held for a whole delivery: add/remove of sinks and processors wait for it.
+    // Held while a frame passes the processors; removing a processor waits for it.
+    std::mutex m_processing;
+    // Guards the lists and caps; never held while a sink or processor runs.
     mutable std::mutex m_mutex;
-    std::map<SinkId, Sink> m_sinks;
+    std::map<SinkId, std::shared_ptr<SinkEntry>> m_sinks;
     SinkId m_nextSinkId = 1;
-    std::vector<std::shared_ptr<VideoFrameProcessor>> m_processors;
+    Processors m_processors;
     GstCaps *m_caps = nullptr;
 };
 

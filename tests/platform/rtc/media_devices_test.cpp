@@ -172,8 +172,6 @@ TEST(MediaDevices, FrameProcessorEditsEveryFrameAndCanBeRemovedWhileFramesFlow)
 // loop goes on turning.
 TEST(MediaDevices, DisposingARendererDoesNotWaitForAFrameInTheWorks)
 {
-    GTEST_SKIP() << "the disposal still waits on the UI thread until the frame has been through every "
-                    "processor and sink of the track (TrackSource::removeSink); on with the engine's fix";
     auto stream = testing::openSyntheticStream(440);
     auto video = stream->getVideoTracks().front();
     VideoRenderer renderer;

@@ -206,8 +206,6 @@ TEST_F(PeerConnectionTest, GatherWaitCallAndAReconnectWithNewConnections)
 // and the loop turns until the frame is through.
 TEST_F(PeerConnectionTest, ClosingDoesNotWaitForAFrameInTheWorks)
 {
-    GTEST_SKIP() << "closing still waits on the UI thread until the camera's frame has been through every "
-                    "processor and sink of the track (TrackSource::removeSink); on with the engine's fix";
     blockingWait(testing::negotiate(a, b, Signalling::Trickle));
     ASSERT_TRUE(connected(b));
     EventLoopGate gate;
@@ -219,6 +217,7 @@ TEST_F(PeerConnectionTest, ClosingDoesNotWaitForAFrameInTheWorks)
     EXPECT_FALSE(gate.passed()) << "closing waited for the frame in the works";
     gate.openAfterTicks();
     blockingWait(std::move(closing));
+    ASSERT_TRUE(processEventsUntil([&] { return gate.passed(); }));
     EXPECT_TRUE(gate.openedByLoop());
     video->removeFrameProcessor(held);
 }
