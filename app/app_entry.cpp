@@ -19,6 +19,7 @@
 #include "platform/desktop/portal_color_scheme_source.h"
 #include "platform/net/network_http_client.h"
 #include "platform/prefs/preference_store.h"
+#include "platform/rtc/rtc_engine.h"
 
 extern "C" __attribute__((visibility("default"))) QWidget *velmarine_app_create_root(
     const velmarine::AppHostContext *context)
@@ -33,6 +34,8 @@ extern "C" __attribute__((visibility("default"))) QWidget *velmarine_app_create_
 
     start::StudioAppServices services;
     services.preferenceFilePath = prefs::PreferenceStore::defaultFilePath();
+    // Making the engine starts it on its own thread; the host ends it at quit.
+    services.startMedia = [] { rtc::RtcEngine::shared(); };
     services.brightness = desktop::PortalColorSchemeSource::forSessionBus();
     services.makeSession = [messenger = context->messenger, preferences = services.preferenceFilePath,
                             window = QPointer<QWidget>(root->window())](

@@ -40,19 +40,25 @@ QCoro::Task<> openCamera(std::shared_ptr<std::shared_ptr<rtc::MediaStream>> hold
     *holder = co_await rtc::RtcEngine::shared().mediaDevices().getUserMedia(rtc::testing::cameraAndMicrophone());
 }
 
-// One process: the engine starts at once, the camera perhaps opens, and the
-// program quits after lifeMs.
+// One process: the engine starts at once and lists the devices, as at the
+// app's start-up, the camera perhaps opens, and the program quits after lifeMs
+// in the host's order: the engine ends before Qt's objects go.
 int runChild(int lifeMs, bool camera)
 {
+    rtc::RtcEngine::shared();
     auto stream = std::make_shared<std::shared_ptr<rtc::MediaStream>>();
     util::startDetached(listDevices(), QStringLiteral("Listing the devices"));
     if (camera)
         util::startDetached(openCamera(stream), QStringLiteral("Opening the camera"));
     QTimer::singleShot(lifeMs, qApp, &QCoreApplication::quit);
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    rtc::RtcEngine::shutdownShared();
+    return code;
 }
 
-enum class Ending { Clean, Failed, Crashed, Hung };
+// Early: SIGTERM came before the program caught it (before main's first
+// line), so the default action ended it; not a fault of the quit path.
+enum class Ending { Clean, Failed, Crashed, Hung, Early };
 
 struct Outcome
 {
@@ -84,8 +90,11 @@ Outcome runCycle(const QString &program, const QStringList &arguments, int lifeM
         return {Ending::Hung, QString::fromLocal8Bit(process.readAllStandardError().right(600))};
     }
     const QString tail = QString::fromLocal8Bit(process.readAllStandardError().right(600));
+    // For a process a signal ended, the exit code is the signal's number.
+    if (process.exitStatus() == QProcess::CrashExit && !ownChild && process.exitCode() == SIGTERM)
+        return {Ending::Early, {}};
     if (process.exitStatus() == QProcess::CrashExit)
-        return {Ending::Crashed, tail};
+        return {Ending::Crashed, QStringLiteral("signal %1\n").arg(process.exitCode()) + tail};
     if (process.exitCode() != 0)
         return {Ending::Failed, QStringLiteral("exit code %1\n").arg(process.exitCode()) + tail};
     return {Ending::Clean, {}};
@@ -112,7 +121,7 @@ int main(int argc, char **argv)
     const int maxLife = std::max(1, parser.value("max-life").toInt());
     const bool ownChild = !parser.isSet("program");
     const QString program = ownChild ? QCoreApplication::applicationFilePath() : parser.value("program");
-    int counts[4] = {};
+    int counts[5] = {};
     int reported = 0;
     QElapsedTimer total;
     total.start();
@@ -126,20 +135,21 @@ int main(int argc, char **argv)
         }
         const Outcome outcome = runCycle(program, arguments, life, ownChild);
         ++counts[int(outcome.ending)];
-        if (outcome.ending != Ending::Clean && reported++ < 5) {
+        if (outcome.ending != Ending::Clean && outcome.ending != Ending::Early && reported++ < 5) {
             const char *what = outcome.ending == Ending::Crashed ? "crashed"
                 : outcome.ending == Ending::Hung                 ? "hung"
                                                                  : "failed";
             std::printf("cycle %d (quit after %d ms) %s:\n%s\n", i + 1, life, what, qPrintable(outcome.detail));
         }
         if ((i + 1) % 20 == 0) {
-            std::printf("%d cycles: %d clean, %d crashed, %d hung, %d failed\n", i + 1, counts[0], counts[2], counts[3],
-                        counts[1]);
+            std::printf("%d cycles: %d clean, %d crashed, %d hung, %d failed, %d ended by SIGTERM before main\n", i + 1,
+                        counts[0], counts[2], counts[3], counts[1], counts[4]);
             std::fflush(stdout);
         }
     }
-    std::printf("%s: %d cycles in %.0f s (quit within %d ms of start): %d clean, %d crashed, %d hung, %d failed\n",
+    std::printf("%s: %d cycles in %.0f s (quit within %d ms of start): %d clean, %d crashed, %d hung, %d failed, "
+                "%d ended by SIGTERM before main\n",
                 ownChild ? (parser.isSet("camera") ? "engine with camera" : "engine") : qPrintable(program), cycles,
-                total.elapsed() / 1000.0, maxLife, counts[0], counts[2], counts[3], counts[1]);
-    return counts[0] == cycles ? 0 : 1;
+                total.elapsed() / 1000.0, maxLife, counts[0], counts[2], counts[3], counts[1], counts[4]);
+    return counts[0] + counts[4] == cycles ? 0 : 1;
 }

@@ -21,6 +21,8 @@ public:
     ~AudioOutput();
 
     void push(const AudioBuffer &buffer);
+    // Stops the sound output for good; later chunks are dropped.
+    void stop();
 
 private:
     bool start();

@@ -384,6 +384,7 @@ bool PeerConnection::build(const ChannelMap &configuration, QString &error)
     m_native = std::make_unique<Native>();
     Native &native = *m_native;
     native.pipeline.reset(GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new("peer"))));
+    m_engine.watchPipeline(native.pipeline.get());
     GstElement *webrtcbin = gst_element_factory_make("webrtcbin", "webrtc");
     if (!webrtcbin) {
         error = QStringLiteral("webrtcbin is not installed");
