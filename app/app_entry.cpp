@@ -4,6 +4,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "app/accounts/announcement_feed.h"
+#include "app/core/account_actions.h"
 #include "app/session/call/edge_client.h"
 #include "app/session/links/peer_link_set.h"
 #include "app/session/recording/session_audio_sources.h"
@@ -14,12 +16,14 @@
 #include "app/start/studio_app_state.h"
 #include "app/start/studio_app_theme.h"
 #include "app/studio/studio_page.h"
+#include "app/studio/studio_settings_links.h"
 #include "platform/app_host_context.h"
 #include "platform/desktop/dbus_screen_wake_lock.h"
 #include "platform/desktop/portal_color_scheme_source.h"
 #include "platform/net/network_http_client.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/rtc/rtc_engine.h"
+#include "platform/util/detached_task.h"
 
 extern "C" __attribute__((visibility("default"))) QWidget *velmarine_app_create_root(
     const velmarine::AppHostContext *context)
@@ -53,8 +57,23 @@ extern "C" __attribute__((visibility("default"))) QWidget *velmarine_app_create_
             new start::RecordingQuitGuard(window, session->recordingActions());
         return session;
     };
-    services.makeStudioPage = [](start::StudioAppState &state) -> QWidget * {
-        return new studio::StudioPage(state.model(), state.session());
+    // The announcements live as long as the app; fetched once at start, again when the news sheet opens.
+    const auto feedbackHttp = net::NetworkHttpClient::create();
+    const auto announcements = std::make_shared<accounts::AnnouncementFeed>(
+        feedbackHttp, session::EdgeClient::defaultBaseUrl(), services.preferenceFilePath);
+    util::startDetached(announcements->fetch(), QStringLiteral("Fetching announcements"));
+    services.makeStudioPage = [announcements, feedbackHttp](start::StudioAppState &state) -> QWidget * {
+        auto *page = new studio::StudioPage(state.model(), state.session());
+        studio::StudioSettingsLinks links;
+        links.announcements = announcements;
+        links.http = feedbackHttp;
+        links.edgeBaseUrl = session::EdgeClient::defaultBaseUrl();
+        links.platformBrightness = [app = &state] { return app->platformBrightness(); };
+        // The account service offers the account's actions beside its state stream.
+        links.auth = state.authService();
+        links.account = dynamic_cast<core::AccountActions *>(state.authService());
+        studio::installSettingsLinks(*page, std::move(links));
+        return page;
     };
     services.applyTheme = start::applyStudioTheme;
     start::startStudioApp(

@@ -34,7 +34,7 @@ StudioPage::StudioPage(core::StudioModel &model, core::StudioSessionInterface *s
     core::RecordingActions *recording = session ? session->recordingActions() : nullptr;
 
     auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
+    auto *column = m_column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     m_topBar = new StudioTopBar(model, m_codeController, call);
@@ -75,6 +75,11 @@ StudioPage::StudioPage(core::StudioModel &model, core::StudioSessionInterface *s
 }
 
 StudioPage::~StudioPage() = default;
+
+void StudioPage::placeBelowTopBar(QWidget *strip)
+{
+    m_column->insertWidget(m_column->indexOf(m_topBar) + 1, strip);
+}
 
 QWidget *StudioPage::sidePanel() const
 {

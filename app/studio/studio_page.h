@@ -4,6 +4,7 @@
 
 class QLineEdit;
 class QScrollArea;
+class QVBoxLayout;
 
 namespace velmarine::core {
 class StageFrameSource;
@@ -43,12 +44,16 @@ public:
     QWidget *sidePanel() const;
     ControlBar *controlBar() const { return m_controlBar; }
 
+    // Puts a full-width strip between the top bar and the body (the "What's new" banner).
+    void placeBelowTopBar(QWidget *strip);
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     core::StudioModel &m_model;
     QLineEdit *m_codeController;
+    QVBoxLayout *m_column = nullptr;
     StudioTopBar *m_topBar = nullptr;
     StudioBody *m_body = nullptr;
     QScrollArea *m_side = nullptr;

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cmath>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <tuple>
 
@@ -29,6 +30,7 @@
 #include "platform/rtc/media_stream_track.h"
 #include "platform/rtc/peer_remote_media.h"
 #include "platform/rtc/pending_result.h"
+#include "platform/rtc/receive_buffers.h"
 #include "platform/rtc/remote_audio_mixer.h"
 #include "platform/rtc/rtc_engine.h"
 #include "platform/rtc/rtc_log.h"
@@ -56,16 +58,22 @@ constexpr int kSendCapsWaitMs = 3000;
 constexpr int kSendCapsLookMs = 10;
 // A connection that has not connected this long after it was made logs why.
 constexpr int kUnconnectedReportMs = 10000;
-// How often the send rate looks at the receiver reports, and how often they come.
-constexpr int kAdaptIntervalMs = 1000;
-constexpr int kReportIntervalMs = 500;
+// How often the send rate looks at the receiver reports (twice a second: a
+// queue building up at a bottleneck is caught before it overflows), and how
+// often they come.
+constexpr int kAdaptIntervalMs = 500;
+constexpr int kReportIntervalMs = 100;
 // Looks without any receiver report, while sending, before the rate backs off.
-constexpr int kLooksWithoutReport = 2;
+constexpr int kLooksWithoutReport = 4;
 constexpr gint kRetransmissionRequests = 2;
 // The receive jitter buffer, in ms: the default, its range, and the least change applied.
 constexpr int kDefaultReceiveLatencyMs = 100;
 constexpr int kMinReceiveLatencyMs = 100;
-constexpr int kMaxReceiveLatencyMs = 400;
+constexpr int kMaxReceiveLatencyMs = 500;
+// What a retransmission needs beyond the round trip: the gap is seen with the
+// next packet, waited on for reordering, the request waits for its RTCP turn,
+// and the packet may sit behind a large frame at the bottleneck.
+constexpr int kRetransmissionMarginMs = 160;
 constexpr int kReceiveLatencyStepMs = 40;
 
 // The payloader sets the H.264 profile: a fixed profile-level-id here would
@@ -84,6 +92,17 @@ QString audioSendBranch(const SendFormat &format)
         .arg(format.payload);
 }
 
+// Key frames are several times the size of other frames: on a slow link each
+// one fills the bottleneck's queue for a moment, and a lost piece of it costs
+// another one. So they come only every few seconds unless asked for (a far end
+// that lost a frame asks at once), requests close together get one, and the
+// encoder's buffer lets a frame be at most a fifth of a second's worth of bits
+// (its default of 0.6 s allowed key frames that alone kept a 1 Mbit/s queue
+// full for half a second).
+constexpr int kKeyFrameInterval = 90;
+constexpr int kEncoderBufferMs = 200;
+constexpr quint64 kKeyFrameRequestGapMs = 250;
+
 // The quality's ceiling for a capture height, in kbit/s.
 int videoCeilingKbps(int height)
 {
@@ -91,8 +110,10 @@ int videoCeilingKbps(int height)
 }
 
 // The "size" capsfilter lets the rate controller scale the picture down
-// mid-call; it passes every size until then.
-QString videoSendBranch(int height, const SendFormat &format)
+// mid-call; it passes every size until then. The encoder starts at the rate
+// controller's first target: until the first receiver report it is all the
+// call knows of the path.
+QString videoSendBranch(int startKbps, const SendFormat &format)
 {
     // In an answer the offer's profile-level-id replaces the one the payloader
     // read from the stream, so that webrtcbin matches the track to the m-line.
@@ -102,13 +123,41 @@ QString videoSendBranch(int height, const SendFormat &format)
     return QStringLiteral(
                "appsrc name=src is-live=true format=time do-timestamp=true max-buffers=3 leaky-type=downstream "
                "! queue max-size-buffers=3 leaky=downstream ! videoscale ! capsfilter name=size caps=video/x-raw "
-               "! x264enc name=encoder tune=zerolatency speed-preset=ultrafast key-int-max=30 threads=2 bitrate=%1 "
+               "! x264enc name=encoder tune=zerolatency speed-preset=ultrafast threads=2 bitrate=%1 key-int-max=%4 "
+               "vbv-buf-capacity=%5 min-force-key-unit-interval=%6 "
                "! video/x-h264,profile=constrained-baseline "
-               "! rtph264pay pt=%2 config-interval=-1 aggregate-mode=zero-latency %3"
+               "! rtph264pay name=payloader pt=%2 config-interval=-1 aggregate-mode=zero-latency %3"
                "! capsfilter caps=application/x-rtp,media=video,encoding-name=H264,payload=%2")
-        .arg(videoCeilingKbps(height))
+        .arg(startKbps)
         .arg(format.payload)
-        .arg(profile);
+        .arg(profile)
+        .arg(kKeyFrameInterval)
+        .arg(kEncoderBufferMs)
+        .arg(kKeyFrameRequestGapMs * GST_MSECOND);
+}
+
+// The payloader puts the encoder's parameter sets into its caps, and from
+// there into our descriptions' sprop-parameter-sets. webrtcbin matches a
+// remote offer's m-line to our track by intersecting caps, that field
+// included, and the parameter sets change with the picture size, the level
+// x264 picks for the bitrate, and its options: an offer from a peer whose
+// encoder differs in any of these would be answered receive-only. They go
+// in-band with every key frame (config-interval=-1), so the field goes.
+GstPadProbeReturn withoutParameterSets(GstPad *, GstPadProbeInfo *info, gpointer)
+{
+    GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (GST_EVENT_TYPE(event) != GST_EVENT_CAPS)
+        return GST_PAD_PROBE_OK;
+    GstCaps *caps = nullptr;
+    gst_event_parse_caps(event, &caps);
+    if (!caps || gst_caps_get_size(caps) == 0
+        || !gst_structure_has_field(gst_caps_get_structure(caps, 0), "sprop-parameter-sets"))
+        return GST_PAD_PROBE_OK;
+    CapsPtr trimmed(gst_caps_copy(caps));
+    gst_structure_remove_field(gst_caps_get_structure(trimmed.get(), 0), "sprop-parameter-sets");
+    gst_event_unref(event);
+    GST_PAD_PROBE_INFO_DATA(info) = gst_event_new_caps(trimmed.get());
+    return GST_PAD_PROBE_OK;
 }
 
 using TransceiverPtr = std::unique_ptr<GstWebRTCRTPTransceiver, GstObjectUnref>;
@@ -131,8 +180,10 @@ std::vector<TransceiverPtr> transceiversOf(GstElement *webrtc)
 const char *const kVideoReceiveBranch = "queue ! rtph264depay request-keyframe=true wait-for-keyframe=true ! h264parse "
                                         "! avdec_h264 max-threads=2 ! videoconvert ! video/x-raw,format=I420 "
                                         "! appsink name=sink sync=false async=false max-buffers=2 drop=true";
+// A lost packet is rebuilt from the next one's redundancy (the sender's
+// in-band FEC) or concealed, instead of a hole in the voice.
 const char *const kAudioReceiveBranch =
-    "queue ! rtpopusdepay ! opusdec ! audioconvert ! audioresample "
+    "queue ! rtpopusdepay ! opusdec plc=true use-inband-fec=true ! audioconvert ! audioresample "
     "! audio/x-raw,format=F32LE,layout=interleaved,rate=48000,channels=1 ! appsink name=sink sync=false async=false";
 
 QString newId()
@@ -154,6 +205,7 @@ struct PeerSignalContext
 {
     std::weak_ptr<PeerConnection> connection;
     std::shared_ptr<PeerRemoteMedia> remote;
+    std::shared_ptr<ReceiveBuffers> buffers;
 
     static void onIceCandidate(GstElement *, guint mline, gchar *candidate, gpointer data);
     static void onStateNotify(GObject *webrtc, GParamSpec *spec, gpointer data);
@@ -192,9 +244,11 @@ struct PeerConnection::Sender
     int frameRate = 30;
     std::optional<SendRateController> rate;
     SendLayer layer;
-    // The serial of the last receiver report taken, the sent-byte count read
-    // with it, and how many looks since one came.
+    // The serial and running counts of the last receiver report taken, the
+    // sent-byte count read with it, and how many looks since one came.
     std::uint64_t lastSerial = 0;
+    std::uint32_t lastHighestSequence = 0;
+    std::int64_t lastCumulativeLost = 0;
     std::int64_t lastBytesSent = -1;
     qint64 lastBytesMs = 0;
     int looksWithoutReport = 0;
@@ -321,9 +375,10 @@ void PeerSignalContext::onPadAdded(GstElement *webrtc, GstPad *pad, gpointer dat
 // retransmission on or off. A lost packet is asked for at most twice: on a
 // congested path unbounded requests and their answers make the congestion
 // worse.
-void PeerSignalContext::onNewJitterBuffer(GstElement *, GstElement *jitterBuffer, guint, guint, gpointer)
+void PeerSignalContext::onNewJitterBuffer(GstElement *, GstElement *jitterBuffer, guint, guint, gpointer data)
 {
     g_object_set(jitterBuffer, "rtx-max-retries", kRetransmissionRequests, nullptr);
+    static_cast<PeerSignalContext *>(data)->buffers->add(jitterBuffer);
 }
 
 // A promise of create-offer/answer, set-local/remote-description or get-stats
@@ -409,7 +464,9 @@ bool PeerConnection::build(const ChannelMap &configuration, QString &error)
     m_remote = std::make_shared<PeerRemoteMedia>(m_engine.remoteMixer());
     m_feedback = std::make_shared<RtcpFeedback>();
     m_remoteStream = std::make_shared<MediaStream>(newId(), nullptr);
-    native.context = std::make_unique<PeerSignalContext>(PeerSignalContext{weak_from_this(), m_remote});
+    m_receiveBuffers = std::make_shared<ReceiveBuffers>(kDefaultReceiveLatencyMs);
+    native.context = std::make_unique<PeerSignalContext>(
+        PeerSignalContext{weak_from_this(), m_remote, m_receiveBuffers});
     PeerSignalContext *context = native.context.get();
     g_signal_connect(webrtcbin, "on-ice-candidate", G_CALLBACK(PeerSignalContext::onIceCandidate), context);
     for (const char *signal : {"notify::signaling-state", "notify::connection-state", "notify::ice-connection-state",
@@ -487,7 +544,8 @@ QCoro::Task<> PeerConnection::addTrack(std::shared_ptr<MediaStreamTrack> track, 
                 frameRate = std::max(1, GST_VIDEO_INFO_FPS_N(&info) / GST_VIDEO_INFO_FPS_D(&info));
         }
     }
-    const QString description = video ? videoSendBranch(height, format) : audioSendBranch(format);
+    const SendRateController rate(videoCeilingKbps(height));
+    const QString description = video ? videoSendBranch(rate.targetKbps(), format) : audioSendBranch(format);
     GError *rawError = nullptr;
     GstElement *bin = gst_parse_bin_from_description(description.toUtf8().constData(), TRUE, &rawError);
     GErrorPtr error(rawError);
@@ -501,10 +559,14 @@ QCoro::Task<> PeerConnection::addTrack(std::shared_ptr<MediaStreamTrack> track, 
     sender->encoder.reset(gst_bin_get_by_name(GST_BIN(bin), "encoder"));
     if (video) {
         sender->sizeFilter.reset(gst_bin_get_by_name(GST_BIN(bin), "size"));
+        ElementPtr payloader(gst_bin_get_by_name(GST_BIN(bin), "payloader"));
+        PadPtr payloaderSrc(gst_element_get_static_pad(payloader.get(), "src"));
+        gst_pad_add_probe(payloaderSrc.get(), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, withoutParameterSets, nullptr,
+                          nullptr);
         sender->captureWidth = width;
         sender->captureHeight = height;
         sender->frameRate = frameRate;
-        sender->rate.emplace(videoCeilingKbps(height));
+        sender->rate = rate;
         sender->layer = SendLayer::at(0, width, height);
     }
     if (caps)
@@ -771,6 +833,15 @@ QCoro::Task<> PeerConnection::setRemoteDescription(SessionDescription descriptio
 {
     auto self = shared_from_this();
     const auto media = SdpMedia::parse(description.sdp);
+    // Known before the first packet can come: it decides its jitter buffer's wait.
+    std::set<int> videoPayloads;
+    for (const auto &m : media) {
+        if (m.kind == QLatin1String("video")) {
+            for (const auto &format : m.formats)
+                videoPayloads.insert(format.payload);
+        }
+    }
+    m_receiveBuffers->setRetransmittedPayloads(std::move(videoPayloads));
     co_await setDescription("set-remote-description", description);
     if (m_closed)
         co_return;
@@ -933,6 +1004,14 @@ void PeerConnection::setConnectionState(PeerConnectionState state)
         m_adapting = true;
         watchReports();
         scheduleAdaptation();
+        // The encoder's first key frame went out before the path was up and
+        // was lost: the far end would wait for its own request's answer, a
+        // round trip and more, before its first picture.
+        for (const auto &sender : m_senders) {
+            if (sender->rate && sender->encoder)
+                gst_element_send_event(sender->encoder.get(),
+                                       gst_video_event_new_upstream_force_key_unit(GST_CLOCK_TIME_NONE, TRUE, 0));
+        }
     }
     if (m_onConnectionState)
         m_onConnectionState(state);
@@ -958,8 +1037,11 @@ void PeerConnection::watchReports()
     ElementPtr rtpbin(gst_bin_get_by_name(GST_BIN(webrtc()), "rtpbin"));
     if (!rtpbin)
         return;
-    // Receiver reports twice a second instead of every five: the rate follows
-    // the path only as fast as they come. With bundle every stream is in session 0.
+    // RTCP every 0.1 s instead of every five: the rate follows the path only
+    // as fast as receiver reports come, and a retransmission request (NACK)
+    // may go out ahead of its turn only once per interval; the others wait
+    // for the next turn, and with 5 s (even 0.5 s) they come after the
+    // packet's deadline. With bundle every stream is in session 0.
     GstElement *rawSession = nullptr;
     g_signal_emit_by_name(rtpbin.get(), "get-session", guint(0), &rawSession);
     ElementPtr session(rawSession);
@@ -1005,7 +1087,8 @@ void PeerConnection::adapt()
     const qint64 nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                              std::chrono::steady_clock::now().time_since_epoch())
                              .count();
-    // Loss and round trip are the path's: any of our streams' reports tells them.
+    // For audio and the receive buffer, loss and round trip are the path's:
+    // any of our streams' reports tells them.
     std::optional<RtcpFeedback::Block> newest;
     for (const auto &sender : m_senders) {
         const auto ssrc = ssrcOf(sender->sinkPad.get());
@@ -1013,6 +1096,8 @@ void PeerConnection::adapt()
         if (block && (!newest || block->serial > newest->serial))
             newest = block;
     }
+    const double meanRoundTrip = m_feedback->takeMeanRoundTrip();
+    const double reverseDelay = m_feedback->takeMeanReverseDelay();
     for (const auto &sender : m_senders) {
         if (!sender->rate)
             continue;
@@ -1020,23 +1105,39 @@ void PeerConnection::adapt()
         if (!ssrc)
             continue;
         const auto bytes = std::int64_t(sender->bytesSent->load());
-        const auto own = m_feedback->latest(std::uint32_t(*ssrc));
-        const auto report = own && own->serial > sender->lastSerial ? own : newest;
+        const auto report = m_feedback->latest(std::uint32_t(*ssrc));
         if (!report || report->serial <= sender->lastSerial) {
-            // Nothing new: on a path that swallows our reports, back off.
-            if (++sender->looksWithoutReport >= kLooksWithoutReport) {
-                applyRate(*sender, sender->rate->withoutReports());
+            // Nothing new: on a path that swallows the reports it used to
+            // carry, back off. (The first ones take a while: the far end
+            // reports on our video once it has seen enough of it.)
+            if (sender->lastSerial > 0 && ++sender->looksWithoutReport >= kLooksWithoutReport) {
+                applyRate(*sender, sender->rate->withoutReports(kAdaptIntervalMs));
             }
             continue;
         }
         sender->looksWithoutReport = 0;
+        // The loss since the last look, from the report's running counts: its
+        // own fraction covers only the far end's last report interval.
+        double loss = report->lossFraction;
+        if (sender->lastSerial > 0) {
+            const auto expected = std::int64_t(std::uint32_t(report->highestSequence - sender->lastHighestSequence));
+            if (expected > 0)
+                loss = std::clamp(double(report->cumulativeLost - sender->lastCumulativeLost) / double(expected), 0.0,
+                                  1.0);
+        }
         double sentKbps = -1;
-        if (sender->lastBytesSent >= 0 && nowMs > sender->lastBytesMs)
+        int intervalMs = kAdaptIntervalMs;
+        if (sender->lastBytesSent >= 0 && nowMs > sender->lastBytesMs) {
             sentKbps = double(bytes - sender->lastBytesSent) * 8.0 / double(nowMs - sender->lastBytesMs);
+            intervalMs = int(std::min<qint64>(nowMs - sender->lastBytesMs, 10 * kAdaptIntervalMs));
+        }
         sender->lastSerial = report->serial;
+        sender->lastHighestSequence = report->highestSequence;
+        sender->lastCumulativeLost = report->cumulativeLost;
         sender->lastBytesSent = bytes;
         sender->lastBytesMs = nowMs;
-        applyRate(*sender, sender->rate->update({report->lossFraction, report->roundTripMs, sentKbps}));
+        const double roundTrip = meanRoundTrip >= 0 ? meanRoundTrip : report->roundTripMs;
+        applyRate(*sender, sender->rate->update({loss, roundTrip, sentKbps, intervalMs, reverseDelay}));
     }
     if (!newest)
         return;
@@ -1047,12 +1148,11 @@ void PeerConnection::adapt()
     }
     if (newest->roundTripMs >= 0) {
         // Retransmissions arrive a round trip after the loss: the jitter buffer
-        // waits that long (and then some for jitter) before it gives a packet up.
-        const int latency = std::clamp(int(newest->roundTripMs * 1.2) + 40, kMinReceiveLatencyMs, kMaxReceiveLatencyMs);
-        if (std::abs(latency - m_receiveLatencyMs) >= kReceiveLatencyStepMs) {
-            m_receiveLatencyMs = latency;
-            g_object_set(webrtc(), "latency", guint(latency), nullptr);
-        }
+        // waits that long (and the margin) before it gives a packet up.
+        const int latency = std::clamp(int(newest->roundTripMs) + kRetransmissionMarginMs, kMinReceiveLatencyMs,
+                                       kMaxReceiveLatencyMs);
+        if (std::abs(latency - m_receiveBuffers->retransmissionWait()) >= kReceiveLatencyStepMs)
+            m_receiveBuffers->setRetransmissionWait(latency);
     }
 }
 
@@ -1079,7 +1179,7 @@ std::optional<PeerConnection::VideoSendState> PeerConnection::videoSendState() c
     for (const auto &sender : m_senders) {
         if (sender->rate)
             return VideoSendState{sender->rate->targetKbps(), sender->layer.width, sender->layer.height,
-                                  sender->layer.frameDivisor, m_receiveLatencyMs};
+                                  sender->layer.frameDivisor, m_receiveBuffers->retransmissionWait()};
     }
     return std::nullopt;
 }

@@ -23,6 +23,7 @@ namespace velmarine::rtc {
 
 class MediaStream;
 class MediaStreamTrack;
+class ReceiveBuffers;
 class RtcpFeedback;
 class RtcEngine;
 struct PeerSignalContext;
@@ -159,6 +160,7 @@ private:
     std::unique_ptr<Native> m_native;  // the pipeline; gone once closed
     std::shared_ptr<PeerRemoteMedia> m_remote;
     std::shared_ptr<RtcpFeedback> m_feedback;
+    std::shared_ptr<ReceiveBuffers> m_receiveBuffers;
     std::shared_ptr<MediaStream> m_remoteStream;
     std::map<int, std::shared_ptr<MediaStreamTrack>> m_remoteTracks;  // by m-line
     std::vector<std::unique_ptr<Sender>> m_senders;
@@ -174,7 +176,6 @@ private:
     bool m_receivesVideo = false;
     bool m_closed = false;
     bool m_adapting = false;
-    int m_receiveLatencyMs = 100;
     int m_candidatesGathered = 0;
     int m_candidatesReceived = 0;
     std::uint64_t m_nextOperation = 1;

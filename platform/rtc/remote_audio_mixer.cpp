@@ -6,8 +6,11 @@
 namespace velmarine::rtc {
 
 namespace {
-constexpr std::size_t kStartLevel = 2 * RemoteAudioMixer::kChunk;  // 20 ms buffered before a voice plays
-constexpr std::size_t kMaxLevel = 10 * RemoteAudioMixer::kChunk;   // beyond 100 ms the oldest goes (clock drift)
+// 60 ms buffered before a voice plays: packets come 20 ms apart, give or take
+// the path's jitter, and one that is late by less than the level leaves no gap.
+constexpr std::size_t kStartLevel = 6 * RemoteAudioMixer::kChunk;
+// Beyond 200 ms the oldest goes, down to 100 ms (clock drift, a burst after a stall).
+constexpr std::size_t kMaxLevel = 20 * RemoteAudioMixer::kChunk;
 }  // namespace
 
 RemoteAudioMixer::RemoteAudioMixer(Output output)

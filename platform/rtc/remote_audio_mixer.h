@@ -16,7 +16,7 @@ namespace velmarine::rtc {
 // Mixes the decoded voices of every remote peer into one mono 48 kHz stream,
 // 10 ms at a time on its own thread, and hands each mixed chunk to one output
 // (the play-out tap and the speaker). Each voice has a small jitter buffer:
-// it joins the mix once 20 ms are buffered and leaves it while it runs dry.
+// it joins the mix once 60 ms are buffered and leaves it while it runs dry.
 class RemoteAudioMixer
 {
 public:

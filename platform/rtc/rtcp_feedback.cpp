@@ -2,6 +2,8 @@
 
 #include <gst/rtp/gstrtcpbuffer.h>
 
+#include <limits>
+
 namespace velmarine::rtc {
 
 namespace {
@@ -42,6 +44,16 @@ void RtcpFeedback::onReceived(GstBuffer *rtcp, Clock::time_point now)
         const GstRTCPType type = gst_rtcp_packet_get_type(&packet);
         if (type != GST_RTCP_TYPE_SR && type != GST_RTCP_TYPE_RR)
             continue;
+        if (type == GST_RTCP_TYPE_SR) {
+            guint32 ssrc = 0, rtpTime = 0, packets = 0, octets = 0;
+            guint64 ntp = 0;
+            gst_rtcp_packet_sr_get_sender_info(&packet, &ssrc, &ntp, &rtpTime, &packets, &octets);
+            const double sentMs = double(ntp >> 32) * 1000.0 + double(ntp & 0xffffffffu) * 1000.0 / 4294967296.0;
+            const double arrivedMs = std::chrono::duration<double, std::milli>(now.time_since_epoch()).count();
+            std::lock_guard lock(m_mutex);
+            m_reverseDelaySumMs += arrivedMs - sentMs;
+            ++m_reverseDelaySamples;
+        }
         const guint count = gst_rtcp_packet_get_rb_count(&packet);
         for (guint i = 0; i < count; ++i) {
             guint32 ssrc = 0, highest = 0, jitter = 0, lsr = 0, dlsr = 0;
@@ -52,6 +64,7 @@ void RtcpFeedback::onReceived(GstBuffer *rtcp, Clock::time_point now)
             Block block;
             block.lossFraction = fraction / 256.0;
             block.cumulativeLost = lost;
+            block.highestSequence = highest;
             block.serial = ++m_serial;
             if (lsr != 0) {
                 for (const auto &[sentLsr, sentAt] : m_sentReports) {
@@ -63,6 +76,8 @@ void RtcpFeedback::onReceived(GstBuffer *rtcp, Clock::time_point now)
                     if (elapsed >= held) {
                         m_roundTripMs = elapsed - held;
                         m_roundTripAt = now;
+                        m_roundTripSumMs += m_roundTripMs;
+                        ++m_roundTripSamples;
                     }
                 }
             }
@@ -83,6 +98,25 @@ std::optional<RtcpFeedback::Block> RtcpFeedback::latest(std::uint32_t ssrc) cons
     if (it == m_blocks.end())
         return std::nullopt;
     return it->second;
+}
+
+double RtcpFeedback::takeMeanRoundTrip()
+{
+    std::lock_guard lock(m_mutex);
+    const double mean = m_roundTripSamples > 0 ? m_roundTripSumMs / m_roundTripSamples : -1.0;
+    m_roundTripSumMs = 0;
+    m_roundTripSamples = 0;
+    return mean;
+}
+
+double RtcpFeedback::takeMeanReverseDelay()
+{
+    std::lock_guard lock(m_mutex);
+    const double mean = m_reverseDelaySamples > 0 ? m_reverseDelaySumMs / m_reverseDelaySamples
+                                                  : std::numeric_limits<double>::quiet_NaN();
+    m_reverseDelaySumMs = 0;
+    m_reverseDelaySamples = 0;
+    return mean;
 }
 
 }  // namespace velmarine::rtc

@@ -27,8 +27,9 @@ public:
     {
         double lossFraction = 0;  // over the far end's last interval
         std::int64_t cumulativeLost = 0;
-        double roundTripMs = -1;   // -1 when the block named no sender report of ours
-        std::uint64_t serial = 0;  // rises with every block received for the stream
+        std::uint32_t highestSequence = 0;  // extended: with the wrap count in the upper 16 bits
+        double roundTripMs = -1;            // -1 when the block named no sender report of ours
+        std::uint64_t serial = 0;           // rises with every block received for the stream
     };
 
     // One RTCP compound packet we are about to send / have received.
@@ -37,6 +38,15 @@ public:
 
     // The latest block about one of our streams.
     std::optional<Block> latest(std::uint32_t ssrc) const;
+    // The mean of the round trips measured since the last call, in ms; -1
+    // when none was. One report that queued behind a burst of ours measures
+    // that burst, not the path.
+    double takeMeanRoundTrip();
+    // How late the far end's sender reports arrived since the last call, on
+    // average, in ms: arrival on our clock less the send time on theirs, so
+    // with an arbitrary offset; only its changes mean something (a queue on
+    // the way to us). NaN when no sender report came.
+    double takeMeanReverseDelay();
 
 private:
     mutable std::mutex m_mutex;
@@ -45,6 +55,10 @@ private:
     std::map<std::uint32_t, Block> m_blocks;
     double m_roundTripMs = -1;
     Clock::time_point m_roundTripAt;
+    double m_roundTripSumMs = 0;  // since takeMeanRoundTrip()
+    int m_roundTripSamples = 0;
+    double m_reverseDelaySumMs = 0;  // since takeMeanReverseDelay()
+    int m_reverseDelaySamples = 0;
     std::uint64_t m_serial = 0;
 };
 

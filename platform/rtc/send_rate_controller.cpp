@@ -5,6 +5,17 @@
 
 namespace velmarine::rtc {
 
+namespace {
+// Added per second of clean reports, so that the floor is not a trap.
+constexpr double kStepKbps = 10;
+
+// A per-second factor over an interval.
+double over(double perSecond, int intervalMs)
+{
+    return std::pow(perSecond, std::max(0, intervalMs) / 1000.0);
+}
+}  // namespace
+
 SendRateController::SendRateController(int ceilingKbps)
     : m_ceilingKbps(std::max(ceilingKbps, kFloorKbps))
     , m_targetKbps(std::min(m_ceilingKbps, kStartKbps))
@@ -18,35 +29,73 @@ int SendRateController::clamp(double kbps) const
     return int(std::lround(std::clamp(kbps, double(kFloorKbps), double(m_ceilingKbps))));
 }
 
+void SendRateController::Window::add(double value)
+{
+    values[next] = value;
+    next = (next + 1) % kRoundTripWindow;
+    count = std::min(count + 1, kRoundTripWindow);
+}
+
+double SendRateController::Window::lowest() const
+{
+    return count == 0 ? -1 : *std::min_element(values, values + count);
+}
+
+void SendRateController::dropBelow(double throughputKbps)
+{
+    // The first report of a full path measures it best; those in the hold that
+    // follows count packets lost in the queue of before.
+    if (m_holdMs <= 0)
+        m_capacityKbps = std::max(kFloorKbps, int(std::lround(throughputKbps)));
+    m_targetKbps = clamp(kDecrease * std::min(double(m_targetKbps), throughputKbps));
+    m_holdMs = kHoldMs;
+}
+
 int SendRateController::update(const Report &report)
 {
     const double loss = std::isfinite(report.lossFraction) ? std::clamp(report.lossFraction, 0.0, 1.0) : 0.0;
+    double reverseQueueMs = 0;
+    if (std::isfinite(report.reverseDelayMs)) {
+        m_reverseDelays.add(report.reverseDelayMs);
+        reverseQueueMs = std::max(0.0, report.reverseDelayMs - m_reverseDelays.lowest());
+    }
     const bool knowsRoundTrip = std::isfinite(report.roundTripMs) && report.roundTripMs >= 0;
-    if (knowsRoundTrip && (m_lowestRoundTripMs < 0 || report.roundTripMs < m_lowestRoundTripMs))
-        m_lowestRoundTripMs = report.roundTripMs;
-    const bool queueing = knowsRoundTrip && report.roundTripMs > m_lowestRoundTripMs + kQueueingMs;
+    const double roundTrip = knowsRoundTrip ? std::max(0.0, report.roundTripMs - reverseQueueMs) : -1;
+    const double previous = m_previousRoundTripMs;
+    m_previousRoundTripMs = roundTrip;
+    if (knowsRoundTrip)
+        m_roundTrips.add(roundTrip);
+    const double lowest = m_roundTrips.lowest();
+    const bool queueing = knowsRoundTrip
+        && (roundTrip > lowest + kQueueingMs
+            || (previous >= 0 && roundTrip > previous + kRisingMs && roundTrip > lowest + kRisingMs));
+    const bool knowsSent = std::isfinite(report.sentKbps) && report.sentKbps > 0;
+    const double throughput = (knowsSent ? report.sentKbps : double(m_targetKbps)) * (1 - loss);
 
-    if (loss > kCongestedLoss) {
-        // What got through is what the path carries: go just below it at once.
-        double next = m_targetKbps * (1 - 0.5 * loss);
-        if (std::isfinite(report.sentKbps) && report.sentKbps > 0)
-            next = std::min(next, 0.85 * report.sentKbps * (1 - loss));
-        m_targetKbps = clamp(next);
-    } else if (queueing) {
-        m_targetKbps = clamp(m_targetKbps * kQueueDecrease);
+    if (m_holdMs > 0) {
+        // The queue of before the drop is still draining: only heavy loss
+        // beyond what the drop expected lowers the rate again.
+        if (loss > kCongestedLoss && kDecrease * throughput < m_targetKbps)
+            dropBelow(throughput);
+        else
+            m_holdMs -= report.intervalMs;
+        return m_targetKbps;
+    }
+    if (loss > kCongestedLoss || queueing) {
+        dropBelow(throughput);
     } else if (loss < kCleanLoss) {
-        m_targetKbps = clamp(m_targetKbps * kIncrease + 10);
+        if (m_capacityKbps > 0 && m_targetKbps > kForgetCapacity * m_capacityKbps)
+            m_capacityKbps = 0;
+        const bool near = m_capacityKbps > 0 && m_targetKbps >= kNearCapacity * m_capacityKbps;
+        m_targetKbps = clamp(m_targetKbps * over(near ? kNearIncrease : kIncrease, report.intervalMs)
+                             + kStepKbps * report.intervalMs / 1000.0);
     }
     return m_targetKbps;
 }
 
-}  // namespace velmarine::rtc
-
-namespace velmarine::rtc {
-
-int SendRateController::withoutReports()
+int SendRateController::withoutReports(int intervalMs)
 {
-    m_targetKbps = clamp(m_targetKbps * kSilenceDecrease);
+    m_targetKbps = clamp(m_targetKbps * over(kSilenceDecrease, intervalMs));
     return m_targetKbps;
 }
 

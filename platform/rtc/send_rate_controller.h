@@ -1,60 +1,106 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 #include "platform/platform_export.h"
 
 namespace velmarine::rtc {
 
 // The video bitrate a connection sends, following what the far end's receiver
-// reports say about the path (loss and round-trip time, RTCP receiver
-// reports): lowered on heavy loss (to what actually got through) and when the
-// round trip grows (a queue is building before a bottleneck), raised back in
-// steps while the path is clean, always between a floor and the quality's
-// ceiling. Moderate loss (2-10 %) holds the rate: random loss is no sign of
-// congestion, and retransmission covers it.
+// reports say about the path, always between a floor and the quality's
+// ceiling. A queue building before a bottleneck shows first as a longer round
+// trip, then as heavy loss; either one means the path is full, and the rate
+// drops below what the far end actually received meanwhile (what we sent less
+// what was lost). That rate is also remembered as the path's capacity: the
+// rate climbs quickly while far below it, and slowly near it, so that a call
+// on a slow link does not fill the bottleneck's queue again every few seconds;
+// a clean path well above the remembered capacity means the link got faster,
+// and the quick climb resumes. Moderate loss (under 5 %) alone is no sign of
+// congestion: retransmission covers it.
 class VELMARINE_PLATFORM_EXPORT SendRateController
 {
 public:
     static constexpr int kFloorKbps = 150;
-    // Where a call starts, like a browser: a slow link is not flooded before
-    // the first report; a clean one reaches 2.5 Mbit/s in about five seconds.
-    static constexpr int kStartKbps = 1000;
-    // Loss above this is congestion; below kCleanLoss the path is clean.
+    // Where a call starts, below the uplink of a slow home connection: a full
+    // queue at the start costs seconds of frozen pictures. A clean path
+    // reaches 2.5 Mbit/s in about nine seconds.
+    static constexpr int kStartKbps = 500;
+    // Loss above this is congestion; below kCleanLoss the path may carry more.
     static constexpr double kCongestedLoss = 0.10;
-    static constexpr double kCleanLoss = 0.02;
-    // A round trip this much above the lowest seen means a queue is building.
-    static constexpr double kQueueingMs = 120;
-    static constexpr double kIncrease = 1.2;  // per clean report (about one a second)
-    static constexpr double kQueueDecrease = 0.85;
+    static constexpr double kCleanLoss = 0.05;
+    // A round trip this much above the lowest of the last reports means a
+    // queue is building. The round trip of a report is the mean of those
+    // measured over its interval (jitter and our own bursts move it little),
+    // less what the far end's reports show of a queue on the way back (the
+    // far end's own sending fills that one, and it is not ours to relieve).
+    static constexpr double kQueueingMs = 50;
+    // A round trip that grew this much since the last report, and is that
+    // much above the lowest, is a queue filling up: caught before it is full.
+    static constexpr double kRisingMs = 25;
+    static constexpr int kRoundTripWindow = 60;  // reports, half a minute at two a second
+    // Below the remembered capacity by this factor the climb is quick; within
+    // it, slow; past kForgetCapacity times it, the capacity is forgotten.
+    static constexpr double kNearCapacity = 0.8;
+    static constexpr double kForgetCapacity = 1.15;
+    static constexpr double kIncrease = 1.2;       // per second of clean reports
+    static constexpr double kNearIncrease = 1.04;  // per second of clean reports near the capacity
+    // After a drop, below what got through.
+    static constexpr double kDecrease = 0.85;
+    // Reports after a drop still describe the queue before it: for this
+    // long they lower the rate only on heavier loss, and never raise it.
+    static constexpr int kHoldMs = 1500;
     // Reports lost on the way: the path is likely congested in both directions.
-    static constexpr double kSilenceDecrease = 0.7;
+    static constexpr double kSilenceDecrease = 0.7;  // per second
 
-    // One receiver report about our video: loss over its interval (0..1), the
-    // round trip in ms (negative when unknown) and what we sent meanwhile, in
-    // kbit/s (negative when unknown).
+    // One look at our video's receiver reports: loss over the interval since
+    // the last look (0..1), the mean round trip measured in it in ms
+    // (negative when unknown) and what we sent meanwhile, in kbit/s (negative
+    // when unknown).
     struct Report
     {
         double lossFraction = 0;
         double roundTripMs = -1;
         double sentKbps = -1;
+        int intervalMs = 1000;
+        // The far end's sender reports' mean delay to us over the interval,
+        // with any constant offset (NaN when unknown): the round trip less
+        // its rise is our own direction's.
+        double reverseDelayMs = std::numeric_limits<double>::quiet_NaN();
     };
 
     explicit SendRateController(int ceilingKbps);
 
     int targetKbps() const { return m_targetKbps; }
     int ceilingKbps() const { return m_ceilingKbps; }
+    // The path's capacity for our video as last measured at a drop; 0 when unknown.
+    int capacityKbps() const { return m_capacityKbps; }
     // The new target after one report.
     int update(const Report &report);
-    // Reports stopped coming while we send: they are lost on a congested path.
-    int withoutReports();
+    // Reports stopped coming while we send (for intervalMs): they are lost on
+    // a congested path.
+    int withoutReports(int intervalMs = 1000);
 
 private:
     int clamp(double kbps) const;
+    void dropBelow(double throughputKbps);
 
     int m_ceilingKbps;
     int m_targetKbps;
-    double m_lowestRoundTripMs = -1;
+    int m_capacityKbps = 0;
+    int m_holdMs = 0;
+    double m_previousRoundTripMs = -1;
+    // The last reports' round trips and reverse delays, oldest overwritten first.
+    struct Window
+    {
+        double values[kRoundTripWindow] = {};
+        int count = 0;
+        int next = 0;
+        void add(double value);
+        double lowest() const;
+    };
+    Window m_roundTrips;
+    Window m_reverseDelays;
 };
 
 }  // namespace velmarine::rtc

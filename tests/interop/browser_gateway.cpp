@@ -26,10 +26,10 @@ BrowserGateway::BrowserGateway(QString pagePath, QUrl edge)
     });
 }
 
-QUrl BrowserGateway::pageUrl(const QString &room, const QString &peerId, int slot) const
+QUrl BrowserGateway::pageUrl(const QString &room, const QString &peerId, int slot, const QUrlQuery &extra) const
 {
     QUrl url(QStringLiteral("http://127.0.0.1:%1/room_peer.html").arg(port()));
-    QUrlQuery query;
+    QUrlQuery query(extra);
     query.addQueryItem(QStringLiteral("room"), room);
     query.addQueryItem(QStringLiteral("id"), peerId);
     query.addQueryItem(QStringLiteral("slot"), QString::number(slot));

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTcpServer>
 #include <QUrl>
+#include <QUrlQuery>
 
 #include <map>
 
@@ -23,8 +24,9 @@ public:
     BrowserGateway(QString pagePath, QUrl edge);
 
     quint16 port() const { return m_server.serverPort(); }
-    // The page's address for one participant.
-    QUrl pageUrl(const QString &room, const QString &peerId, int slot) const;
+    // The page's address for one participant; extra: more of the page's query
+    // items (width, height, measure).
+    QUrl pageUrl(const QString &room, const QString &peerId, int slot, const QUrlQuery &extra = {}) const;
     // {"id", "peers": {peer id: {"connection", "framesDecoded", "audioLevel",
     // "streams", "hasVideo", "localSdp", "remoteSdp"}}, "errors"};
     // empty before the page's first report.

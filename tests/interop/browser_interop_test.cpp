@@ -237,7 +237,11 @@ TEST_F(BrowserInteropTest, TwoAppsAndABrowserMakeAFullMesh)
     // offers to one app and answers the other.
     Browser *b = browser(QStringLiteral("peer_~m000000"), 1);
     // With two apps in this process the play-out mix is not read for the
-    // browser's tone (see the newcomer test); each app's own link is checked.
+    // browser's tone: it holds two copies of it, one per app's link, whose
+    // delays differ by whole 10 ms chunks, and 1750 Hz makes 17.5 cycles in
+    // 10 ms, so an odd number of chunks puts them in antiphase and the sum is
+    // silent (measured: about 0 or twice one copy's level, run by run). One
+    // app per process, as in use, has one copy. Each app's own link is checked.
     expectMediaBothWays(*a, *b, false);
     expectMediaBothWays(*c, *b, false);
     ASSERT_TRUE(processEventsUntil([&] { return a->framesFrom(c->id()) > 0 && c->framesFrom(a->id()) > 0; }, 30s));
@@ -256,8 +260,8 @@ TEST_F(BrowserInteropTest, ANewcomerMeetsABrowserThatStoppedAnnouncing)
     processEventsUntil([] { return false; }, 10s);
     App *c = app(2);
     // Pictures both ways and our voice at the browser; the process-wide
-    // play-out mix (four connections by now) is not read here: with two apps
-    // in the process it sometimes lacked the browser's tone, not understood yet.
+    // play-out mix is not read here: with two apps in the process it holds
+    // the browser's tone twice and may cancel it (see the mesh test).
     expectMediaBothWays(*c, *b, false);
     EXPECT_NE(c->links().link(b->id)->offerMs, 0) << "the newcomer offered, from the browser's old join";
 }

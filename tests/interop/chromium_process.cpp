@@ -58,15 +58,14 @@ QString ChromiumProcess::executable()
     return QFileInfo(path).isExecutable() ? path : QString();
 }
 
-ChromiumProcess::ChromiumProcess(const QUrl &page, double toneHz)
+ChromiumProcess::ChromiumProcess(const QUrl &page, double toneHz, const QStringList &wrapper)
 {
     const QString tonePath = m_dir.filePath(QStringLiteral("tone.wav"));
     QFile tone(tonePath);
     if (tone.open(QIODevice::WriteOnly))
         tone.write(toneWav(toneHz));
     tone.close();
-    m_process.setProgram(executable());
-    m_process.setArguments({
+    const QStringList arguments{
         QStringLiteral("--headless"),
         QStringLiteral("--no-sandbox"),
         QStringLiteral("--disable-gpu"),
@@ -81,7 +80,14 @@ ChromiumProcess::ChromiumProcess(const QUrl &page, double toneHz)
         QStringLiteral("--use-file-for-fake-audio-capture=") + tonePath,
         QStringLiteral("--autoplay-policy=no-user-gesture-required"),
         page.toString(),
-    });
+    };
+    if (wrapper.isEmpty()) {
+        m_process.setProgram(executable());
+        m_process.setArguments(arguments);
+    } else {
+        m_process.setProgram(wrapper.front());
+        m_process.setArguments(wrapper.mid(1) + QStringList{executable()} + arguments);
+    }
     m_process.setStandardOutputFile(m_dir.filePath(QStringLiteral("chromium.log")));
     m_process.setStandardErrorFile(m_dir.filePath(QStringLiteral("chromium.log")), QIODevice::Append);
     // Its own process group, so that stop() ends its helpers too and nothing else.

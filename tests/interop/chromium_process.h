@@ -16,7 +16,9 @@ class ChromiumProcess
 public:
     static QString executable();  // empty when Chromium is not installed
 
-    ChromiumProcess(const QUrl &page, double toneHz);
+    // wrapper: a command that runs Chromium (its program and arguments, before
+    // Chromium's own), such as velmarine-link-shaper ... --; empty: none.
+    ChromiumProcess(const QUrl &page, double toneHz, const QStringList &wrapper = {});
     ~ChromiumProcess();
     ChromiumProcess(const ChromiumProcess &) = delete;
     ChromiumProcess &operator=(const ChromiumProcess &) = delete;

@@ -24,6 +24,8 @@ public:
     // when it is dropped. `lossDraw` and `jitterDraw` are uniform in [0, 1).
     std::optional<std::int64_t> admit(std::int64_t nowUs, int bytes, const ShapeSettings &settings, double lossDraw,
                                       double jitterDraw);
+    // How long a packet arriving at `nowUs` would wait in the queue.
+    std::int64_t backlogUs(std::int64_t nowUs) const { return m_busyUntilUs > nowUs ? m_busyUntilUs - nowUs : 0; }
 
 private:
     std::int64_t m_busyUntilUs = 0;  // the bottleneck sends its queue until then

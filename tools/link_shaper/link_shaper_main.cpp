@@ -5,15 +5,24 @@
 // here, 10.78.0.2/24 on vm-shape1 in the command's namespace (which has
 // nothing else but its loopback). Settings change mid-run through a datagram
 // socket: lines "rate KBPS", "delay MS", "jitter MS", "loss FRACTION",
-// "queue MS" (both directions). IP packets are shaped; ARP passes. The link
+// "queue MS" (both directions). IP packets are shaped; ARP passes. With
+// --report-ms, each direction prints what it carried in every such interval:
+// packets, random losses, queue drops and the longest queue wait. The link
 // has no IPv6 (not even link-local addresses), so ICE finds one path only.
+// With --forward-port PORT (repeatable), connections to 127.0.0.1:PORT in the
+// command's namespace reach 127.0.0.1:PORT here, beside the link and
+// unshaped: a page server or signalling service stays on loopback and serves
+// both namespaces (the listening socket is made there and handed over).
 // Must run as root inside a private namespace (scripts/netns-run).
-// Usage: velmarine-link-shaper [--control PATH] [--rate KBPS] [--delay MS]
-//        [--jitter MS] [--loss FRACTION] [--queue MS] -- command [args...]
+// Usage: velmarine-link-shaper [--control PATH] [--report-ms MS] [--rate KBPS]
+//        [--delay MS] [--jitter MS] [--loss FRACTION] [--queue MS]
+//        [--forward-port PORT]... -- command [args...]
 // The command's standard input and output are this program's; its exit code is ours.
 #include <fcntl.h>
 #include <linux/if.h>
 #include <linux/if_tun.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/ioctl.h>
@@ -168,9 +177,25 @@ public:
     void report() const
     {
         std::fprintf(stderr,
-                     "velmarine-link-shaper: %s: %llu frames in, %llu out, %llu dropped by the shape, %llu failed\n",
+                     "velmarine-link-shaper: %s: %llu frames in, %llu out, %llu lost at random, %llu dropped by a "
+                     "full queue, %llu failed\n",
                      m_name, (unsigned long long)m_read.load(), (unsigned long long)m_written.load(),
-                     (unsigned long long)m_dropped.load(), (unsigned long long)m_failed.load());
+                     (unsigned long long)m_lost.load(), (unsigned long long)m_queueDropped.load(),
+                     (unsigned long long)m_failed.load());
+    }
+
+    // One line on the interval since the last one.
+    void reportInterval(double atSeconds)
+    {
+        const std::uint64_t read = m_read.load(), lost = m_lost.load(), dropped = m_queueDropped.load();
+        std::fprintf(
+            stderr,
+            "velmarine-link-shaper: %7.2f s %s: %4llu in, %3llu lost, %3llu queue drops, longest wait %lld ms\n",
+            atSeconds, m_name, (unsigned long long)(read - m_reportedRead), (unsigned long long)(lost - m_reportedLost),
+            (unsigned long long)(dropped - m_reportedDropped), (long long)(m_longestWaitUs.exchange(0) / 1000));
+        m_reportedRead = read;
+        m_reportedLost = lost;
+        m_reportedDropped = dropped;
     }
 
 private:
@@ -195,6 +220,7 @@ private:
                 return;
             const std::int64_t now = nowUs();
             std::optional<std::int64_t> at = now;
+            bool lost = false;
             const int type = n >= 14 ? (std::uint8_t(buffer[12]) << 8) | std::uint8_t(buffer[13]) : 0;
             if (type == kIpv4 || type == kIpv6) {
                 ShapeSettings settings;
@@ -202,11 +228,16 @@ private:
                     std::lock_guard lock(g_settingsMutex);
                     settings = g_settings;
                 }
-                at = m_shape.admit(now, int(n), settings, uniform(m_random), uniform(m_random));
+                const double lossDraw = uniform(m_random);
+                lost = lossDraw < settings.loss;
+                const std::int64_t wait = m_shape.backlogUs(now);
+                if (wait > m_longestWaitUs.load())
+                    m_longestWaitUs.store(wait);
+                at = m_shape.admit(now, int(n), settings, lossDraw, uniform(m_random));
             }
             ++m_read;
             if (!at) {
-                ++m_dropped;
+                ++(lost ? m_lost : m_queueDropped);
                 continue;
             }
             std::lock_guard lock(m_mutex);
@@ -247,7 +278,12 @@ private:
     int m_out;
     std::atomic<std::uint64_t> m_read{0};
     std::atomic<std::uint64_t> m_written{0};
-    std::atomic<std::uint64_t> m_dropped{0};
+    std::atomic<std::uint64_t> m_lost{0};
+    std::atomic<std::uint64_t> m_queueDropped{0};
+    std::atomic<std::int64_t> m_longestWaitUs{0};
+    std::uint64_t m_reportedRead = 0;  // the reporting thread's
+    std::uint64_t m_reportedLost = 0;
+    std::uint64_t m_reportedDropped = 0;
     std::atomic<std::uint64_t> m_failed{0};
     LinkShape m_shape;
     std::mt19937 m_random;
@@ -256,6 +292,90 @@ private:
     std::priority_queue<Pending, std::vector<Pending>, std::greater<>> m_queue;
     std::uint64_t m_order = 0;
 };
+
+// A loopback listener on `port` in this namespace, for forwardLoop.
+int listenOnLoopback(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        fail("socket");
+    const int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(std::uint16_t(port));
+    if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) < 0 || ::listen(fd, 64) < 0)
+        fail("forwarded port");
+    return fd;
+}
+
+int connectToLoopback(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(std::uint16_t(port));
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0)
+        return fd;
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
+}
+
+// Copies both ways until either side closes.
+void relay(int a, int b)
+{
+    char buffer[16384];
+    pollfd fds[2] = {{a, POLLIN, 0}, {b, POLLIN, 0}};
+    for (;;) {
+        if (::poll(fds, 2, -1) < 0 && errno != EINTR)
+            break;
+        bool done = false;
+        for (int i = 0; i < 2 && !done; ++i) {
+            if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+            if (n <= 0) {
+                done = true;
+                break;
+            }
+            for (ssize_t sent = 0; sent < n;) {
+                const ssize_t w = ::write(fds[1 - i].fd, buffer + sent, std::size_t(n - sent));
+                if (w <= 0) {
+                    done = true;
+                    break;
+                }
+                sent += w;
+            }
+        }
+        if (done)
+            break;
+    }
+    ::close(a);
+    ::close(b);
+}
+
+// Accepts on a listener of the command's namespace and connects each
+// connection to the same port on this namespace's loopback.
+void forwardLoop(int listener, int port)
+{
+    for (;;) {
+        const int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        const int server = connectToLoopback(port);
+        if (server < 0) {
+            ::close(client);
+            continue;
+        }
+        std::thread([client, server] { relay(client, server); }).detach();
+    }
+}
 
 bool apply(ShapeSettings &settings, const std::string &name, const std::string &value)
 {
@@ -307,6 +427,8 @@ void forwardSignal(int signal)
 int main(int argc, char **argv)
 {
     std::string controlPath;
+    int reportMs = 0;
+    std::vector<int> forwardedPorts;
     int i = 1;
     for (; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -317,6 +439,10 @@ int main(int argc, char **argv)
         const std::string value = argv[++i];
         if (arg == "--control")
             controlPath = value;
+        else if (arg == "--report-ms")
+            reportMs = std::atoi(value.c_str());
+        else if (arg == "--forward-port" && std::atoi(value.c_str()) > 0 && std::atoi(value.c_str()) < 65536)
+            forwardedPorts.push_back(std::atoi(value.c_str()));
         else if (arg.rfind("--", 0) != 0 || !apply(g_settings, arg.substr(2), value)) {
             std::fprintf(stderr, "velmarine-link-shaper: unknown option %s\n", arg.c_str());
             return 2;
@@ -349,6 +475,11 @@ int main(int argc, char **argv)
         run("ip link set lo up && ip addr add 10.78.0.2/24 dev vm-shape1 && ip link set vm-shape1 up");
         sendFd(pair[1], there);
         ::close(there);
+        for (const int port : forwardedPorts) {
+            const int listener = listenOnLoopback(port);
+            sendFd(pair[1], listener);
+            ::close(listener);
+        }
         char ready = 0;
         if (::read(pair[1], &ready, 1) != 1)  // the forwarding runs
             fail("waiting for the link");
@@ -358,6 +489,10 @@ int main(int argc, char **argv)
     }
     ::close(pair[1]);
     const int there = receiveFd(pair[0]);
+    for (const int port : forwardedPorts) {
+        const int listener = receiveFd(pair[0]);
+        std::thread([listener, port] { forwardLoop(listener, port); }).detach();
+    }
 
     Direction outgoing("out", here, there, 1);
     Direction incoming("in", there, here, 2);
@@ -372,6 +507,17 @@ int main(int argc, char **argv)
         if (control < 0 || ::bind(control, reinterpret_cast<sockaddr *>(&address), sizeof address) < 0)
             fail("control socket");
         std::thread([control] { controlLoop(control); }).detach();
+    }
+    if (reportMs > 0) {
+        std::thread([reportMs, &outgoing, &incoming] {
+            const std::int64_t startUs = nowUs();
+            for (;;) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(reportMs));
+                const double at = double(nowUs() - startUs) / 1e6;
+                outgoing.reportInterval(at);
+                incoming.reportInterval(at);
+            }
+        }).detach();
     }
     char ready = 'r';
     if (::write(pair[0], &ready, 1) != 1)

@@ -22,26 +22,87 @@ TEST(SendRateController, FollowsLossAndQueueingWithinFloorAndCeiling)
     const std::vector<Step> steps = {
         {"clean path at the ceiling holds it", {0, 40, 2400}, 2500},
         {"heavy loss: just below what got through", {0.8, 40, 2500}, 425},
-        {"moderate loss holds", {0.05, 40, 400}, 425},
-        {"clean: up by a fifth", {0, 40, 420}, 520},
-        {"clean again", {0.01, 41, 500}, 634},
-        {"round trip 150 ms over the lowest: a queue, down", {0, 190, 630}, 539},
-        {"unknown round trip and sent rate, clean", {0, -1, -1}, 657},
+        {"the next two reports wait for the queue to drain", {0, 40, 420}, 425},
+        {"a round trip that grew waits too", {0, 200, 420}, 425},
+        {"near the measured capacity: up slowly", {0, 40, 420}, 452},
+        {"moderate loss holds", {0.07, 40, 450}, 452},
+        {"a round trip 60 ms over the lowest: a queue, just below what got through", {0, 100, 450}, 383},
+        {"hold", {0, 40, 380}, 383},
+        {"hold", {0, 40, 380}, 383},
+        {"slowly", {0.02, 40, 380}, 408},
+        {"slowly", {0, 40, 400}, 434},
+        {"slowly", {0, 40, 430}, 461},
+        {"slowly", {0, 40, 460}, 489},
+        {"slowly", {0, 40, 490}, 519},
+        {"well past the capacity and still clean: the link got faster, up by a fifth", {0, 40, 520}, 633},
+        {"a round trip 30 ms longer than the last one: a queue filling up", {0, 70, 630}, 536},
+        {"hold", {0, 40, 530}, 536},
+        {"hold", {0, 40, 530}, 536},
+        {"unknown round trip and sent rate, clean", {0, -1, -1}, 567},
         {"total loss never goes under the floor", {1.0, 40, 600}, 150},
-        {"numbers that are not numbers count as a clean report", {std::nan(""), std::nan(""), std::nan("")}, 190},
+        {"numbers that are not numbers count as clean", {std::nan(""), std::nan(""), std::nan("")}, 150},
+        {"numbers that are not numbers count as clean", {std::nan(""), std::nan(""), std::nan("")}, 150},
+        {"numbers that are not numbers count as clean; slowly, near the capacity the total loss measured",
+         {std::nan(""), std::nan(""), std::nan("")},
+         166},
     };
     SendRateController rate(2500);
-    EXPECT_EQ(rate.targetKbps(), 1000) << "a call starts below a fast ceiling";
-    EXPECT_EQ(SendRateController(600).targetKbps(), 600);
-    for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(rate.targetKbps(), 500) << "a call starts below a fast ceiling";
+    EXPECT_EQ(SendRateController(400).targetKbps(), 400);
+    for (int i = 0; i < 9; ++i)
         rate.update({0, 40, -1});
-    EXPECT_EQ(rate.targetKbps(), 2500) << "a clean path reaches the ceiling in six reports";
+    EXPECT_EQ(rate.targetKbps(), 2500) << "a clean path reaches the ceiling in nine reports";
+    EXPECT_EQ(rate.capacityKbps(), 0);
     for (const auto &step : steps)
         EXPECT_EQ(rate.update(step.report), step.expectKbps) << step.what;
     // Climbs back to the ceiling and stays there.
-    for (int i = 0; i < 30; ++i)
+    for (int i = 0; i < 60; ++i)
         rate.update({0, 40, -1});
     EXPECT_EQ(rate.targetKbps(), 2500);
+}
+
+TEST(SendRateController, SilenceBacksOff)
+{
+    SendRateController rate(2500);
+    EXPECT_EQ(rate.withoutReports(), 350);
+    EXPECT_EQ(rate.withoutReports(), 245);
+    EXPECT_EQ(rate.withoutReports(), 172);
+    EXPECT_EQ(rate.withoutReports(), 150);
+}
+
+TEST(SendRateController, ReportsTwiceASecondMoveAsFastPerSecond)
+{
+    SendRateController everySecond(2500);
+    SendRateController twiceASecond(2500);
+    for (int i = 0; i < 4; ++i)
+        everySecond.update({0, 40, -1, 1000});
+    for (int i = 0; i < 8; ++i)
+        twiceASecond.update({0, 40, -1, 500});
+    EXPECT_NEAR(twiceASecond.targetKbps(), everySecond.targetKbps(), 3);
+    // A drop holds for a second and a half: three half-second reports.
+    const int dropped = twiceASecond.update({0.5, 40, 1000, 500});
+    EXPECT_EQ(dropped, 425);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(twiceASecond.update({0, 40, 420, 500}), dropped) << i;
+    EXPECT_GT(twiceASecond.update({0, 40, 420, 500}), dropped);
+    // Silence for a second costs as much either way.
+    SendRateController silent(2500);
+    silent.withoutReports(500);
+    EXPECT_EQ(silent.withoutReports(500), 350);
+}
+
+TEST(SendRateController, AQueueOnTheWayBackIsNotOurs)
+{
+    // Reverse delays carry an arbitrary offset: only their rise counts.
+    constexpr double kOffset = -3.9e12;
+    SendRateController rate(2500);
+    for (int i = 0; i < 3; ++i)
+        rate.update({0, 200, -1, 1000, kOffset + 100});
+    const int before = rate.targetKbps();
+    // The far end's reports come 150 ms later: the longer round trip is theirs.
+    EXPECT_GT(rate.update({0, 350, 1000, 1000, kOffset + 250}), before);
+    // The round trip grows beyond that: a queue of ours.
+    EXPECT_LT(rate.update({0, 450, 1000, 1000, kOffset + 250}), before);
 }
 
 TEST(SendLayer, StepsDownInSizeThenRateAndBackWithAMargin)

@@ -28,6 +28,7 @@ ShapedCall::ShapedCall(int width, int height, const QStringList &shape)
             .height = height,
             .launcher = QStringList{QStringLiteral(VELMARINE_LINK_SHAPER), "--control", m_control} + shape
                 + QStringList{"--"}});
+    m_started.start();
 }
 
 ShapedCall::~ShapedCall()

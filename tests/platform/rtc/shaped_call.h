@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -36,12 +37,15 @@ public:
     bool farEndReceives();
     // The far end's tone in our play-out, now.
     double farToneLevel() const;
+    // Since the shaper started, in ms: the time base of its interval reports.
+    qint64 sinceStartMs() const { return m_started.elapsed(); }
 
 private:
     QTemporaryDir m_dir;
     QString m_control;
     std::shared_ptr<MediaStream> m_stream;
     std::unique_ptr<velmarine::testing::ChildCallPeer> m_child;
+    QElapsedTimer m_started;
 };
 
 }  // namespace velmarine::rtc::testing

@@ -1,0 +1,3 @@
+#include "app/accounts/accounts_log.h"
+
+Q_LOGGING_CATEGORY(lcAccounts, "velmarine.accounts")

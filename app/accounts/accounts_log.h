@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// Accounts and feedback: the account service, announcements, bug reports.
+Q_DECLARE_LOGGING_CATEGORY(lcAccounts)
