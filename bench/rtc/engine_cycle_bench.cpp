@@ -3,12 +3,14 @@
 // counts how the process ended. By default the process is this bench itself
 // (start the engine as the app does at start-up, optionally open the synthetic
 // camera, quit as the host does); with --program it is the real program,
-// closed by SIGTERM as a desktop session closes it.
+// closed by SIGTERM as a desktop session closes it, a random moment after it
+// is ready to catch the signal.
 // Run: build/bin/engine_cycle_bench [--cycles 200] [--max-life 1500] [--camera]
 //      build/bin/engine_cycle_bench --program build/bin/velmarine
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -56,9 +58,28 @@ int runChild(int lifeMs, bool camera)
     return code;
 }
 
-// Early: SIGTERM came before the program caught it (before main's first
-// line), so the default action ended it; not a fault of the quit path.
-enum class Ending { Clean, Failed, Crashed, Hung, Early };
+// True once the process has a handler for SIGTERM; false when it ended or
+// took more than ten seconds.
+bool catchesSigterm(QProcess &process)
+{
+    QElapsedTimer waited;
+    waited.start();
+    const QString status = QStringLiteral("/proc/%1/status").arg(process.processId());
+    while (process.state() == QProcess::Running && waited.elapsed() < 10000) {
+        QFile file(status);
+        if (file.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : file.readAll().split('\n')) {
+                if (line.startsWith("SigCgt:")
+                    && (line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ull << (SIGTERM - 1))))
+                    return true;
+            }
+        }
+        process.waitForFinished(5);
+    }
+    return false;
+}
+
+enum class Ending { Clean, Failed, Crashed, Hung };
 
 struct Outcome
 {
@@ -80,6 +101,11 @@ Outcome runCycle(const QString &program, const QStringList &arguments, int lifeM
     if (!process.waitForStarted(10000))
         return {Ending::Failed, QStringLiteral("did not start")};
     if (!ownChild) {
+        // The life counts from the moment the program catches SIGTERM (the
+        // first line of its main): on a busy machine loading it alone can
+        // take a second, and a signal before that just ends it.
+        if (!catchesSigterm(process))
+            return {Ending::Failed, QStringLiteral("never caught SIGTERM")};
         process.waitForFinished(lifeMs);
         if (process.state() == QProcess::Running)
             ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
@@ -91,8 +117,6 @@ Outcome runCycle(const QString &program, const QStringList &arguments, int lifeM
     }
     const QString tail = QString::fromLocal8Bit(process.readAllStandardError().right(600));
     // For a process a signal ended, the exit code is the signal's number.
-    if (process.exitStatus() == QProcess::CrashExit && !ownChild && process.exitCode() == SIGTERM)
-        return {Ending::Early, {}};
     if (process.exitStatus() == QProcess::CrashExit)
         return {Ending::Crashed, QStringLiteral("signal %1\n").arg(process.exitCode()) + tail};
     if (process.exitCode() != 0)
@@ -121,7 +145,7 @@ int main(int argc, char **argv)
     const int maxLife = std::max(1, parser.value("max-life").toInt());
     const bool ownChild = !parser.isSet("program");
     const QString program = ownChild ? QCoreApplication::applicationFilePath() : parser.value("program");
-    int counts[5] = {};
+    int counts[4] = {};
     int reported = 0;
     QElapsedTimer total;
     total.start();
@@ -135,21 +159,20 @@ int main(int argc, char **argv)
         }
         const Outcome outcome = runCycle(program, arguments, life, ownChild);
         ++counts[int(outcome.ending)];
-        if (outcome.ending != Ending::Clean && outcome.ending != Ending::Early && reported++ < 5) {
+        if (outcome.ending != Ending::Clean && reported++ < 5) {
             const char *what = outcome.ending == Ending::Crashed ? "crashed"
                 : outcome.ending == Ending::Hung                 ? "hung"
                                                                  : "failed";
             std::printf("cycle %d (quit after %d ms) %s:\n%s\n", i + 1, life, what, qPrintable(outcome.detail));
         }
         if ((i + 1) % 20 == 0) {
-            std::printf("%d cycles: %d clean, %d crashed, %d hung, %d failed, %d ended by SIGTERM before main\n", i + 1,
-                        counts[0], counts[2], counts[3], counts[1], counts[4]);
+            std::printf("%d cycles: %d clean, %d crashed, %d hung, %d failed\n", i + 1, counts[0], counts[2], counts[3],
+                        counts[1]);
             std::fflush(stdout);
         }
     }
-    std::printf("%s: %d cycles in %.0f s (quit within %d ms of start): %d clean, %d crashed, %d hung, %d failed, "
-                "%d ended by SIGTERM before main\n",
+    std::printf("%s: %d cycles in %.0f s (quit within %d ms of start): %d clean, %d crashed, %d hung, %d failed\n",
                 ownChild ? (parser.isSet("camera") ? "engine with camera" : "engine") : qPrintable(program), cycles,
-                total.elapsed() / 1000.0, maxLife, counts[0], counts[2], counts[3], counts[1], counts[4]);
-    return counts[0] + counts[4] == cycles ? 0 : 1;
+                total.elapsed() / 1000.0, maxLife, counts[0], counts[2], counts[3], counts[1]);
+    return counts[0] == cycles ? 0 : 1;
 }

@@ -3,7 +3,8 @@
 // camera with the device monitor on (as a manual run with
 // VELMARINE_FAKE_MEDIA=1). Every run is a fresh process: "cold" is the first
 // press of the process, "warm" a second press after a stop. The press comes
-// --press-after milliseconds after the app's start-up began.
+// --press-after milliseconds after the app's start-up began (the engine made,
+// the session's media made).
 // Run: build/bin/camera_start_bench [--runs 10] [--press-after 0]
 #include <QApplication>
 #include <QCommandLineParser>
@@ -18,6 +19,7 @@
 #include "app/core/studio_model.h"
 #include "app/core/video_view_source.h"
 #include "app/session/media/local_media.h"
+#include "platform/rtc/rtc_engine.h"
 #include "tests/support/blocking_wait.h"
 
 using namespace velmarine;
@@ -48,6 +50,8 @@ qint64 pressToFirstFrame(session::LocalMedia &media)
 // One process: start-up, a cold press, a stop, a warm press. Prints "cold warm".
 int runChild(int pressAfterMs)
 {
+    // What the app's start-up does: make the engine, then the session's media.
+    rtc::RtcEngine::shared();
     QTemporaryDir dir;
     const QString preferences = dir.filePath(QStringLiteral("preferences.json"));
     core::StudioModel model(preferences);
@@ -61,6 +65,7 @@ int runChild(int pressAfterMs)
     const qint64 warm = pressToFirstFrame(media);
     testing::blockingWait(media.stop());
     std::printf("%lld %lld\n", static_cast<long long>(cold), static_cast<long long>(warm));
+    rtc::RtcEngine::shutdownShared();
     return cold < 0 || warm < 0 ? 1 : 0;
 }
 
