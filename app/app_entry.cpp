@@ -6,6 +6,7 @@
 
 #include "app/accounts/announcement_feed.h"
 #include "app/core/account_actions.h"
+#include "app/looks/studio_looks.h"
 #include "app/session/call/edge_client.h"
 #include "app/session/links/peer_link_set.h"
 #include "app/session/recording/session_audio_sources.h"
@@ -62,8 +63,10 @@ extern "C" __attribute__((visibility("default"))) QWidget *velmarine_app_create_
     const auto announcements = std::make_shared<accounts::AnnouncementFeed>(
         feedbackHttp, session::EdgeClient::defaultBaseUrl(), services.preferenceFilePath);
     util::startDetached(announcements->fetch(), QStringLiteral("Fetching announcements"));
-    services.makeStudioPage = [announcements, feedbackHttp](start::StudioAppState &state) -> QWidget * {
-        auto *page = new studio::StudioPage(state.model(), state.session());
+    // The look lasts for the life of the app, whichever page shows it.
+    services.makeStudioPage = [announcements, feedbackHttp, stageLooks = std::make_shared<looks::StudioLooks>()](
+                                  start::StudioAppState &state) -> QWidget * {
+        auto *page = new studio::StudioPage(state.model(), state.session(), stageLooks, stageLooks);
         studio::StudioSettingsLinks links;
         links.announcements = announcements;
         links.http = feedbackHttp;

@@ -25,6 +25,21 @@ ColorMatrix::ColorMatrix()
 {
 }
 
+ColorMatrix::ColorMatrix(const Values &values)
+    : m_values(values)
+{
+    if (isIdentity() || !isPerChannel())
+        return;
+    auto tables = std::make_shared<Tables>();
+    const auto &m = m_values;
+    for (int v = 0; v < 256; ++v) {
+        (*tables)[0][v] = uchar(channel(m[0] * v + m[4]));
+        (*tables)[1][v] = uchar(channel(m[6] * v + m[9]));
+        (*tables)[2][v] = uchar(channel(m[12] * v + m[14]));
+    }
+    m_tables = std::move(tables);
+}
+
 bool ColorMatrix::isIdentity() const
 {
     return m_values == kIdentity;
@@ -37,17 +52,11 @@ bool ColorMatrix::isPerChannel() const
         && m[13] == 0 && m[15] == 0 && m[16] == 0 && m[17] == 0 && m[18] == 1 && m[19] == 0;
 }
 
-void ColorMatrix::applyPerChannel(QImage &image) const
+void ColorMatrix::applyTables(QImage &image) const
 {
-    // Gain and offset per colour channel, alpha untouched: three tables. Opaque
-    // pixels (all of a camera picture) need no premultiplication round trip.
-    const auto &m = m_values;
-    std::array<std::array<uchar, 256>, 3> table{};
-    for (int v = 0; v < 256; ++v) {
-        table[0][v] = uchar(channel(m[0] * v + m[4]));
-        table[1][v] = uchar(channel(m[6] * v + m[9]));
-        table[2][v] = uchar(channel(m[12] * v + m[14]));
-    }
+    // Gain and offset per colour channel, alpha untouched. Opaque pixels (all of
+    // a camera picture) need no premultiplication round trip.
+    const Tables &table = *m_tables;
     const int width = image.width();
     for (int y = 0; y < image.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
@@ -69,10 +78,16 @@ void ColorMatrix::apply(QImage &image) const
     Q_ASSERT(image.format() == QImage::Format_ARGB32_Premultiplied);
     if (isIdentity())
         return;
-    if (isPerChannel()) {
-        applyPerChannel(image);
+    if (m_tables) {
+        applyTables(image);
         return;
     }
+    applyFullMatrix(image);
+}
+
+void ColorMatrix::applyFullMatrix(QImage &image) const
+{
+    Q_ASSERT(image.format() == QImage::Format_ARGB32_Premultiplied);
     const auto &m = m_values;
     const int width = image.width();
     for (int y = 0; y < image.height(); ++y) {

@@ -3,6 +3,7 @@
 #include <QImage>
 
 #include <array>
+#include <memory>
 
 namespace velmarine::core {
 
@@ -15,10 +16,7 @@ public:
     using Values = std::array<float, 20>;
 
     ColorMatrix();  // the identity
-    explicit ColorMatrix(const Values &values)
-        : m_values(values)
-    {
-    }
+    explicit ColorMatrix(const Values &values);
 
     const Values &values() const { return m_values; }
     bool isIdentity() const;
@@ -27,14 +25,24 @@ public:
     bool isPerChannel() const;
 
     // Filters the image in place; it must be Format_ARGB32_Premultiplied.
+    // Translucent pixels are filtered on their straight (not premultiplied)
+    // channels; fully transparent ones stay as they are.
     void apply(QImage &image) const;
+    // The same through the full 4x5 product for every pixel, whatever the
+    // matrix: the reference the table path is checked against.
+    void applyFullMatrix(QImage &image) const;
 
-    bool operator==(const ColorMatrix &) const = default;
+    bool operator==(const ColorMatrix &other) const { return m_values == other.m_values; }
 
 private:
-    void applyPerChannel(QImage &image) const;
+    // A per-channel matrix as three 256-entry tables, made once with the matrix
+    // (a look's matrix is made when the look changes, and filters every frame).
+    using Tables = std::array<std::array<uchar, 256>, 3>;
+
+    void applyTables(QImage &image) const;
 
     Values m_values;
+    std::shared_ptr<const Tables> m_tables;  // null unless isPerChannel() and not the identity
 };
 
 }  // namespace velmarine::core

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QImage>
+#include <QPoint>
 #include <QRgb>
 #include <QSizeF>
 #include <QString>
@@ -30,12 +32,21 @@ public:
         bool operator==(const State &) const = default;
     };
 
+    // The panel's picture under the plate (filtered), for designs with a
+    // frosted backing: device pixels, with the device position of its top-left
+    // pixel. A null picture: nothing to blur.
+    struct Behind
+    {
+        QImage picture;
+        QPoint origin;
+    };
+
     virtual ~LowerThirdPainter() = default;
 
     // The plate's own size; empty when there is nothing to draw.
     virtual QSizeF size(const State &state) const = 0;
     // Draws the plate into the box, which has the plate's own size.
-    virtual void paint(QPainter &painter, const QRectF &box, const State &state) const = 0;
+    virtual void paint(QPainter &painter, const QRectF &box, const State &state, const Behind &behind) const = 0;
 };
 
 }  // namespace velmarine::core

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QObject>
+
 #include "app/core/color_matrix.h"
 
 namespace velmarine::core {
@@ -12,10 +14,12 @@ class StudioModel;
 // pictures, the background behind a panel without video, and the lower-third
 // design. PlainStageLooks is the plain studio look. The background and the
 // design belong to the looks and live as long as they do.
-class StageLooks
+class StageLooks : public QObject
 {
+    Q_OBJECT
+
 public:
-    virtual ~StageLooks() = default;
+    using QObject::QObject;
 
     // The colour matrix of the model's look, applied to every panel picture.
     virtual ColorMatrix colorFilter(const StudioModel &model) const = 0;
@@ -24,6 +28,10 @@ public:
     virtual const StageBackground &background(const StudioModel &model) const = 0;
     // The model's lower-third design, or null when the look draws none.
     virtual const LowerThirdPainter *lowerThird(const StudioModel &model) const = 0;
+
+signals:
+    // The look changed (filter, background or design): the stage paints again.
+    void changed();
 };
 
 }  // namespace velmarine::core

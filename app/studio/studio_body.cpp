@@ -64,7 +64,7 @@ StudioBody::StudioBody(core::StudioModel &model, std::shared_ptr<const core::Sta
     , m_pictures(pictures)
     , m_recording(recording)
     , m_offline(new OfflineBanner)
-    , m_stage(new StagePreview(model, std::move(looks)))
+    , m_stage(new StagePreview(model, looks))
     , m_teleprompterTile(new ui::ActionTile(QStringLiteral("Teleprompter"), QStringLiteral("article")))
     , m_lastRecordingText(new QLabel)
     , m_share(new ui::AppButton(QStringLiteral("Share")))
@@ -122,6 +122,7 @@ StudioBody::StudioBody(core::StudioModel &model, std::shared_ptr<const core::Sta
 
     setWidget(column);
     connect(&m_model, &core::StudioModel::changed, this, &StudioBody::refresh);
+    connect(looks.get(), &core::StageLooks::changed, this, &StudioBody::refresh);
     if (call)
         connect(call, &core::CallActions::changed, this, &StudioBody::refresh);
     if (pictures)

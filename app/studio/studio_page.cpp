@@ -24,6 +24,13 @@ namespace velmarine::studio {
 using namespace studio_screen_style;
 
 StudioPage::StudioPage(core::StudioModel &model, core::StudioSessionInterface *session, QWidget *parent)
+    : StudioPage(model, session, std::make_shared<core::PlainStageLooks>(), nullptr, parent)
+{
+}
+
+StudioPage::StudioPage(core::StudioModel &model, core::StudioSessionInterface *session,
+                       std::shared_ptr<const core::StageLooks> looks, std::shared_ptr<core::BeautySwitch> beauty,
+                       QWidget *parent)
     : QWidget(parent)
     , m_model(model)
     , m_codeController(new QLineEdit)
@@ -43,7 +50,7 @@ StudioPage::StudioPage(core::StudioModel &model, core::StudioSessionInterface *s
     auto *bodyArea = new QHBoxLayout;
     bodyArea->setContentsMargins(0, 0, 0, 0);
     bodyArea->setSpacing(0);
-    m_body = new StudioBody(model, std::make_shared<core::PlainStageLooks>(), call, pictures, recording);
+    m_body = new StudioBody(model, std::move(looks), call, pictures, recording);
     bodyArea->addWidget(m_body, 1);
 
     // The side column beside a wide body: an empty glass panel so far.
@@ -61,6 +68,7 @@ StudioPage::StudioPage(core::StudioModel &model, core::StudioSessionInterface *s
     column->addLayout(bodyArea, 1);
 
     m_controlBar = new ControlBar(model, call, recording);
+    m_controlBar->setBeautySwitch(std::move(beauty));
     column->addWidget(m_controlBar);
 
     auto *layout = new QVBoxLayout(this);

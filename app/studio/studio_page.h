@@ -2,12 +2,16 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QLineEdit;
 class QScrollArea;
 class QVBoxLayout;
 
 namespace velmarine::core {
+class BeautySwitch;
 class StageFrameSource;
+class StageLooks;
 class StudioModel;
 class StudioSessionInterface;
 }  // namespace velmarine::core
@@ -29,8 +33,13 @@ class StudioPage final : public QWidget
 
 public:
     // session: a null one leaves the page without a call, pictures or
-    // recordings (nobody in a panel, actions do nothing).
+    // recordings (nobody in a panel, actions do nothing). looks: what the
+    // stage draws of the look, and beauty what the More sheet flips; without
+    // them, the plain studio look.
     StudioPage(core::StudioModel &model, core::StudioSessionInterface *session, QWidget *parent = nullptr);
+    StudioPage(core::StudioModel &model, core::StudioSessionInterface *session,
+               std::shared_ptr<const core::StageLooks> looks, std::shared_ptr<core::BeautySwitch> beauty,
+               QWidget *parent = nullptr);
     ~StudioPage() override;
 
     core::StudioModel &model() const { return m_model; }

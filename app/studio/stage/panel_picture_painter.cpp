@@ -47,6 +47,7 @@ void PanelPicturePainter::paint(QPainter &painter, const QRectF &box, const Stat
     const QSize pixels(std::max(1, int(std::lround(shown.right())) - origin.x()),
                        std::max(1, int(std::lround(shown.bottom())) - origin.y()));
     Kept &kept = keptFor(pixels);
+    kept.origin = origin;
     const Key key{.frame = state.frame.cacheKey(),
                   .mirrored = state.mirrored,
                   .background = state.background,
@@ -70,6 +71,12 @@ void PanelPicturePainter::paint(QPainter &painter, const QRectF &box, const Stat
                               * painter.worldTransform());
     painter.drawImage(QPointF(0, 0), kept.image);
     painter.restore();
+}
+
+core::LowerThirdPainter::Behind PanelPicturePainter::shown() const
+{
+    const Kept &kept = m_kept[m_last];
+    return {kept.image, kept.origin};
 }
 
 }  // namespace velmarine::studio

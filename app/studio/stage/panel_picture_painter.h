@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/core/color_matrix.h"
+#include "app/core/lower_third_painter.h"
 
 class QPainter;
 class QRectF;
@@ -37,6 +38,9 @@ public:
     };
 
     void paint(QPainter &painter, const QRectF &box, const State &state) const;
+    // The filtered picture the last paint put on the device, and where: what a
+    // lower third with a frosted backing blurs.
+    core::LowerThirdPainter::Behind shown() const;
 
 private:
     // What a kept image shows; a video frame stands there by its cache key.
@@ -56,6 +60,7 @@ private:
     {
         QImage image;
         std::optional<Key> key;
+        QPoint origin;  // device position of the image's top-left pixel
     };
     Kept &keptFor(const QSize &pixels) const;
     static void draw(QPainter &painter, const QRectF &area, const State &state);

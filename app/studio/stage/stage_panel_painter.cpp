@@ -42,8 +42,10 @@ void StagePanelPainter::paint(QPainter &painter, const QRectF &box, const State 
     if (!state.waiting)
         m_picture.paint(painter, box, state.picture);
     paintOverlay(painter, box, state);
+    // The plate goes over the badge, unfiltered; a frosted plate blurs the
+    // filtered picture under it.
     if (!state.waiting)
-        paintLowerThird(painter, box, state);
+        paintLowerThird(painter, box, state, m_picture.shown());
 }
 
 void StagePanelPainter::paintOverlay(QPainter &painter, const QRectF &box, const State &state) const
@@ -64,7 +66,8 @@ void StagePanelPainter::paintOverlay(QPainter &painter, const QRectF &box, const
     });
 }
 
-void StagePanelPainter::paintLowerThird(QPainter &painter, const QRectF &box, const State &state) const
+void StagePanelPainter::paintLowerThird(QPainter &painter, const QRectF &box, const State &state,
+                                        const core::LowerThirdPainter::Behind &behind) const
 {
     if (!state.lowerThird)
         return;
@@ -83,7 +86,7 @@ void StagePanelPainter::paintLowerThird(QPainter &painter, const QRectF &box, co
     painter.save();
     painter.translate(box.left() + left, box.bottom() - bottom - size.height() * scale);
     painter.scale(scale, scale);
-    state.lowerThird->paint(painter, QRectF(QPointF(0, 0), size), state.plate);
+    state.lowerThird->paint(painter, QRectF(QPointF(0, 0), size), state.plate, behind);
     painter.restore();
 }
 

@@ -53,7 +53,8 @@ private:
     static OverlayKey overlayKey(const State &state);
     KeptOverlay &overlayFor(const QPainter &painter, const QRectF &box) const;
     void paintOverlay(QPainter &painter, const QRectF &box, const State &state) const;
-    void paintLowerThird(QPainter &painter, const QRectF &box, const State &state) const;
+    void paintLowerThird(QPainter &painter, const QRectF &box, const State &state,
+                         const core::LowerThirdPainter::Behind &behind) const;
 
     PanelPicturePainter m_picture;
     PanelEdgesPainter m_edges;

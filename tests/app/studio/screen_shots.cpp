@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "app/core/studio_model.h"
+#include "app/looks/studio_looks.h"
 #include "app/start/studio_app_theme.h"
 #include "app/studio/control_bar/control_bar.h"
 #include "app/studio/studio_page.h"
@@ -44,7 +45,9 @@ int main(int argc, char **argv)
             "Saved velmarine_1765950000000.mp4 (00:42) to Videos/Velmarine");
         QWidget root;
         velmarine::start::applyStudioTheme(&root, model.settings().darkMode());
-        auto *page = new StudioPage(model, &session, &root);
+        // The looks as the app wires them: the panels show their plates.
+        const auto looks = std::make_shared<velmarine::looks::StudioLooks>();
+        auto *page = new StudioPage(model, &session, looks, looks, &root);
         for (const QSize size : {QSize(1280, 800), QSize(900, 800), QSize(600, 900)}) {
             root.resize(size);
             page->resize(size);

@@ -149,7 +149,7 @@ class BrandPlate final : public velmarine::core::LowerThirdPainter
 {
 public:
     QSizeF size(const State &state) const override { return state.compact ? QSizeF(90, 22) : QSizeF(140, 30); }
-    void paint(QPainter &p, const QRectF &box, const State &state) const override
+    void paint(QPainter &p, const QRectF &box, const State &state, const Behind &) const override
     {
         p.fillRect(box, QColor::fromRgba(state.brandColor.value_or(0xFF808080)));
     }

@@ -273,7 +273,10 @@ TEST_F(StageFixture, LowerThirdFollowsTheSwitchAndSpeakingChangesTheBorder)
     {
     public:
         QSizeF size(const State &) const override { return {4000, 40}; }
-        void paint(QPainter &p, const QRectF &box, const State &) const override { p.fillRect(box, Qt::green); }
+        void paint(QPainter &p, const QRectF &box, const State &, const Behind &) const override
+        {
+            p.fillRect(box, Qt::green);
+        }
     };
     GreenPlate plate;
     auto withPlate = std::make_shared<TestStageLooks>();

@@ -1,0 +1,3 @@
+#include "app/looks/looks_log.h"
+
+Q_LOGGING_CATEGORY(lcLooks, "velmarine.looks")
