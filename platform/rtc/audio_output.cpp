@@ -26,7 +26,7 @@ AudioOutput::~AudioOutput()
 void AudioOutput::stop()
 {
     std::lock_guard lock(m_mutex);
-    m_failed->store(true);
+    m_failure->failed.store(true);
     if (m_watch)
         m_watch->stop();
     m_watch.reset();
