@@ -196,22 +196,18 @@ int main(int argc, char **argv)
 
         // The teleprompter shown below the stage, the line after the first current.
         // The line moves first, so the rows are built in place without their fade.
-        page->teleprompter()->nextSpeaker();
-        page->teleprompter()->toggleTeleprompter();
+        studio.idle({1280, 800});
+        studio.page->teleprompter()->nextSpeaker();
+        studio.page->teleprompter()->toggleTeleprompter();
         for (const QSize size : {QSize(1280, 800), QSize(600, 900)}) {
-            root.resize(size);
-            page->resize(size);
-            for (int i = 0; i < 5; ++i)
-                QApplication::processEvents();
-            save(root,
-                 QStringLiteral("studio_teleprompter_%1x%2_%3.png")
-                     .arg(size.width())
-                     .arg(size.height())
-                     .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
+            studio.root.resize(size);
+            studio.page->resize(size);
+            settle();
+            save(QStringLiteral("teleprompter"), size);
         }
-        page->teleprompter()->jumpToLine(0);  // the first card speaks again, as before
-        page->teleprompter()->toggleTeleprompter();
-        QApplication::processEvents();
+        studio.page->teleprompter()->jumpToLine(0);  // the first card speaks again, as before
+        studio.page->teleprompter()->toggleTeleprompter();
+        settle();
 
         // In a call with two cameras: the control bar's More sheet over the page.
         studio.idle({1280, 800});
