@@ -63,7 +63,7 @@ extern "C" __attribute__((visibility("default"))) QWidget *velmarine_app_create_
     // The look lasts for the life of the app, whichever page shows it.
     services.makeStudioPage = [announcements, feedbackHttp, stageLooks = std::make_shared<looks::StudioLooks>()](
                                   start::StudioAppState &state) -> QWidget * {
-        auto *page = new studio::StudioPage(state.model(), state.session(), stageLooks);
+        auto *page = new studio::StudioPage(state.model(), state.session(), stageLooks, stageLooks);
         studio::StudioSettingsLinks links;
         links.announcements = announcements;
         links.http = feedbackHttp;

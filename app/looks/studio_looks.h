@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 
+#include "app/core/beauty_switch.h"
 #include "app/core/gradient_background.h"
 #include "app/core/stage_looks.h"
 #include "app/looks/looks_model.h"
@@ -12,8 +13,9 @@ namespace velmarine::looks {
 
 // The looks as the stage reads them: the look's colour filter (made when the
 // look changes), the background, and the chosen lower-third design. It owns the
-// looks model and passes its notifications on.
-class StudioLooks final : public core::StageLooks
+// looks model and passes its notifications on; the studio's beauty row flips
+// its beauty.
+class StudioLooks final : public core::StageLooks, public core::BeautySwitch
 {
     Q_OBJECT
 
@@ -26,6 +28,9 @@ public:
     core::ColorMatrix colorFilter(const core::StudioModel &studio) const override;
     const core::StageBackground &background(const core::StudioModel &studio) const override;
     const core::LowerThirdPainter *lowerThird(const core::StudioModel &studio) const override;
+
+    bool beautyOn() const override { return m_model.look().beautyOn(); }
+    void toggleBeauty() override { m_model.toggleBeauty(); }
 
 private:
     void lookChanged();

@@ -24,12 +24,13 @@ namespace velmarine::studio {
 using namespace studio_screen_style;
 
 StudioPage::StudioPage(core::StudioModel &model, core::StudioSessionInterface *session, QWidget *parent)
-    : StudioPage(model, session, std::make_shared<core::PlainStageLooks>(), parent)
+    : StudioPage(model, session, std::make_shared<core::PlainStageLooks>(), nullptr, parent)
 {
 }
 
 StudioPage::StudioPage(core::StudioModel &model, core::StudioSessionInterface *session,
-                       std::shared_ptr<const core::StageLooks> looks, QWidget *parent)
+                       std::shared_ptr<const core::StageLooks> looks, std::shared_ptr<core::BeautySwitch> beauty,
+                       QWidget *parent)
     : QWidget(parent)
     , m_model(model)
     , m_codeController(new QLineEdit)
@@ -67,6 +68,7 @@ StudioPage::StudioPage(core::StudioModel &model, core::StudioSessionInterface *s
     column->addLayout(bodyArea, 1);
 
     m_controlBar = new ControlBar(model, call, recording);
+    m_controlBar->setBeautySwitch(std::move(beauty));
     column->addWidget(m_controlBar);
 
     auto *layout = new QVBoxLayout(this);

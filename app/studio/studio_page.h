@@ -9,6 +9,7 @@ class QScrollArea;
 class QVBoxLayout;
 
 namespace velmarine::core {
+class BeautySwitch;
 class StageFrameSource;
 class StageLooks;
 class StudioModel;
@@ -33,10 +34,12 @@ class StudioPage final : public QWidget
 public:
     // session: a null one leaves the page without a call, pictures or
     // recordings (nobody in a panel, actions do nothing). looks: what the
-    // stage draws of the look; without it, the plain studio look.
+    // stage draws of the look, and beauty what the More sheet flips; without
+    // them, the plain studio look.
     StudioPage(core::StudioModel &model, core::StudioSessionInterface *session, QWidget *parent = nullptr);
     StudioPage(core::StudioModel &model, core::StudioSessionInterface *session,
-               std::shared_ptr<const core::StageLooks> looks, QWidget *parent = nullptr);
+               std::shared_ptr<const core::StageLooks> looks, std::shared_ptr<core::BeautySwitch> beauty,
+               QWidget *parent = nullptr);
     ~StudioPage() override;
 
     core::StudioModel &model() const { return m_model; }

@@ -167,7 +167,7 @@ void ControlBar::openMoreSheet()
 {
     if (!ui::OverlayHost::of(this))
         return;
-    MoreSheet::open(this, m_call);
+    MoreSheet::open(this, m_call, m_beauty);
 }
 
 void ControlBar::showRecordingOutcome(const core::RecordingStopOutcome &outcome)

@@ -5,6 +5,9 @@
 
 #include <QCoroTask>
 
+#include <memory>
+
+#include "app/core/beauty_switch.h"
 #include "app/core/call_actions.h"
 #include "app/core/recording_actions.h"
 
@@ -41,6 +44,8 @@ public:
     // The end-call button: asks first; only a yes ends the call.
     QCoro::Task<> confirmEndCall();
     void openMoreSheet();
+    // What the More sheet's beauty row flips; without it the row does nothing.
+    void setBeautySwitch(std::shared_ptr<core::BeautySwitch> beauty) { m_beauty = std::move(beauty); }
     // A saved recording: a snack bar that offers Share; otherwise the
     // "Recording problem" dialog.
     void showRecordingOutcome(const core::RecordingStopOutcome &outcome);
@@ -59,6 +64,7 @@ protected:
 private:
     core::StudioModel &m_model;
     const QPointer<core::CallActions> m_call;
+    std::shared_ptr<core::BeautySwitch> m_beauty;
     const QPointer<core::RecordingActions> m_recording;
     RecordButton *m_record;
     ui::CircleActionButton *m_endCall;

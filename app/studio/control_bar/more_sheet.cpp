@@ -21,10 +21,12 @@ namespace {
 const QString kCheckIcon = QStringLiteral("check_circle");
 }
 
-MoreSheet::MoreSheet(QWidget *context, core::CallActions *call, QWidget *parent)
+MoreSheet::MoreSheet(QWidget *context, core::CallActions *call, std::shared_ptr<core::BeautySwitch> beauty,
+                     QWidget *parent)
     : QWidget(parent)
     , m_context(context)
     , m_call(call)
+    , m_beautySwitch(std::move(beauty))
     , m_cameras(call ? call->cameras() : QList<core::CameraDevice>())
     , m_chosenCameraId(call ? call->chosenCameraId() : std::nullopt)
     , m_layout(new QVBoxLayout(this))
@@ -49,12 +51,18 @@ MoreSheet::MoreSheet(QWidget *context, core::CallActions *call, QWidget *parent)
         m_cameraRows.append(row);
     }
 
-    // Invite and beauty only close the sheet.
+    // Invite only closes the sheet; beauty flips first.
     addHeading(QStringLiteral("Share & Look"));
     m_invite = addRow(QStringLiteral("mail"), QStringLiteral("Invite via Email / Phone"));
     connect(m_invite, &QAbstractButton::clicked, this, [this] { ui::closeCurrentRoute(this); });
-    m_beauty = addRow(QStringLiteral("auto_awesome"), QStringLiteral("1-Tap Beauty: OFF"));
-    connect(m_beauty, &QAbstractButton::clicked, this, [this] { ui::closeCurrentRoute(this); });
+    const bool beautyOn = m_beautySwitch && m_beautySwitch->beautyOn();
+    m_beauty = addRow(QStringLiteral("auto_awesome"),
+                      QStringLiteral("1-Tap Beauty: %1").arg(beautyOn ? QStringLiteral("ON") : QStringLiteral("OFF")));
+    connect(m_beauty, &QAbstractButton::clicked, this, [this] {
+        if (m_beautySwitch)
+            m_beautySwitch->toggleBeauty();
+        ui::closeCurrentRoute(this);
+    });
 
     addHeading(QStringLiteral("Recording format"));
     // The format is fixed: the row only says which it is.
@@ -63,13 +71,13 @@ MoreSheet::MoreSheet(QWidget *context, core::CallActions *call, QWidget *parent)
     m_format->setEnabled(false);
 }
 
-ui::BottomSheet *MoreSheet::open(QWidget *context, core::CallActions *call)
+ui::BottomSheet *MoreSheet::open(QWidget *context, core::CallActions *call, std::shared_ptr<core::BeautySwitch> beauty)
 {
     ui::SheetOptions options;
     options.scrollControlled = false;
     options.background = ui::AppPalette::of(context).isDark ? ui::overlay_style::kSheetSurfaceDark
                                                             : ui::overlay_style::kSheetSurfaceLight;
-    return ui::BottomSheet::open(context, new MoreSheet(context, call), options);
+    return ui::BottomSheet::open(context, new MoreSheet(context, call, std::move(beauty)), options);
 }
 
 QStringList MoreSheet::headings() const

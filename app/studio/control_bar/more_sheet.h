@@ -4,8 +4,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
+#include "app/core/beauty_switch.h"
 #include "app/core/call_actions.h"
 
 class QLabel;
@@ -28,11 +30,14 @@ class MoreSheet final : public QWidget
 
 public:
     // context: the control bar, whose palette the sheet follows. call: the
-    // cameras and the choice; none: no camera found.
-    MoreSheet(QWidget *context, core::CallActions *call, QWidget *parent = nullptr);
+    // cameras and the choice; none: no camera found. beauty: what the beauty
+    // row shows and flips; none: the row reads off and only closes the sheet.
+    MoreSheet(QWidget *context, core::CallActions *call, std::shared_ptr<core::BeautySwitch> beauty = nullptr,
+              QWidget *parent = nullptr);
 
     // Opens the sheet over the context's window.
-    static ui::BottomSheet *open(QWidget *context, core::CallActions *call);
+    static ui::BottomSheet *open(QWidget *context, core::CallActions *call,
+                                 std::shared_ptr<core::BeautySwitch> beauty = nullptr);
 
     QStringList headings() const;
     // One per camera, or the single "No camera found" row.
@@ -50,6 +55,7 @@ private:
 
     QPointer<QWidget> m_context;
     const QPointer<core::CallActions> m_call;
+    const std::shared_ptr<core::BeautySwitch> m_beautySwitch;
     const QList<core::CameraDevice> m_cameras;
     const std::optional<QString> m_chosenCameraId;
     QVBoxLayout *m_layout;

@@ -46,7 +46,8 @@ int main(int argc, char **argv)
         QWidget root;
         velmarine::start::applyStudioTheme(&root, model.settings().darkMode());
         // The looks as the app wires them: the panels show their plates.
-        auto *page = new StudioPage(model, &session, std::make_shared<velmarine::looks::StudioLooks>(), &root);
+        const auto looks = std::make_shared<velmarine::looks::StudioLooks>();
+        auto *page = new StudioPage(model, &session, looks, looks, &root);
         for (const QSize size : {QSize(1280, 800), QSize(900, 800), QSize(600, 900)}) {
             root.resize(size);
             page->resize(size);

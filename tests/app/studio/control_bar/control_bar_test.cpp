@@ -393,8 +393,8 @@ TEST_F(ControlBarFixture, MoreSheetListsCamerasAndChoosingClosesItFirst)
     EXPECT_EQ(session.call.chosen, QStringList{QStringLiteral("cam-b")});
 }
 
-// Invite and beauty reach nothing: their rows only close the sheet, and
-// beauty reads off.
+// Invite reaches nothing, nor does beauty on a page without the looks: their
+// rows only close the sheet, and beauty reads off.
 TEST_F(ControlBarFixture, InviteAndBeautyRowsCloseTheSheet)
 {
     for (const bool invite : {false, true}) {
