@@ -9,8 +9,11 @@ namespace velmarine::testing {
 QCoro::Task<net::HttpResponse> ScriptedHttpClient::send(net::HttpRequest request)
 {
     m_requests.push_back(request);
-    if (m_delay.count() > 0)
+    if (m_delay.count() > 0) {
+        ++m_inFlight;
         co_await QCoro::sleepFor(m_delay);
+        --m_inFlight;
+    }
     co_return m_responder(request);
 }
 

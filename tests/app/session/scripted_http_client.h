@@ -28,6 +28,9 @@ public:
     QCoro::Task<net::HttpResponse> send(net::HttpRequest request) override;
 
     const std::vector<net::HttpRequest> &requests() const { return m_requests; }
+    // Requests whose delayed reply has not come yet. A test drains them before it
+    // ends: each one holds the coroutines (and the call) that wait for it.
+    int inFlight() const { return m_inFlight; }
     // The "signal" objects of every POST so far.
     std::vector<QJsonObject> postedSignals() const;
     // The GETs whose path ends with the given text.
@@ -41,6 +44,7 @@ private:
     Responder m_responder;
     std::chrono::milliseconds m_delay{0};
     std::vector<net::HttpRequest> m_requests;
+    int m_inFlight = 0;
 };
 
 }  // namespace velmarine::testing

@@ -337,6 +337,8 @@ TEST_F(SettingsSheetFixture, GuestDeletesWithoutAPasswordAndCancelDeletesNothing
     dialog->action(QStringLiteral("Delete"))->click();
     ASSERT_TRUE(processEventsUntil([&] { return !account.passwords.empty(); }));
     EXPECT_EQ(account.passwords.front(), std::nullopt);
+    ASSERT_TRUE(processEventsUntil([&] { return fixture.host->snackBars().current().has_value(); }));
+    EXPECT_FALSE(fixture.host->topRoute());
 }
 
 }  // namespace

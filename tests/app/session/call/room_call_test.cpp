@@ -62,6 +62,12 @@ protected:
     {
         http = std::make_shared<ScriptedHttpClient>([this](const net::HttpRequest &r) { return respond(r); });
     }
+    // Delayed replies still owed hold their calls alive; they land before the
+    // fixture they answer from goes.
+    ~RoomCallTest() override
+    {
+        velmarine::testing::processEventsUntil([this] { return http->inFlight() == 0; });
+    }
 
     net::HttpResponse respond(const net::HttpRequest &request)
     {
