@@ -3,6 +3,7 @@
 // without a scene leaving the canvas alone.
 #include <gtest/gtest.h>
 
+#include <QImageReader>
 #include <QPainter>
 
 #include <cmath>
@@ -212,4 +213,27 @@ TEST(BackgroundLayerTest, TheLayerShowsTheSceneOrThePictureOrTheGradient)
                 untouched += photo.pixel(x, y) == kUntouched;
         EXPECT_EQ(untouched, 0);
     }
+}
+
+TEST(BackgroundLayerTest, APictureThatCannotBeDecodedShowsTheGradient)
+{
+    // Below the picture's own size, decoding fails as for a broken file.
+    const int limit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(1);
+    QImage image(320, 180, QImage::Format_ARGB32_Premultiplied);
+    image.fill(kUntouched);
+    {
+        QPainter p(&image);
+        BackgroundLayer(Mode::photoLibrary).paint(p, QRectF(0, 0, 320, 180));
+    }
+    QImageReader::setAllocationLimit(limit);
+    EXPECT_LE(distance(image.pixelColor(0, 0), QColor(0x3A3F55)), 3);
+    EXPECT_LE(distance(image.pixelColor(319, 179), QColor(0x8A7B6C)), 3);
+    // The same picture decodes again once it can.
+    QImage again(320, 180, QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter p(&again);
+        BackgroundLayer(Mode::photoLibrary).paint(p, QRectF(0, 0, 320, 180));
+    }
+    EXPECT_GT(distance(again.pixelColor(0, 0), QColor(0x3A3F55)), 3);
 }
