@@ -48,6 +48,20 @@ void StudioAppView::refresh()
     }
     m_current = m_state->home();
     m_stack->setCurrentWidget(page(m_current));
+    if (m_current != HomePage::signIn)
+        dropPage(HomePage::signIn);
+}
+
+void StudioAppView::dropPage(HomePage kind)
+{
+    const auto found = m_pages.find(kind);
+    if (found == m_pages.end())
+        return;
+    QWidget *widget = found->second;
+    m_pages.erase(found);
+    m_stack->removeWidget(widget);
+    // Later: the page may be the sender of the news that got us here.
+    widget->deleteLater();
 }
 
 QWidget *StudioAppView::page(HomePage kind)

@@ -10,12 +10,15 @@
 #include "app/core/studio_model.h"
 #include "app/studio/offline_banner.h"
 #include "app/studio/stage/stage_preview.h"
+#include "app/studio/stage/stage_style.h"
 #include "app/studio/studio_screen_rules.h"
 #include "app/studio/studio_screen_style.h"
 #include "app/ui/controls/action_tile.h"
 #include "app/ui/controls/app_button.h"
+#include "app/ui/controls/elided_label.h"
 #include "app/ui/controls/glass_panel.h"
 #include "app/ui/theme/app_fonts.h"
+#include "app/ui/theme/glass_style.h"
 #include "app/ui/theme/material_icon.h"
 #include "platform/util/detached_task.h"
 
@@ -66,17 +69,36 @@ StudioBody::StudioBody(core::StudioModel &model, std::shared_ptr<const core::Sta
     , m_offline(new OfflineBanner)
     , m_stage(new StagePreview(model, looks))
     , m_teleprompterTile(new ui::ActionTile(QStringLiteral("Teleprompter"), QStringLiteral("article")))
-    , m_lastRecordingText(new QLabel)
+    , m_statusRow(new QWidget)
+    , m_lastRecordingText(new ui::ElidedLabel(Qt::ElideMiddle))
     , m_share(new ui::AppButton(QStringLiteral("Share")))
     , m_timer(new QLabel)
+    , m_scrollBar(new QScrollBar(Qt::Vertical, this))
 {
     setObjectName(QStringLiteral("studioBody"));
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
+    // The area itself is no stop for Tab: the controls in it are, and the area
+    // scrolls to the one that takes the focus.
+    setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The area's own bar would take its width from the column when it shows;
+    // a slim bar of ours floats over the right edge instead.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
-    // A slim bar over the backdrop instead of the platform's opaque one.
-    verticalScrollBar()->setStyleSheet(QString::fromLatin1(kScrollBarStyle));
+    m_scrollBar->setObjectName(QStringLiteral("studioBodyScrollBar"));
+    m_scrollBar->setStyleSheet(QString::fromLatin1(kScrollBarStyle));
+    m_scrollBar->setFocusPolicy(Qt::NoFocus);
+    m_scrollBar->hide();
+    QScrollBar *own = verticalScrollBar();
+    connect(own, &QScrollBar::rangeChanged, this, [this](int min, int max) {
+        m_scrollBar->setRange(min, max);
+        m_scrollBar->setPageStep(verticalScrollBar()->pageStep());
+        m_scrollBar->setVisible(max > min);
+        m_scrollBar->raise();
+    });
+    connect(own, &QScrollBar::valueChanged, m_scrollBar, &QScrollBar::setValue);
+    connect(m_scrollBar, &QScrollBar::valueChanged, own, &QScrollBar::setValue);
 
     auto *column = new QWidget;
     column->setObjectName(QStringLiteral("studioBodyColumn"));
@@ -95,12 +117,11 @@ StudioBody::StudioBody(core::StudioModel &model, std::shared_ptr<const core::Sta
 
     auto *recorded = new QWidget;
     auto *recordedRow = new QHBoxLayout(recorded);
-    recordedRow->setContentsMargins(12, 8, 8, 8);
+    recordedRow->setContentsMargins(12, kStatusLineMarginV, 4, kStatusLineMarginV);
     recordedRow->addWidget(new IconView(QStringLiteral("check_circle"), kRecordedCheck, 22));
     m_lastRecordingText->setObjectName(QStringLiteral("lastRecordingLine"));
-    m_lastRecordingText->setTextFormat(Qt::PlainText);
-    m_lastRecordingText->setWordWrap(true);
     m_lastRecordingText->setFont(ui::appFont(14, 600));
+    // One line: a long folder is cut in its middle, so the file's name shows.
     recordedRow->addWidget(m_lastRecordingText, 1);
     m_share->setObjectName(QStringLiteral("shareButton"));
     m_share->setIconName(QStringLiteral("share"));
@@ -111,13 +132,22 @@ StudioBody::StudioBody(core::StudioModel &model, std::shared_ptr<const core::Sta
     recordedRow->addWidget(m_share);
     m_lastRecording = new ui::GlassPanel(recorded, 16);
     m_lastRecording->setObjectName(QStringLiteral("lastRecordingPanel"));
-    layout->addWidget(m_lastRecording);
 
     m_timer->setObjectName(QStringLiteral("recordingTimer"));
     m_timer->setFont(ui::appFont(kTimerFont, 800));
     m_timer->setAlignment(Qt::AlignCenter);
     m_timer->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(kTimerColor.name()));
-    layout->addWidget(m_timer);
+
+    m_statusRow->setObjectName(QStringLiteral("statusRow"));
+    m_statusRow->setFixedHeight(kStatusRowHeight);
+    auto *status = new QVBoxLayout(m_statusRow);
+    // The line's glass stands as wide as the tile's glass above it.
+    const QMargins shadow = ui::glass_style::kShadowMargins;
+    status->setContentsMargins(shadow.left(), 0, shadow.right(), 0);
+    status->setSpacing(0);
+    status->addWidget(m_lastRecording);
+    status->addWidget(m_timer);
+    layout->addWidget(m_statusRow);
     layout->addStretch(1);
 
     setWidget(column);
@@ -166,8 +196,19 @@ void StudioBody::sizeStage()
 {
     const int columnWidth = std::max(0, viewport()->width() - 2 * kPagePadding);
     int width = columnWidth;
-    if (m_wide)
-        width = std::min(width, int(stageMaxWidth(viewport()->height(), m_model.stage().aspectRatio())));
+    if (m_wide) {
+        // The limit bounds the glass; the widget adds the room for its shadow.
+        const QMargins shadow = stage_style::kGlassShadowRoom;
+        const double glassWidth = stageMaxWidth(viewport()->height(), m_model.stage().aspectRatio());
+        width = std::min(width, int(glassWidth) + shadow.left() + shadow.right());
+        // The glass's border makes it a little less wide than the shape: keep
+        // its height within the room too, so nothing below the stage is pushed
+        // out of view.
+        const int tallest = int(std::max(viewport()->height() - kStageHeightAllowance, kMinStageHeight)) + shadow.top()
+            + shadow.bottom();
+        while (width > 0 && m_stage->heightForWidth(width) > tallest)
+            --width;
+    }
     const QSize size(width, m_stage->heightForWidth(width));
     if (m_stage->size() != size || m_stage->minimumSize() != size)
         m_stage->setFixedSize(size);
@@ -177,6 +218,14 @@ void StudioBody::resizeEvent(QResizeEvent *event)
 {
     QScrollArea::resizeEvent(event);
     sizeStage();
+    placeScrollBar();
+}
+
+void StudioBody::placeScrollBar()
+{
+    const int width = m_scrollBar->sizeHint().width();
+    m_scrollBar->setGeometry(viewport()->geometry().right() + 1 - width, viewport()->y(), width, viewport()->height());
+    m_scrollBar->raise();
 }
 
 }  // namespace velmarine::studio

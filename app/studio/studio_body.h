@@ -10,6 +10,7 @@
 #include "app/core/recording_actions.h"
 
 class QLabel;
+class QScrollBar;
 
 namespace velmarine::core {
 class StudioModel;
@@ -19,6 +20,7 @@ class StageLooks;
 namespace velmarine::ui {
 class ActionTile;
 class AppButton;
+class ElidedLabel;
 class GlassPanel;
 }  // namespace velmarine::ui
 
@@ -28,10 +30,12 @@ class OfflineBanner;
 class StagePreview;
 
 // The scrolling column under the top bar: offline banner, stage, teleprompter
-// tile, last-recording line, recording timer. Only the stage's capture boundary
-// is ever recorded; everything else here lies outside it. Refreshes itself on
-// every notification of the model and of the session's parts it holds (any
-// of which may be null).
+// tile, and a status row that holds the last-recording line or, while
+// recording, the timer. Only the stage's capture boundary is ever recorded;
+// everything else here lies outside it. Refreshes itself on every notification
+// of the model and of the session's parts it holds (any of which may be null).
+// Its scroll bar floats over the column's right edge and takes no width, so
+// content that grows never moves the stage sideways.
 class StudioBody final : public QScrollArea
 {
     Q_OBJECT
@@ -49,15 +53,19 @@ public:
     OfflineBanner *offlineBanner() const { return m_offline; }
     ui::ActionTile *teleprompterTile() const { return m_teleprompterTile; }
     ui::GlassPanel *lastRecordingPanel() const { return m_lastRecording; }
-    QLabel *lastRecordingLabel() const { return m_lastRecordingText; }
+    ui::ElidedLabel *lastRecordingLabel() const { return m_lastRecordingText; }
     ui::AppButton *shareButton() const { return m_share; }
     QLabel *timerLabel() const { return m_timer; }
+    QWidget *statusRow() const { return m_statusRow; }
+    // The bar that shows while the column is taller than the body.
+    QScrollBar *overlayScrollBar() const { return m_scrollBar; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void sizeStage();
+    void placeScrollBar();
 
     core::StudioModel &m_model;
     const QPointer<core::CallActions> m_call;
@@ -67,10 +75,12 @@ private:
     OfflineBanner *m_offline;
     StagePreview *m_stage;
     ui::ActionTile *m_teleprompterTile;
+    QWidget *m_statusRow;
     ui::GlassPanel *m_lastRecording;
-    QLabel *m_lastRecordingText;
+    ui::ElidedLabel *m_lastRecordingText;
     ui::AppButton *m_share;
     QLabel *m_timer;
+    QScrollBar *m_scrollBar;
 };
 
 }  // namespace velmarine::studio

@@ -18,6 +18,7 @@
 #include "app/studio/studio_top_bar.h"
 #include "app/ui/controls/backdrop.h"
 #include "app/ui/controls/glass_panel.h"
+#include "app/ui/overlay/overlay_host.h"
 
 namespace velmarine::studio {
 
@@ -36,6 +37,7 @@ StudioPage::StudioPage(core::StudioModel &model, core::StudioSessionInterface *s
     , m_codeController(new QLineEdit)
 {
     setObjectName(QStringLiteral("studioPage"));
+    setMinimumSize(kMinimumPageSize);
     core::CallActions *call = session ? session->callActions() : nullptr;
     core::PanelPictures *pictures = session ? session->panelPictures() : nullptr;
     core::RecordingActions *recording = session ? session->recordingActions() : nullptr;
@@ -60,6 +62,7 @@ StudioPage::StudioPage(core::StudioModel &model, core::StudioSessionInterface *s
     m_side->setObjectName(QStringLiteral("designColumn"));
     m_side->setFixedWidth(kSidePanelWidth);
     m_side->setFrameShape(QFrame::NoFrame);
+    m_side->setFocusPolicy(Qt::NoFocus);  // its controls take the focus, not the area
     m_side->setWidgetResizable(true);
     m_side->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_side->viewport()->setAutoFillBackground(false);
@@ -92,6 +95,13 @@ void StudioPage::placeBelowTopBar(QWidget *strip)
 QWidget *StudioPage::sidePanel() const
 {
     return m_side;
+}
+
+void StudioPage::showEvent(QShowEvent *)
+{
+    // Snack bars (a saved recording, a camera hint) never cover End call or More.
+    if (ui::OverlayHost *overlays = ui::OverlayHost::of(this))
+        overlays->keepSnackBarsAbove(m_controlBar);
 }
 
 void StudioPage::resizeEvent(QResizeEvent *)

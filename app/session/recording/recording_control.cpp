@@ -430,11 +430,16 @@ QCoro::Task<> RecordingControl::shareLastRecording()
     if (files.isEmpty())
         co_return;
     const std::shared_ptr<desktop::RecordingShare> share = m_services.share;
+    QPointer<RecordingControl> self(this);
+    bool shown = false;
     try {
-        co_await share->share(files);
+        shown = co_await share->share(files);
     } catch (const std::exception &) {
         // Share is an offer: a failure leaves the saved file as it is.
     }
+    // Only the terminal would know otherwise: the user is told where the file is.
+    if (!shown && self)
+        emit notice(shareFailedMessage(files.front()));
 }
 
 QCoro::Task<> RecordingControl::sweepOldRecordings()

@@ -104,12 +104,14 @@ ControlBar::ControlBar(core::StudioModel &model, core::CallActions *call, core::
     connect(m_more, &QAbstractButton::clicked, this, &ControlBar::openMoreSheet);
 
     connect(&m_model, &core::StudioModel::changed, this, &ControlBar::refresh);
-    if (call)
+    if (call) {
         connect(call, &core::CallActions::changed, this, &ControlBar::refresh);
+        connect(call, &core::CallActions::notice, this, &ControlBar::showNotice);
+    }
     if (recording) {
         connect(recording, &core::RecordingActions::changed, this, &ControlBar::refresh);
         connect(recording, &core::RecordingActions::stopped, this, &ControlBar::showRecordingOutcome);
-        connect(recording, &core::RecordingActions::notice, this, &ControlBar::showRecordingNotice);
+        connect(recording, &core::RecordingActions::notice, this, &ControlBar::showNotice);
     }
     refresh();
 }
@@ -188,7 +190,7 @@ void ControlBar::showRecordingOutcome(const core::RecordingStopOutcome &outcome)
                                }));
 }
 
-void ControlBar::showRecordingNotice(const QString &message)
+void ControlBar::showNotice(const QString &message)
 {
     if (ui::OverlayHost *overlays = ui::OverlayHost::of(this))
         overlays->showSnackBar(ui::SnackBar(message));

@@ -49,7 +49,8 @@ public:
     // A saved recording: a snack bar that offers Share; otherwise the
     // "Recording problem" dialog.
     void showRecordingOutcome(const core::RecordingStopOutcome &outcome);
-    void showRecordingNotice(const QString &message);
+    // A line the user should hear of at once, from the recordings or the call.
+    void showNotice(const QString &message);
 
     RecordButton *recordButton() const { return m_record; }
     ui::CircleActionButton *endCallButton() const { return m_endCall; }

@@ -340,11 +340,16 @@ TEST_F(StudioAppTest, TheGateFollowsTheAuthenticationStream)
     emit m_auth->userChanged(std::nullopt);
     EXPECT_EQ(view.currentPage(), start::HomePage::signIn);
     EXPECT_EQ(view.currentPageWidget()->objectName(), QStringLiteral("testSignInPage"));
+    const QPointer<QWidget> firstSignInPage = view.currentPageWidget();
 
     emit m_auth->userChanged(core::AuthUser{"u1", false, "Ana"});
     EXPECT_EQ(view.currentPage(), start::HomePage::studio);
     EXPECT_EQ(model.settings().myName(), QStringLiteral("Ana"));
     QWidget *studioPage = view.currentPageWidget();
+    // The sign-in page goes once left: what was typed on it does not stay.
+    // Deletions posted outside a running loop wait for one; deliver them now.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(firstSignInPage.isNull());
 
     // Every rebuild sets the account's name again: a typed name does not last.
     model.settings().updateProfile(QStringLiteral("Bob"), std::nullopt);
@@ -352,6 +357,7 @@ TEST_F(StudioAppTest, TheGateFollowsTheAuthenticationStream)
 
     emit m_auth->userChanged(std::nullopt);  // signed out
     EXPECT_EQ(view.currentPage(), start::HomePage::signIn);
+    EXPECT_EQ(view.currentPageWidget()->objectName(), QStringLiteral("testSignInPage"));
     emit m_auth->userChanged(core::AuthUser{"u2", true, QString()});  // guest
     EXPECT_EQ(view.currentPage(), start::HomePage::studio);
     EXPECT_EQ(view.currentPageWidget(), studioPage);  // the same page, model and session

@@ -447,7 +447,7 @@ TEST_F(RecordingControlTest, StopOutcomesAsTheUserSeesThem)
          "(snapshot null), encoder: writer broke.",
          false},
         {"saved with an encoder error", [&](const QString &file) { return map(file, 40, "audio gap"); }, false,
-         "Saved 4s recording to " + movies + "/velmarine_1.mp4\n\naudio gap", true},
+         "Saved 4s recording to velmarine_1.mp4\n\naudio gap", true},
         {"stop call failed", [](const QString &) { return MethodResponse::error("writer", "disk full"); }, false,
          "Stopping the recording failed: disk full", false},
         {"copy failed", [&](const QString &) { return map(folders.dir.filePath("gone.mp4"), 5, ""); }, false,
@@ -493,6 +493,16 @@ TEST_F(RecordingControlTest, StopOutcomesAsTheUserSeesThem)
             fixture.host->snackBars().triggerAction();
             ASSERT_TRUE(processEventsUntil([&] { return !share->shared.empty(); }));
             EXPECT_EQ(share->shared.back(), QStringList{movies + "/velmarine_1.mp4"});
+            fixture.host->snackBars().clear();
+
+            // Nothing on the desktop can show it: a line says where it is.
+            share->shows = false;
+            blockingWait(recording.shareLastRecording());
+            settle();
+            const auto &told = fixture.host->snackBars().current();
+            ASSERT_TRUE(told.has_value());
+            EXPECT_EQ(told->text, "No file manager could show the recording. It is in " + movies);
+            share->shows = true;
             fixture.host->snackBars().clear();
         } else {
             ui::AppDialog *dialog = openDialog();

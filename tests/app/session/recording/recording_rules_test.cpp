@@ -88,8 +88,8 @@ TEST(RecordingOutcomeTest, StopAnswersAndTheirMessages)
     EXPECT_EQ(wholeSeconds(3500), 4);
     EXPECT_EQ(wholeSeconds(400), 0);
     EXPECT_EQ(savedMessage(3600, "/home/a/Videos/Velmarine/velmarine_1.mp4", ""),
-              "Saved 4s recording to /home/a/Videos/Velmarine/velmarine_1.mp4");
-    EXPECT_EQ(savedMessage(61000, "/v/%1.mp4", "late audio"), "Saved 61s recording to /v/%1.mp4\n\nlate audio");
+              "Saved 4s recording to velmarine_1.mp4");
+    EXPECT_EQ(savedMessage(61000, "/v/%1.mp4", "late audio"), "Saved 61s recording to %1.mp4\n\nlate audio");
     EXPECT_EQ(lastRecordingLine(3600, "/v/velmarine_1.mp4"), "Last recording · 4s · saved to /v/velmarine_1.mp4");
     EXPECT_EQ(saveFailedMessage("disk full"), "Recorded, but saving to your gallery failed: disk full");
     EXPECT_EQ(stopFailedMessage("busy"), "Stopping the recording failed: busy");
