@@ -5,6 +5,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/prompter/script_editor_style.h"
 #include "app/ui/theme/app_fonts.h"
@@ -36,21 +37,46 @@ ScriptField::ScriptField(QWidget *parent)
 
 int ScriptField::visualLineCount() const
 {
-    int lines = 0;
+    return int(lineHeights().size());
+}
+
+QList<double> ScriptField::lineHeights() const
+{
+    QList<double> heights;
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
         // Asking for the block's rectangle lays it out at the present width.
-        document()->documentLayout()->blockBoundingRect(block);
-        lines += std::max(1, block.layout() ? block.layout()->lineCount() : 1);
+        const QRectF box = document()->documentLayout()->blockBoundingRect(block);
+        const QTextLayout *layout = block.layout();
+        if (!layout || layout->lineCount() == 0) {
+            heights.append(box.height() > 0 ? box.height() : fontMetrics().lineSpacing());
+            continue;
+        }
+        for (int i = 0; i < layout->lineCount(); ++i)
+            heights.append(layout->lineAt(i).height());
     }
-    return std::max(1, lines);
+    if (heights.isEmpty())
+        heights.append(fontMetrics().lineSpacing());
+    return heights;
+}
+
+int ScriptField::chrome() const
+{
+    // The frame and the style sheet's padding lie between the widget and its
+    // viewport; measured once laid out, estimated before.
+    if (testAttribute(Qt::WA_Resized) || testAttribute(Qt::WA_WState_Visible))
+        return height() - viewport()->height();
+    return 2 * (frameWidth() + style::kFieldPadding - 4);
 }
 
 int ScriptField::heightForLines(int lines) const
 {
-    const int text = lines * fontMetrics().lineSpacing();
-    const int margins = int(2 * document()->documentMargin());
-    const QMargins frame = contentsMargins();
-    return text + margins + frame.top() + frame.bottom();
+    const QList<double> heights = lineHeights();
+    double text = 0;
+    for (int i = 0; i < lines; ++i)
+        text += i < heights.size() ? heights[i] : heights.back();
+    const int margins = int(std::ceil(2 * document()->documentMargin()));
+    // A pixel to spare: the view counts a line that only just fits as one to scroll to.
+    return int(std::ceil(text)) + margins + chrome() + 1;
 }
 
 QSize ScriptField::sizeHint() const
@@ -66,6 +92,11 @@ QSize ScriptField::minimumSizeHint() const
 void ScriptField::resizeEvent(QResizeEvent *event)
 {
     QPlainTextEdit::resizeEvent(event);
+    const int now = chrome();
+    if (now != m_chrome) {
+        m_chrome = now;
+        updateGeometry();
+    }
     followText();
 }
 

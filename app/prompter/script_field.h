@@ -23,10 +23,14 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Height of every line the text takes at the present width, in order.
+    QList<double> lineHeights() const;
+    int chrome() const;
     int heightForLines(int lines) const;
     void followText();
 
     int m_shownLines = 1;
+    int m_chrome = -1;
 };
 
 }  // namespace velmarine::prompter

@@ -148,6 +148,8 @@ TEST_F(ScriptEditorTest, TheFieldGrowsToEightLinesThenScrolls)
         EXPECT_GT(field->sizeHint().height(), last) << n << " lines";
         last = field->sizeHint().height();
     }
+    settle();
+    EXPECT_EQ(field->verticalScrollBar()->maximum(), 0) << "eight lines show whole";
     for (int i = 0; i < 12; ++i)
         lines.append(QStringLiteral("more"));
     field->setPlainText(lines.join(QLatin1Char('\n')));
