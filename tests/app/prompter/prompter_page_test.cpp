@@ -158,7 +158,8 @@ TEST_F(PrompterPageTest, EditScriptOpensTheEditorWithTheStoredScripts)
     EXPECT_EQ(teleprompter().scriptText(), QStringLiteral("[All]: Hello"));
     ASSERT_EQ(panel()->card()->lineList()->rowCount(), 1);
     editor->field()->moveCursor(QTextCursor::End);
-    QTest::keyClicks(editor->field(), QStringLiteral("\n[Speaker 2]: Hi"));
+    QTest::keyClick(editor->field(), Qt::Key_Return);
+    QTest::keyClicks(editor->field(), QStringLiteral("[Speaker 2]: Hi"));
     EXPECT_EQ(panel()->card()->lineList()->rowCount(), 2);
 }
 
