@@ -5,6 +5,7 @@
 
 #include "app/core/stage_layout.h"
 #include "app/prompter/prompter_log.h"
+#include "app/prompter/saved_scripts.h"
 #include "app/prompter/script_parser.h"
 #include "platform/util/clock_timer.h"
 #include "platform/util/monotonic_clock.h"
@@ -150,6 +151,14 @@ void Teleprompter::jumpToLine(int index)
 void Teleprompter::changeFontSize(double delta)
 {
     updateScript(std::nullopt, std::clamp(m_script.fontSize + delta, kMinFontSize, kMaxFontSize));
+}
+
+void Teleprompter::loadSavedScript(const SavedScripts &saved, int index)
+{
+    if (index < 0 || index >= saved.entries().size())
+        return;
+    m_currentLine = 0;
+    updateScript(saved.entries()[index].text);
 }
 
 void Teleprompter::highlightSpeakers()

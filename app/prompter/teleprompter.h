@@ -19,6 +19,8 @@ class MonotonicClock;
 
 namespace velmarine::prompter {
 
+class SavedScripts;
+
 // The teleprompter's state: the script (kept in memory only, never sent to the
 // other participants), its parsed lines, whether it is shown, the start
 // countdown, automatic scrolling and the current line, whose speaker it marks
@@ -67,6 +69,9 @@ public:
     void toggleAutoScroll();
     // Bigger or smaller text by delta, within 14..40. Notifies.
     void changeFontSize(double delta);
+    // Entry i of the saved scripts becomes the script, read from its first
+    // line; nothing for an index outside the list. Notifies.
+    void loadSavedScript(const SavedScripts &saved, int index);
 
 private:
     void startCountdown();

@@ -10,6 +10,7 @@
 #include "app/core/studio_model.h"
 #include "app/prompter/auto_scroller.h"
 #include "app/prompter/countdown_overlay.h"
+#include "app/prompter/icon_view.h"
 #include "app/prompter/next_speaker_button.h"
 #include "app/prompter/panel_icon_button.h"
 #include "app/prompter/prompter_style.h"
@@ -17,36 +18,12 @@
 #include "app/prompter/teleprompter.h"
 #include "app/ui/controls/backdrop.h"
 #include "app/ui/theme/app_fonts.h"
-#include "app/ui/theme/material_icon.h"
 
 namespace velmarine::prompter {
 
 namespace style = prompter_style;
 
 namespace {
-
-// A square Material icon in a fixed colour.
-class IconView final : public QWidget
-{
-public:
-    IconView(QString name, QColor colour, int size)
-        : m_name(std::move(name))
-        , m_colour(colour)
-    {
-        setFixedSize(size, size);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        ui::paintMaterialIcon(painter, rect(), m_name, m_colour);
-    }
-
-private:
-    QString m_name;
-    QColor m_colour;
-};
 
 // A hairline across the middle of a 12 px band.
 class Divider final : public QWidget

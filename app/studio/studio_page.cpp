@@ -9,6 +9,8 @@
 #include "app/core/recording_actions.h"
 #include "app/core/studio_model.h"
 #include "app/core/studio_session_interface.h"
+#include "app/prompter/saved_scripts.h"
+#include "app/prompter/script_editor_sheet.h"
 #include "app/prompter/teleprompter.h"
 #include "app/prompter/teleprompter_panel.h"
 #include "app/studio/control_bar/control_bar.h"
@@ -78,8 +80,14 @@ StudioPage::StudioPage(core::StudioModel &model, core::StudioSessionInterface *s
 
     // The teleprompter's panel lies below the stage, outside its capture boundary.
     m_teleprompter = new prompter::Teleprompter(model.stage(), {}, this);
-    m_body->setTeleprompter(m_teleprompter, new prompter::TeleprompterPanel(*m_teleprompter, model));
+    auto *teleprompterPanel = new prompter::TeleprompterPanel(*m_teleprompter, model);
+    m_body->setTeleprompter(m_teleprompter, teleprompterPanel);
     m_controlBar->setTeleprompter(m_teleprompter);
+    m_savedScripts = new prompter::SavedScripts(model.settings().preferenceFilePath(), this);
+    m_savedScripts->loadSavedScripts();
+    connect(teleprompterPanel, &prompter::TeleprompterPanel::editScriptRequested, this, [this, teleprompterPanel] {
+        prompter::openScriptEditor(teleprompterPanel, *m_teleprompter, *m_savedScripts);
+    });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -17,8 +17,9 @@ class StudioSessionInterface;
 }  // namespace velmarine::core
 
 namespace velmarine::prompter {
+class SavedScripts;
 class Teleprompter;
-}
+}  // namespace velmarine::prompter
 
 namespace velmarine::studio {
 
@@ -57,6 +58,7 @@ public:
     QWidget *sidePanel() const;
     ControlBar *controlBar() const { return m_controlBar; }
     prompter::Teleprompter *teleprompter() const { return m_teleprompter; }
+    prompter::SavedScripts *savedScripts() const { return m_savedScripts; }
 
     // Puts a full-width strip between the top bar and the body (the "What's new" banner).
     void placeBelowTopBar(QWidget *strip);
@@ -74,6 +76,7 @@ private:
     QScrollArea *m_side = nullptr;
     ControlBar *m_controlBar = nullptr;
     prompter::Teleprompter *m_teleprompter = nullptr;
+    prompter::SavedScripts *m_savedScripts = nullptr;
     core::StageFrameSource *m_stageFrames = nullptr;
     bool m_wide = false;
 };

@@ -13,6 +13,12 @@
 #include "app/core/studio_model.h"
 #include "app/prompter/next_speaker_button.h"
 #include "app/prompter/panel_icon_button.h"
+#include "app/prompter/saved_scripts.h"
+#include "app/prompter/saved_scripts_row.h"
+#include "app/prompter/script_chip.h"
+#include "app/prompter/script_editor_sheet.h"
+#include "app/prompter/script_field.h"
+#include "app/prompter/script_line_list.h"
 #include "app/prompter/teleprompter.h"
 #include "app/prompter/teleprompter_card.h"
 #include "app/prompter/teleprompter_panel.h"
@@ -24,7 +30,11 @@
 #include "app/studio/studio_page.h"
 #include "app/ui/controls/action_tile.h"
 #include "app/ui/controls/circle_action_button.h"
+#include "app/ui/overlay/bottom_sheet.h"
+#include "app/ui/overlay/overlay_host.h"
+#include "platform/prefs/preference_store.h"
 #include "tests/app/studio/fake_studio_session.h"
+#include "tests/support/blocking_wait.h"
 
 using namespace velmarine;
 using studio::StudioPage;
@@ -115,6 +125,42 @@ TEST_F(PrompterPageTest, OpeningScrollsThePanelToTheTop)
     panel()->card()->closeButton()->click();
     settle();
     EXPECT_LE(bar->value(), bar->maximum());
+}
+
+// "Edit script" opens the editor over the page, with the scripts the store
+// held when the page was made; what is typed there reaches the panel.
+TEST_F(PrompterPageTest, EditScriptOpensTheEditorWithTheStoredScripts)
+{
+    velmarine::testing::blockingWait(
+        prefs::PreferenceStore::open(dir.filePath(QStringLiteral("prefs.json")))
+            ->setString(prompter::SavedScripts::kPreferenceKey,
+                        QStringLiteral("[{\"name\":\"Kept\",\"text\":\"[All]: Hello\"}]")));
+    delete page;
+    page = new StudioPage(*model, &session, &root);
+    auto *host = new ui::OverlayHost(&root);
+    resize({1280, 800});
+    ASSERT_EQ(page->savedScripts()->entries().size(), 1);
+
+    body()->teleprompterTile()->click();
+    settle();
+    ASSERT_NE(panel()->card(), nullptr);
+    panel()->card()->editButton()->click();
+    settle();
+    auto *sheet = qobject_cast<ui::BottomSheet *>(host->topRoute());
+    ASSERT_NE(sheet, nullptr);
+    auto *editor = qobject_cast<prompter::ScriptEditorSheet *>(sheet->body());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->savedRow()->scriptChips().size(), 1);
+    EXPECT_EQ(editor->savedRow()->scriptChips()[0]->label(), QStringLiteral("Kept"));
+
+    editor->savedRow()->scriptChips()[0]->click();
+    settle();
+    EXPECT_EQ(teleprompter().scriptText(), QStringLiteral("[All]: Hello"));
+    ASSERT_EQ(panel()->card()->lineList()->rowCount(), 1);
+    editor->field()->moveCursor(QTextCursor::End);
+    QTest::keyClick(editor->field(), Qt::Key_Return);
+    QTest::keyClicks(editor->field(), QStringLiteral("[Speaker 2]: Hi"));
+    EXPECT_EQ(panel()->card()->lineList()->rowCount(), 2);
 }
 
 // Recordings take the stage's capture boundary; the panel is its sibling's
