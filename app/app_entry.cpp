@@ -42,6 +42,8 @@ extern "C" __attribute__((visibility("default"))) QWidget *velmarine_app_create_
 
     start::StudioAppServices services;
     services.preferenceFilePath = prefs::PreferenceStore::defaultFilePath();
+    // Making the engine starts it on its own thread; the host ends it at quit.
+    services.startMedia = [] { rtc::RtcEngine::shared(); };
     services.brightness = desktop::PortalColorSchemeSource::forSessionBus();
     services.makeSession = [messenger = context->messenger, preferences = services.preferenceFilePath,
                             window = QPointer<QWidget>(root->window())](

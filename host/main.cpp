@@ -9,6 +9,7 @@
 #include "host/app_library.h"
 #include "host/main_window.h"
 #include "platform/prefs/preference_store.h"
+#include "platform/rtc/rtc_engine.h"
 
 Q_LOGGING_CATEGORY(lcHost, "velmarine.host")
 
@@ -74,8 +75,15 @@ int main(int argc, char *argv[])
     const auto entry = velmarine::host::loadAppLibrary(velmarine::host::defaultAppLibraryPath(), &error);
     if (!entry || !window.setUp(entry, &error)) {
         qCCritical(lcHost).noquote() << error;
+        velmarine::rtc::RtcEngine::shutdownShared();
         return 1;
     }
     window.showPlaced();
-    return app.exec();
+    const int code = app.exec();
+    // The media engine ends while the window, the app library's objects and Qt
+    // are still whole: its threads joined and its pipelines stopped, nothing of
+    // it calls into what goes next, and nothing of it runs into the process's
+    // exit handlers (OpenSSL's clean-up while a certificate is being made crashed).
+    velmarine::rtc::RtcEngine::shutdownShared();
+    return code;
 }

@@ -26,6 +26,10 @@ struct StudioAppServices
 {
     // The preference store's file.
     QString preferenceFilePath;
+    // Starts the media engine off the UI thread, at once and without waiting
+    // for the cloud, so the first camera press only opens the camera; none:
+    // the engine starts when first used.
+    std::function<void()> startMedia;
     // The desktop's light or dark preference; none: always light.
     std::shared_ptr<desktop::DeviceBrightnessSource> brightness;
     // Makes the one studio session over the model; none: the app has no session.

@@ -3,8 +3,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPropertyAnimation>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "app/core/stage_looks.h"
 #include "app/core/studio_model.h"
@@ -69,6 +73,7 @@ StudioBody::StudioBody(core::StudioModel &model, std::shared_ptr<const core::Sta
     , m_offline(new OfflineBanner)
     , m_stage(new StagePreview(model, looks))
     , m_teleprompterTile(new ui::ActionTile(QStringLiteral("Teleprompter"), QStringLiteral("article")))
+    , m_reveal(new QPropertyAnimation(verticalScrollBar(), "value", this))
     , m_statusRow(new QWidget)
     , m_lastRecordingText(new ui::ElidedLabel(Qt::ElideMiddle))
     , m_share(new ui::AppButton(QStringLiteral("Share")))
@@ -114,6 +119,11 @@ StudioBody::StudioBody(core::StudioModel &model, std::shared_ptr<const core::Sta
     m_teleprompterTile->setFillWidth(true);
     m_teleprompterTile->setTileHeight(kTeleprompterTileHeight);
     layout->addWidget(m_teleprompterTile);
+    connect(m_teleprompterTile, &QAbstractButton::clicked, this, &StudioBody::openTeleprompter);
+    m_reveal->setDuration(kRevealMs);
+    QEasingCurve easeOut(QEasingCurve::BezierSpline);
+    easeOut.addCubicBezierSegment(kRevealControl1, kRevealControl2, QPointF(1, 1));
+    m_reveal->setEasingCurve(easeOut);
 
     auto *recorded = new QWidget;
     auto *recordedRow = new QHBoxLayout(recorded);
@@ -162,6 +172,44 @@ StudioBody::StudioBody(core::StudioModel &model, std::shared_ptr<const core::Sta
     refresh();
 }
 
+void StudioBody::setTeleprompter(core::TeleprompterControls *teleprompter, QWidget *panel)
+{
+    if (m_teleprompter)
+        disconnect(m_teleprompter, nullptr, this, nullptr);
+    delete m_teleprompterPanel;
+    m_teleprompter = teleprompter;
+    m_teleprompterPanel = panel;
+    if (panel) {
+        auto *column = static_cast<QVBoxLayout *>(widget()->layout());
+        column->insertWidget(column->indexOf(m_teleprompterTile) + 1, panel);
+    }
+    if (teleprompter)
+        connect(teleprompter, &core::TeleprompterControls::changed, this, &StudioBody::refresh);
+    refresh();
+}
+
+void StudioBody::openTeleprompter()
+{
+    if (!m_teleprompter)
+        return;
+    m_teleprompter->toggleTeleprompter();
+    // After the panel has been laid out, like a callback after the next frame.
+    if (m_teleprompter->teleprompterShown())
+        QTimer::singleShot(0, this, &StudioBody::revealTeleprompter);
+}
+
+void StudioBody::revealTeleprompter()
+{
+    if (!m_teleprompterPanel || m_teleprompterPanel->isHidden())
+        return;
+    QScrollBar *bar = verticalScrollBar();
+    const int top = m_teleprompterPanel->mapTo(widget(), QPoint(0, 0)).y();
+    m_reveal->stop();
+    m_reveal->setStartValue(bar->value());
+    m_reveal->setEndValue(std::clamp(top, bar->minimum(), bar->maximum()));
+    m_reveal->start();
+}
+
 void StudioBody::setWide(bool wide)
 {
     if (wide == m_wide)
@@ -179,7 +227,10 @@ void StudioBody::refresh()
         StageSlots{[pictures](int slot) { return pictures && pictures->slotHasVideo(slot); },
                    [pictures](int slot) { return pictures ? pictures->videoViewForSlot(slot) : nullptr; }});
 
-    m_teleprompterTile->setVisible(!model.teleprompterShown());
+    const bool teleprompterShown = m_teleprompter && m_teleprompter->teleprompterShown();
+    m_teleprompterTile->setVisible(!teleprompterShown);
+    if (m_teleprompterPanel)
+        m_teleprompterPanel->setVisible(teleprompterShown);
 
     const std::optional<QString> line = m_recording ? m_recording->lastRecordingText() : std::nullopt;
     const bool showLine = line.has_value() && !model.recordingClock().running();

@@ -8,8 +8,10 @@
 #include "app/core/call_actions.h"
 #include "app/core/panel_pictures.h"
 #include "app/core/recording_actions.h"
+#include "app/core/teleprompter_controls.h"
 
 class QLabel;
+class QPropertyAnimation;
 class QScrollBar;
 
 namespace velmarine::core {
@@ -46,12 +48,19 @@ public:
 
     // Reads the model and the session's parts.
     void refresh();
+    // The teleprompter and its panel, placed below the stage in the tile's
+    // stead while it is shown (the body takes the panel).
+    void setTeleprompter(core::TeleprompterControls *teleprompter, QWidget *panel);
+    // The tile's action: shows the teleprompter, then scrolls its panel's top
+    // to the top of the view.
+    void openTeleprompter();
     void setWide(bool wide);
     bool isWide() const { return m_wide; }
 
     StagePreview *stage() const { return m_stage; }
     OfflineBanner *offlineBanner() const { return m_offline; }
     ui::ActionTile *teleprompterTile() const { return m_teleprompterTile; }
+    QWidget *teleprompterPanel() const { return m_teleprompterPanel; }
     ui::GlassPanel *lastRecordingPanel() const { return m_lastRecording; }
     ui::ElidedLabel *lastRecordingLabel() const { return m_lastRecordingText; }
     ui::AppButton *shareButton() const { return m_share; }
@@ -65,6 +74,7 @@ protected:
 
 private:
     void sizeStage();
+    void revealTeleprompter();
     void placeScrollBar();
 
     core::StudioModel &m_model;
@@ -75,6 +85,9 @@ private:
     OfflineBanner *m_offline;
     StagePreview *m_stage;
     ui::ActionTile *m_teleprompterTile;
+    QPointer<core::TeleprompterControls> m_teleprompter;
+    QWidget *m_teleprompterPanel = nullptr;
+    QPropertyAnimation *m_reveal;
     QWidget *m_statusRow;
     ui::GlassPanel *m_lastRecording;
     ui::ElidedLabel *m_lastRecordingText;

@@ -9,6 +9,8 @@
 #include "app/core/recording_actions.h"
 #include "app/core/studio_model.h"
 #include "app/core/studio_session_interface.h"
+#include "app/prompter/teleprompter.h"
+#include "app/prompter/teleprompter_panel.h"
 #include "app/studio/control_bar/control_bar.h"
 #include "app/studio/stage/stage_frames.h"
 #include "app/studio/stage/stage_preview.h"
@@ -73,6 +75,11 @@ StudioPage::StudioPage(core::StudioModel &model, core::StudioSessionInterface *s
     m_controlBar = new ControlBar(model, call, recording);
     m_controlBar->setBeautySwitch(std::move(beauty));
     column->addWidget(m_controlBar);
+
+    // The teleprompter's panel lies below the stage, outside its capture boundary.
+    m_teleprompter = new prompter::Teleprompter(model.stage(), {}, this);
+    m_body->setTeleprompter(m_teleprompter, new prompter::TeleprompterPanel(*m_teleprompter, model));
+    m_controlBar->setTeleprompter(m_teleprompter);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

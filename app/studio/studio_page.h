@@ -16,6 +16,10 @@ class StudioModel;
 class StudioSessionInterface;
 }  // namespace velmarine::core
 
+namespace velmarine::prompter {
+class Teleprompter;
+}
+
 namespace velmarine::studio {
 
 class ControlBar;
@@ -52,6 +56,7 @@ public:
     StudioBody *body() const { return m_body; }
     QWidget *sidePanel() const;
     ControlBar *controlBar() const { return m_controlBar; }
+    prompter::Teleprompter *teleprompter() const { return m_teleprompter; }
 
     // Puts a full-width strip between the top bar and the body (the "What's new" banner).
     void placeBelowTopBar(QWidget *strip);
@@ -68,6 +73,7 @@ private:
     StudioBody *m_body = nullptr;
     QScrollArea *m_side = nullptr;
     ControlBar *m_controlBar = nullptr;
+    prompter::Teleprompter *m_teleprompter = nullptr;
     core::StageFrameSource *m_stageFrames = nullptr;
     bool m_wide = false;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPointF>
 #include <QSize>
 
 #include "app/studio/stage/stage_style.h"
@@ -70,6 +71,10 @@ inline constexpr double kMinStageHeight = 220.0;
 inline constexpr double kStageHeightAllowance = 2 * kPagePadding + 2 * kBodySpacing + kTeleprompterTileHeight
     + ui::glass_style::kShadowMargins.top() + ui::glass_style::kShadowMargins.bottom() + kStatusRowHeight
     + stage_style::kGlassShadowRoom.top() + stage_style::kGlassShadowRoom.bottom();
+// Opening the teleprompter scrolls its panel to the top with an ease-out.
+inline constexpr int kRevealMs = 400;
+inline constexpr QPointF kRevealControl1{0, 0};
+inline constexpr QPointF kRevealControl2{0.58, 1};
 inline constexpr QColor kOfflineFill{0xB4, 0x53, 0x09};
 inline constexpr double kOfflineFont = 14.0;
 inline constexpr QColor kRecordedCheck{0x14, 0xB8, 0x8A};

@@ -4,6 +4,7 @@
 #include <gst/gst.h>
 
 #include <cstring>
+#include <utility>
 
 #include "platform/rtc/gst_bus_watch.h"
 #include "platform/rtc/rtc_log.h"
@@ -19,13 +20,20 @@ AudioOutput::AudioOutput(FailureHandler onFailure, std::string sinkElement)
 
 AudioOutput::~AudioOutput()
 {
+    stop();
+}
+
+void AudioOutput::stop()
+{
     std::lock_guard lock(m_mutex);
+    m_failure->failed.store(true);
     if (m_watch)
         m_watch->stop();
+    m_watch.reset();
     if (m_pipeline) {
         gst_element_set_state(m_pipeline, GST_STATE_NULL);
-        gst_object_unref(m_appsrc);
-        gst_object_unref(m_pipeline);
+        gst_object_unref(std::exchange(m_appsrc, nullptr));
+        gst_object_unref(std::exchange(m_pipeline, nullptr));
     }
 }
 

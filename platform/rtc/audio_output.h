@@ -32,6 +32,8 @@ public:
     ~AudioOutput();
 
     void push(const AudioBuffer &buffer);
+    // Stops the sound output for good; later chunks are dropped.
+    void stop();
 
 private:
     bool start();

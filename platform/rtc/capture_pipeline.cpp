@@ -118,6 +118,7 @@ bool CapturePipeline::build(const MediaConstraints &c, Input &video, Input &audi
 {
     m_pipeline = gst_pipeline_new("capture");
     gst_object_ref_sink(m_pipeline);
+    m_engine.watchPipeline(m_pipeline);
     if (video.element) {
         m_videoSource = std::make_shared<TrackSource>(TrackSource::Kind::Video);
         const QString tail = QStringLiteral(

@@ -59,6 +59,7 @@ IceServerConfig IceServerConfig::fromConfiguration(const ChannelMap &configurati
             if (scheme == QLatin1String("stun") || scheme == QLatin1String("stuns")) {
                 if (config.stunServer.isEmpty())
                     config.stunServer = QStringLiteral("stun://") + rest;
+                config.stunServers << QStringLiteral("stun://") + rest;
             } else if (scheme == QLatin1String("turn") || scheme == QLatin1String("turns")) {
                 // Credentials go percent-encoded: a ':' or '@' in them would break the URI.
                 const QString user = QString::fromUtf8(QUrl::toPercentEncoding(username));

@@ -7,13 +7,15 @@
 
 namespace velmarine::rtc {
 
-// The browser's iceServers list in webrtcbin's terms: one STUN server
-// ("stun://host:port") and any number of TURN servers
+// The browser's iceServers list in webrtcbin's terms: STUN servers
+// ("stun://host:port") and TURN servers
 // ("turn(s)://user:password@host:port?transport=..."). Entries that cannot be
-// read are skipped; only the first STUN server is used (webrtcbin takes one).
+// read are skipped. webrtcbin takes one STUN server: stunServer is the first,
+// stunServers all of them in order, to pick one that resolves.
 struct IceServerConfig
 {
     QString stunServer;
+    QStringList stunServers;
     QStringList turnServers;
 
     static IceServerConfig fromConfiguration(const channels::ChannelMap &configuration);

@@ -40,6 +40,7 @@
 #include "platform/rtc/send_format.h"
 #include "platform/rtc/send_ladder.h"
 #include "platform/rtc/send_rate_controller.h"
+#include "platform/rtc/stun_server_resolver.h"
 #include "platform/rtc/track_source.h"
 #include "platform/rtc/unconnected_report.h"
 
@@ -48,6 +49,31 @@ namespace velmarine::rtc {
 using channels::ChannelMap;
 
 namespace {
+
+// The ICE agent asks the router for a port mapping (UPnP) and reports its
+// gathering complete only when the router answered or 200 ms passed; the
+// description waits for that on every connection. Browsers never ask, and a
+// STUN or TURN server finds the same outside address.
+// A name lookup on a working network takes tens of milliseconds, once per process.
+constexpr std::chrono::milliseconds kStunLookupWait{300};
+
+void turnOffPortMapping(GstElement *webrtcbin)
+{
+    GObject *ice = nullptr;
+    g_object_get(webrtcbin, "ice-agent", &ice, nullptr);
+    if (!ice)
+        return;
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(ice), "agent")) {
+        GObject *agent = nullptr;
+        g_object_get(ice, "agent", &agent, nullptr);
+        if (agent) {
+            if (g_object_class_find_property(G_OBJECT_GET_CLASS(agent), "upnp"))
+                g_object_set(agent, "upnp", FALSE, nullptr);
+            g_object_unref(agent);
+        }
+    }
+    g_object_unref(ice);
+}
 
 // An engine operation that never replies fails instead of hanging its caller.
 constexpr int kOperationTimeoutMs = 20000;
@@ -439,6 +465,7 @@ bool PeerConnection::build(const ChannelMap &configuration, QString &error)
     m_native = std::make_unique<Native>();
     Native &native = *m_native;
     native.pipeline.reset(GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new("peer"))));
+    m_engine.watchPipeline(native.pipeline.get());
     GstElement *webrtcbin = gst_element_factory_make("webrtcbin", "webrtc");
     if (!webrtcbin) {
         error = QStringLiteral("webrtcbin is not installed");
@@ -450,9 +477,10 @@ bool PeerConnection::build(const ChannelMap &configuration, QString &error)
     // sooner, and calls between our peers see little jitter.
     g_object_set(webrtcbin, "bundle-policy", GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE, "latency",
                  guint(kDefaultReceiveLatencyMs), nullptr);
+    turnOffPortMapping(webrtcbin);
     const IceServerConfig ice = IceServerConfig::fromConfiguration(configuration);
-    if (!ice.stunServer.isEmpty())
-        g_object_set(webrtcbin, "stun-server", ice.stunServer.toUtf8().constData(), nullptr);
+    if (const QString stun = StunServerResolver::firstResolved(ice.stunServers, kStunLookupWait); !stun.isEmpty())
+        g_object_set(webrtcbin, "stun-server", stun.toUtf8().constData(), nullptr);
     for (const QString &turn : ice.turnServers) {
         gboolean added = FALSE;
         g_signal_emit_by_name(webrtcbin, "add-turn-server", turn.toUtf8().constData(), &added);

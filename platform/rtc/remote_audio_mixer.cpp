@@ -62,6 +62,11 @@ void RemoteAudioMixer::push(SourceId id, const float *samples, int count)
         buffer.erase(buffer.begin(), buffer.begin() + std::ptrdiff_t(buffer.size() - kMaxLevel / 2));
 }
 
+void RemoteAudioMixer::stop()
+{
+    m_queue.stop();
+}
+
 void RemoteAudioMixer::tick()
 {
     {

@@ -32,6 +32,9 @@ public:
     void removeSource(SourceId id);
     // Mono 48 kHz samples of one source, from its decoding thread.
     void push(SourceId id, const float *samples, int count);
+    // Stops mixing for good and joins the mixer's thread: the output is never
+    // called afterwards. Sources may still be added and removed.
+    void stop();
 
 private:
     struct Source

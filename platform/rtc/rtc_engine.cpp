@@ -31,6 +31,18 @@ constexpr const char *kRequiredElements[] = {
     "videorate",    "audioconvert", "audioresample", "queue",        "capsfilter",   "capssetter",
 };
 
+// What a capture builds (capture_pipeline.cpp, the synthetic devices): loaded
+// first, so that a camera opened early does not wait for the call plug-ins.
+// GStreamer loads one plug-in at a time, process-wide.
+constexpr const char *kCaptureElements[] = {
+    "videotestsrc", "audiotestsrc",  "videoconvert", "videoscale", "videorate",
+    "audioconvert", "audioresample", "capsfilter",   "appsink",    "queue",
+};
+
+// Set once by the shutdown; read by every thread that posts to the UI thread.
+std::atomic<bool> g_shutDown{false};
+std::atomic<RtcEngine *> g_engine{nullptr};
+
 QStringList findMissingPlugins()
 {
     QStringList missing;
@@ -43,16 +55,78 @@ QStringList findMissingPlugins()
     return missing;
 }
 
+// Loading a plug-in maps its library and registers its features: tens of
+// milliseconds for the large ones (libav, x264).
+void loadPlugin(const char *element)
+{
+    if (GstElementFactory *factory = gst_element_factory_find(element)) {
+        if (GstPluginFeature *loaded = gst_plugin_feature_load(GST_PLUGIN_FEATURE(factory)))
+            gst_object_unref(loaded);
+        gst_object_unref(factory);
+    }
+}
+
 }  // namespace
+
+// Pipelines the shutdown stops, held weakly: each goes away with its owner.
+struct RtcEngine::WatchedPipelines
+{
+    std::mutex mutex;
+    std::vector<std::unique_ptr<GWeakRef, void (*)(GWeakRef *)>> refs;
+
+    static void free(GWeakRef *ref)
+    {
+        g_weak_ref_clear(ref);
+        delete ref;
+    }
+
+    void add(GstElement *pipeline)
+    {
+        std::lock_guard lock(mutex);
+        // Drops the refs of pipelines already gone, so the list stays short.
+        std::erase_if(refs, [](const auto &ref) {
+            gpointer alive = g_weak_ref_get(ref.get());
+            if (alive)
+                g_object_unref(alive);
+            return alive == nullptr;
+        });
+        auto *ref = new GWeakRef;
+        g_weak_ref_init(ref, pipeline);
+        refs.emplace_back(ref, &WatchedPipelines::free);
+    }
+
+    // The pipelines still alive, each with a new reference.
+    std::vector<GstElement *> alive()
+    {
+        std::lock_guard lock(mutex);
+        std::vector<GstElement *> out;
+        for (const auto &ref : refs) {
+            if (auto *pipeline = static_cast<GstElement *>(g_weak_ref_get(ref.get())))
+                out.push_back(pipeline);
+        }
+        return out;
+    }
+};
 
 RtcEngine &RtcEngine::shared()
 {
-    static RtcEngine *engine = new RtcEngine();
+    static RtcEngine *engine = [] {
+        auto *made = new RtcEngine();
+        g_engine = made;
+        return made;
+    }();
     return *engine;
 }
 
+void RtcEngine::shutdownShared()
+{
+    if (RtcEngine *engine = g_engine.load())
+        engine->shutdown();
+}
+
 RtcEngine::RtcEngine()
-    : m_mediaDevices(std::make_unique<MediaDevices>(*this))
+    : m_pipelines(std::make_unique<WatchedPipelines>())
+    , m_mediaDevices(std::make_unique<MediaDevices>(*this))
     , m_micTap(std::make_unique<AudioTap>())
     , m_playoutTap(std::make_unique<AudioTap>())
     , m_worker(std::make_unique<util::SerialQueue>("rtc-worker"))
@@ -63,26 +137,105 @@ RtcEngine::RtcEngine()
         postToUi([status, why] { status->report(why); });
     }))
 {
-    gst_init(nullptr, nullptr);
     m_settings.syntheticDevices = qEnvironmentVariable("VELMARINE_FAKE_MEDIA") == QLatin1String("1");
-    m_missingPlugins = findMissingPlugins();
-    if (!m_missingPlugins.isEmpty())
-        qCWarning(lcRtc) << "missing GStreamer elements, calls cannot start:"
-                         << m_missingPlugins.join(QLatin1String(", "));
-    // Loading the plugins and making the process's DTLS certificate (an RSA
-    // key) take hundreds of milliseconds: done here, off the UI thread, instead
-    // of inside the first call.
-    m_worker->post([] {
-        for (const char *name : kRequiredElements) {
-            if (GstElementFactory *factory = gst_element_factory_find(name)) {
-                if (GstPluginFeature *loaded = gst_plugin_feature_load(GST_PLUGIN_FEATURE(factory)))
-                    gst_object_unref(loaded);
-                gst_object_unref(factory);
-            }
-        }
-        if (GstElement *dtls = gst_element_factory_make("dtlsdec", nullptr))
-            gst_object_unref(gst_object_ref_sink(dtls));
-    });
+    // Initialising GStreamer, loading the plug-ins and making the process's
+    // DTLS certificate (an RSA key) take hundreds of milliseconds: done here,
+    // off the UI thread, long before the first camera or call.
+    m_worker->post([this] { startOnWorker(); });
+}
+
+void RtcEngine::startOnWorker()
+{
+    gst_init(nullptr, nullptr);
+    const QStringList missing = findMissingPlugins();
+    if (!missing.isEmpty())
+        qCWarning(lcRtc) << "missing GStreamer elements, calls cannot start:" << missing.join(QLatin1String(", "));
+    {
+        std::lock_guard lock(m_mutex);
+        m_missingPlugins = missing;
+    }
+    for (const char *name : kCaptureElements) {
+        if (m_stopping)
+            return;
+        loadPlugin(name);
+    }
+    postToUi([this] { onStarted(); });
+    // The device providers' plug-ins next, the call plug-ins after them: one
+    // plug-in loads at a time, and libav alone takes a quarter of a second.
+    m_mediaDevices->prepare([this] { m_worker->post([this] { warmUpCallsOnWorker(); }); });
+}
+
+void RtcEngine::warmUpCallsOnWorker()
+{
+    for (const char *name : kRequiredElements) {
+        if (m_stopping)
+            return;
+        loadPlugin(name);
+    }
+    if (m_stopping)
+        return;
+    // The first DTLS element makes the certificate every connection shares.
+    if (GstElement *dtls = gst_element_factory_make("dtlsdec", nullptr))
+        gst_object_unref(gst_object_ref_sink(dtls));
+}
+
+void RtcEngine::onStarted()
+{
+    m_started = true;
+    for (const auto &waiter : std::exchange(m_startWaiters, {}))
+        waiter->resolve(Done{});
+}
+
+QCoro::Task<> RtcEngine::started()
+{
+    if (isShutDown())
+        throw std::runtime_error("the media engine has shut down");
+    if (m_started)
+        co_return;
+    auto waiter = std::make_shared<PendingResult<Done>>();
+    m_startWaiters.push_back(waiter);
+    auto until = untilDone(waiter);
+    co_await until;
+}
+
+bool RtcEngine::isShutDown() const
+{
+    return g_shutDown;
+}
+
+void RtcEngine::shutdown()
+{
+    if (g_shutDown.exchange(true))
+        return;
+    qCInfo(lcRtc) << "shutting the media engine down";
+    m_stopping = true;
+    // Whoever waits for the start learns now, while the app is still whole.
+    for (const auto &waiter : std::exchange(m_startWaiters, {}))
+        waiter->fail(QStringLiteral("the media engine has shut down"));
+    // Teardowns already queued run to their end; the start-up skips its
+    // remaining steps (a certificate being made is finished: OpenSSL must not
+    // be in use when the process's exit handlers clean it up).
+    m_worker->waitIdle();
+    m_worker->stop();
+    m_mediaDevices->shutdown();
+    m_mixer->stop();
+    m_output->stop();
+    stopWatchedPipelines();
+}
+
+void RtcEngine::watchPipeline(GstElement *pipeline)
+{
+    m_pipelines->add(pipeline);
+}
+
+void RtcEngine::stopWatchedPipelines()
+{
+    // NULL stops every streaming thread of the pipeline and, for webrtcbin,
+    // its own thread; the owners release the elements later as they go.
+    for (GstElement *pipeline : m_pipelines->alive()) {
+        gst_element_set_state(pipeline, GST_STATE_NULL);
+        gst_object_unref(pipeline);
+    }
 }
 
 EngineSettings RtcEngine::settings() const
@@ -97,11 +250,18 @@ void RtcEngine::setSettings(const EngineSettings &settings)
     m_settings = settings;
 }
 
+QStringList RtcEngine::missingPlugins() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_missingPlugins;
+}
+
 QCoro::Task<std::shared_ptr<PeerConnection>> RtcEngine::createPeerConnection(channels::ChannelMap configuration)
 {
-    if (!m_missingPlugins.isEmpty())
-        throw std::runtime_error(
-            ("missing GStreamer elements: " + m_missingPlugins.join(QLatin1String(", "))).toStdString());
+    co_await started();
+    const QStringList missing = missingPlugins();
+    if (!missing.isEmpty())
+        throw std::runtime_error(("missing GStreamer elements: " + missing.join(QLatin1String(", "))).toStdString());
     co_return PeerConnection::create(*this, configuration);
 }
 
@@ -152,12 +312,21 @@ void RtcEngine::removePlayoutAudioRenderer(const std::shared_ptr<AudioRenderer> 
 
 void RtcEngine::postToUi(std::function<void()> fn)
 {
+    if (g_shutDown)
+        return;
     if (auto *app = QCoreApplication::instance())
         QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
 }
 
 void RtcEngine::tearDown(std::function<void()> job, std::function<void()> done)
 {
+    if (isShutDown()) {
+        // The worker is gone; the pipeline is already at NULL, so this is quick.
+        job();
+        if (done)
+            done();
+        return;
+    }
     m_worker->post([job = std::move(job), done = std::move(done)]() mutable {
         job();
         postToUi(std::move(done));

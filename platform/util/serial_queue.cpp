@@ -1,6 +1,7 @@
 #include "platform/util/serial_queue.h"
 
 #include <future>
+#include <utility>
 
 #include <pthread.h>
 
@@ -21,14 +22,24 @@ SerialQueue::SerialQueue(std::string label, std::shared_ptr<MonotonicClock> cloc
 
 SerialQueue::~SerialQueue()
 {
+    stop();
+}
+
+void SerialQueue::stop()
+{
     if (m_clockListener)
-        m_clock->removeListener(m_clockListener);
+        m_clock->removeListener(std::exchange(m_clockListener, 0));
+    std::deque<Entry> dropped;
+    std::multimap<Duration, Entry> droppedTimed;
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
-        m_ready.clear();
-        m_timed.clear();
+        dropped.swap(m_ready);
+        droppedTimed.swap(m_timed);
     }
+    // The dropped tasks are destroyed outside the lock: what they hold may post again.
+    dropped.clear();
+    droppedTimed.clear();
     m_wake.notify_all();
     if (m_thread.joinable()) {
         if (isCurrent())
@@ -40,7 +51,11 @@ SerialQueue::~SerialQueue()
 
 SerialQueue::TaskId SerialQueue::post(Task task)
 {
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
+    if (m_stopping) {
+        lock.unlock();
+        return 0;  // the task is dropped unrun, outside the lock
+    }
     // Whatever is due already runs before the new task: waitIdle() right after
     // a clock step then also waits for the timers that step made due.
     collectDue(m_clock->now());
@@ -64,7 +79,11 @@ SerialQueue::TaskId SerialQueue::startRepeating(Duration interval, Task task, Du
 
 SerialQueue::TaskId SerialQueue::schedule(Duration deadline, Duration interval, Task task)
 {
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
+    if (m_stopping) {
+        lock.unlock();
+        return 0;
+    }
     const TaskId id = m_nextId++;
     m_timed.emplace(deadline, Entry{id, std::move(task), interval, deadline});
     m_wake.notify_all();
@@ -100,9 +119,10 @@ bool SerialQueue::isCurrent() const
 
 void SerialQueue::waitIdle()
 {
-    std::promise<void> done;
-    auto future = done.get_future();
-    post([&done] { done.set_value(); });
+    auto done = std::make_shared<std::promise<void>>();
+    auto future = done->get_future();
+    if (post([done] { done->set_value(); }) == 0)
+        return;
     future.wait();
 }
 

@@ -26,7 +26,7 @@ public:
     using TaskId = std::uint64_t;
 
     explicit SerialQueue(std::string label, std::shared_ptr<MonotonicClock> clock = MonotonicClock::system());
-    // Drops what has not started, lets the running task finish and joins.
+    // Stops the queue (see stop()).
     ~SerialQueue();
 
     SerialQueue(const SerialQueue &) = delete;
@@ -35,6 +35,7 @@ public:
     const std::string &label() const { return m_label; }
     const std::shared_ptr<MonotonicClock> &clock() const { return m_clock; }
 
+    // Both return 0 (and drop the task) once the queue is stopped.
     TaskId post(Task task);
     TaskId postDelayed(Duration delay, Task task);
     // First tick after firstDelay, then every interval. A tick that falls more
@@ -50,7 +51,12 @@ public:
     bool isCurrent() const;
 
     // Blocks until every task posted before this call has run. Never call it on the queue.
+    // Returns at once on a stopped queue.
     void waitIdle();
+
+    // Drops what has not started, lets the running task finish and joins the
+    // thread. Tasks posted afterwards are dropped unrun. Safe to call twice.
+    void stop();
 
 private:
     struct Entry

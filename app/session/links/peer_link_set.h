@@ -24,7 +24,9 @@ public:
     // Within this time of the own offer, the lower id ignores the peer's offer.
     static constexpr qint64 kGlareWindowMs = 12000;
     static constexpr std::chrono::milliseconds kIceGatheringLimit{750};
-    static constexpr std::chrono::milliseconds kIceGatheringLook{50};
+    // Host candidates alone complete within a few milliseconds: a coarse look
+    // would add most of its period to every description.
+    static constexpr std::chrono::milliseconds kIceGatheringLook{10};
 
     PeerLinkSet(std::weak_ptr<PeerLinkContext> call, std::shared_ptr<LinkEngine> engine);
     ~PeerLinkSet() override;

@@ -22,8 +22,8 @@ namespace {
 
 const QString kCameraPreference = QStringLiteral("pref_camera_id");
 
-// The engine is made on first use, on the UI thread: the app starts without
-// touching the media stack until the camera is wanted.
+// The app's start-up makes the engine, which starts on its own thread; here
+// it is only found (or made, where nothing started it before).
 rtc::MediaDevices &mediaDevices()
 {
     return rtc::RtcEngine::shared().mediaDevices();
@@ -92,6 +92,8 @@ LocalMedia::LocalMedia(core::StudioModel &model, Session &session, QString prefe
     , m_view(new RendererView(m_renderer, true, this))
 {
     connect(&m_model, &core::StudioModel::changed, this, &LocalMedia::onModelChanged);
+    // The camera list is ready for the More sheet before the first start.
+    util::startDetached(loadCameras(), QStringLiteral("Listing the cameras"));
 }
 
 LocalMedia::~LocalMedia()

@@ -55,7 +55,8 @@ public:
         virtual QCoro::Task<> leaveCall() = 0;
     };
 
-    // preferenceFilePath: the preference store's file, where the chosen camera is kept.
+    // preferenceFilePath: the preference store's file, where the chosen camera
+    // is kept. Lists the cameras at once, in the background.
     LocalMedia(core::StudioModel &model, Session &session, QString preferenceFilePath, QObject *parent = nullptr);
     // Closes what is still open in the background; nothing of it calls back.
     ~LocalMedia() override;

@@ -101,6 +101,10 @@ ControlBar::ControlBar(core::StudioModel &model, core::CallActions *call, core::
     connect(m_camera, &QAbstractButton::clicked, this,
             [this] { util::startDetached(onCameraButton(), QStringLiteral("Camera")); });
     connect(m_mic, &QAbstractButton::clicked, this, [this] { m_model.toggleMicrophone(); });
+    connect(m_nextSpeaker, &QAbstractButton::clicked, this, [this] {
+        if (m_teleprompter)
+            m_teleprompter->nextSpeaker();
+    });
     connect(m_more, &QAbstractButton::clicked, this, &ControlBar::openMoreSheet);
 
     connect(&m_model, &core::StudioModel::changed, this, &ControlBar::refresh);
@@ -116,12 +120,24 @@ ControlBar::ControlBar(core::StudioModel &model, core::CallActions *call, core::
     refresh();
 }
 
+void ControlBar::setTeleprompter(core::TeleprompterControls *teleprompter)
+{
+    if (m_teleprompter == teleprompter)
+        return;
+    if (m_teleprompter)
+        disconnect(m_teleprompter, nullptr, this, nullptr);
+    m_teleprompter = teleprompter;
+    if (teleprompter)
+        connect(teleprompter, &core::TeleprompterControls::changed, this, &ControlBar::refresh);
+    refresh();
+}
+
 void ControlBar::refresh()
 {
     const core::StudioModel &model = m_model;
     m_record->setRecording(model.recordingClock().running());
     m_endCall->setEnabled(m_call && m_call->inCall());
-    m_nextSpeaker->setVisible(model.teleprompterShown());
+    m_nextSpeaker->setVisible(m_teleprompter && m_teleprompter->teleprompterShown());
 
     const bool cameraOn = model.cameraOn();
     m_camera->setLabel(cameraOn ? QStringLiteral("Camera ON") : QStringLiteral("Start Camera"));

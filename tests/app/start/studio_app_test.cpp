@@ -261,6 +261,7 @@ protected:
         start::StudioAppServices s;
         s.preferenceFilePath = m_dir.filePath(QStringLiteral("velmarine/preferences.json"));
         s.brightness = m_brightness;
+        s.startMedia = [this] { ++m_mediaStarts; };
         s.makeSession = [this](core::StudioModel &model) {
             auto session = std::make_unique<FakeSession>(model, m_log);
             ++m_sessionsMade;
@@ -311,6 +312,7 @@ protected:
     FakeAuth *m_auth = nullptr;
     int m_sessionsMade = 0;
     int m_authMade = 0;
+    int m_mediaStarts = 0;
     std::vector<bool> m_themes;
 };
 
@@ -494,6 +496,7 @@ TEST_F(StudioAppTest, StartUpShowsTheRootViewWhenTheCloudStartIsDecided)
     start::startStudioApp(
         &container, [&] { return startAfterTrigger(&trigger, cloudApp()); }, clock, services());
     EXPECT_EQ(container.findChild<start::StudioAppView *>(), nullptr);  // still waiting for the cloud
+    EXPECT_EQ(m_mediaStarts, 1) << "the media engine starts without waiting for the cloud";
 
     clock->advance(11s);
     ASSERT_TRUE(processEventsUntil([&] { return container.findChild<start::StudioAppView *>() != nullptr; }));

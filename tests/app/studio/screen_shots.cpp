@@ -21,6 +21,7 @@
 
 #include "app/core/studio_model.h"
 #include "app/looks/studio_looks.h"
+#include "app/prompter/teleprompter.h"
 #include "app/start/studio_app_theme.h"
 #include "app/studio/control_bar/control_bar.h"
 #include "app/studio/join_field.h"
@@ -192,6 +193,21 @@ int main(int argc, char **argv)
                 save(state, size);
             }
         }
+
+        // The teleprompter shown below the stage, the line after the first current.
+        // The line moves first, so the rows are built in place without their fade.
+        studio.idle({1280, 800});
+        studio.page->teleprompter()->nextSpeaker();
+        studio.page->teleprompter()->toggleTeleprompter();
+        for (const QSize size : {QSize(1280, 800), QSize(600, 900)}) {
+            studio.root.resize(size);
+            studio.page->resize(size);
+            settle();
+            save(QStringLiteral("teleprompter"), size);
+        }
+        studio.page->teleprompter()->jumpToLine(0);  // the first card speaks again, as before
+        studio.page->teleprompter()->toggleTeleprompter();
+        settle();
 
         // In a call with two cameras: the control bar's More sheet over the page.
         studio.idle({1280, 800});

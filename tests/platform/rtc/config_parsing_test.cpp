@@ -70,6 +70,7 @@ TEST(IceServerConfig, ConvertsStunAndTurnEntries)
          }}};
     const auto ice = IceServerConfig::fromConfiguration(configuration);
     EXPECT_EQ(ice.stunServer, "stun://stun.example.org:3478");
+    EXPECT_EQ(ice.stunServers, QStringList({"stun://stun.example.org:3478", "stun://second.example.org"}));
     ASSERT_EQ(ice.turnServers.size(), 2);
     // Credentials are percent-encoded so that ':' and '@' in them keep the URI intact.
     EXPECT_EQ(ice.turnServers[0], "turn://u%40x:p%3Ass%2Fw@turn.example.org:3478?transport=udp");

@@ -165,3 +165,39 @@ TEST(SerialQueue, DestructionDropsPendingWork)
     }
     EXPECT_EQ(ran.load(), 1);
 }
+
+// A stop lets the running task finish, drops what waits, joins the thread and
+// refuses later work, even work posted by a dropped task's destructor.
+TEST(SerialQueue, StopFinishesTheRunningTaskAndRefusesEverythingAfter)
+{
+    SerialQueue queue("test.stop");
+    std::atomic<int> ran{0};
+    std::promise<void> started;
+    std::promise<void> release;
+    queue.post([&, wait = release.get_future().share()] {
+        started.set_value();
+        wait.wait();
+        ++ran;
+    });
+    started.get_future().wait();
+    // Destroyed unrun by the stop; it posts once more as it goes.
+    auto poster = std::shared_ptr<int>(new int(0), [&](int *p) {
+        EXPECT_EQ(queue.post([&] { ++ran; }), 0u);
+        delete p;
+    });
+    queue.post([&ran, poster] { ran += 100; });
+    queue.postDelayed(1ms, [&] { ran += 100; });
+    poster.reset();
+
+    auto stopping = std::async(std::launch::async, [&] { queue.stop(); });
+    EXPECT_EQ(stopping.wait_for(50ms), std::future_status::timeout);  // waits for the running task
+    release.set_value();
+    stopping.get();
+    EXPECT_EQ(ran.load(), 1);
+
+    EXPECT_EQ(queue.post([&] { ++ran; }), 0u);
+    EXPECT_EQ(queue.postDelayed(1ms, [&] { ++ran; }), 0u);
+    queue.waitIdle();  // returns on a stopped queue
+    queue.stop();
+    EXPECT_EQ(ran.load(), 1);
+}

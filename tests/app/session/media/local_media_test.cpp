@@ -12,6 +12,7 @@
 
 #include "app/core/studio_model.h"
 #include "app/session/media/local_media.h"
+#include "platform/rtc/media_devices.h"
 #include "platform/rtc/media_stream.h"
 #include "platform/rtc/rtc_engine.h"
 #include "tests/platform/rtc/rtc_test_support.h"
@@ -128,6 +129,18 @@ TEST_F(LocalMediaTest, TheOwnCardTakesTheNameAtThePanelOfTheMomentTheStreamComes
     session.slot = 1;  // a join moved the own panel while the devices opened
     ASSERT_TRUE(blockingWait(std::move(opening)));
     EXPECT_EQ(model.stage().speakers().at(1).name(), model.settings().myName());
+}
+
+// The More sheet lists the cameras before any camera was started: the list is
+// made as the media is, without opening a device.
+TEST_F(LocalMediaTest, ListsTheCamerasBeforeTheFirstOpen)
+{
+    LocalMedia fresh{model, session, dir.filePath(QStringLiteral("preferences.json"))};
+    ASSERT_TRUE(processEventsUntil([&] { return !fresh.cameras().isEmpty(); }));
+    EXPECT_EQ(fresh.cameras().front().deviceId, QString::fromLatin1(rtc::MediaDevices::kSyntheticCameraId));
+    EXPECT_FALSE(fresh.stream());
+    EXPECT_FALSE(model.cameraOn());
+    EXPECT_EQ(liveTracks(), 0u);
 }
 
 }  // namespace

@@ -373,19 +373,21 @@ TEST_F(RecordingControlTest, EveryFrameHasTheStartSizeThroughResizeAndAspectSwit
     for (const auto &frame : frames) {
         EXPECT_EQ(number(frame.arguments["w"]), 1280);
         EXPECT_EQ(number(frame.arguments["h"]), 720);
-        EXPECT_EQ(frame.arguments["data"].get<QByteArray>()->size(), 1280 * 720 * 4);
+        // The pixels come beside the call, shared, not encoded into it.
+        EXPECT_TRUE(frame.arguments["data"].isNull());
+        EXPECT_EQ(frame.attachment.size, 1280 * 720 * 4);
     }
     EXPECT_EQ(control->counters().framesSent, std::int64_t(frames.size()));
     EXPECT_EQ(control->counters().captureErrors, 0);
 
     // The 9:16 stage is centred, the sides in the frame colour (black here).
-    const auto pixel = [](const QByteArray &rgba, int x, int y) {
-        const auto *p = reinterpret_cast<const uchar *>(rgba.constData()) + (y * 1280 + x) * 4;
+    const auto pixel = [](const channels::SharedBytes &rgba, int x, int y) {
+        const auto *p = reinterpret_cast<const uchar *>(rgba.data) + (y * 1280 + x) * 4;
         return QColor(p[0], p[1], p[2]);
     };
     bool sawLetterbox = false;
     for (const auto &frame : frames) {
-        const QByteArray &rgba = *frame.arguments["data"].get<QByteArray>();
+        const channels::SharedBytes &rgba = frame.attachment;
         if (pixel(rgba, 10, 360) == QColor(0, 0, 0)) {
             sawLetterbox = true;
             EXPECT_EQ(pixel(rgba, 640, 360), QColor(0, 200, 0));
