@@ -89,6 +89,7 @@ extern "C" __attribute__((visibility("default"))) QWidget *velmarine_app_create_
         accountServices.secrets = std::make_shared<cloud::KeychainSecretStore>(QStringLiteral("Velmarine"));
         accountServices.browser = cloud::BrowserOpener::system();
         accountServices.google = cloud::GoogleSignIn::Settings::fromBuildSettings();
+        accountServices.apple = accounts::AppleSignIn::Settings::fromBuildSettings();
         return std::make_unique<accounts::AuthService>(std::move(app), std::move(accountServices));
     };
     services.makeSignInPage = [](start::StudioAppState &state) -> QWidget * {

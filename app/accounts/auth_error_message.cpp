@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include "app/accounts/apple_sign_in.h"
 #include "platform/cloud/auth_error.h"
 #include "platform/cloud/google_sign_in.h"
 
@@ -23,6 +24,7 @@ QString authenticationText(const cloud::AuthError &error)
         {kNetworkRequestFailed, QStringLiteral("No internet connection.")},
         {kTooManyRequests, QStringLiteral("Too many attempts. Please wait a moment and try again.")},
         {QStringLiteral("google-no-token"), QStringLiteral("Google sign-in did not complete. Please try again.")},
+        {QStringLiteral("apple-no-token"), QStringLiteral("Apple sign-in did not complete. Please try again.")},
         {kRequiresRecentLogin, QStringLiteral("Please sign in again to continue.")},
     };
     if (const auto found = texts.constFind(error.code()); found != texts.constEnd())
@@ -43,6 +45,10 @@ QString authErrorMessage(std::exception_ptr error)
         return googleError.code() == QLatin1String("canceled")
             ? QStringLiteral("Google sign-in was cancelled.")
             : QStringLiteral("Google sign-in failed. Please try again.");
+    } catch (const AppleSignInError &appleError) {
+        return appleError.code() == QLatin1String("canceled")
+            ? QStringLiteral("Apple sign-in was cancelled.")
+            : QStringLiteral("Apple sign-in failed. Please try again.");
     } catch (const cloud::AuthError &authError) {
         return authenticationText(authError);
     } catch (...) {

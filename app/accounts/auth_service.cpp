@@ -1,5 +1,7 @@
 #include "app/accounts/auth_service.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 
 #include "app/accounts/accounts_log.h"
@@ -21,11 +23,16 @@ std::optional<core::AuthUser> authUserOf(const std::optional<cloud::AccountUser>
 
 const QString kGoogleProvider = QStringLiteral("google.com");
 const QString kAppleProvider = QStringLiteral("apple.com");
+constexpr std::chrono::seconds kRevokeDeadline{15};
+
+// Process-wide: set once a Google client was set up, never reset in a run.
+bool g_googleSignInInitialised = false;
 
 }  // namespace
 
 AuthService::AuthService(std::shared_ptr<const cloud::CloudApp> app, Services services, QObject *parent)
     : core::AuthStateSource(parent)
+    , m_app(app)
     , m_services(std::move(services))
     , m_auth(new cloud::AuthClient(app, {m_services.http, m_services.secrets, m_services.clock}, this))
     , m_userStore(app->options(), kUserDatabase, m_services.http)
@@ -169,11 +176,13 @@ QCoro::Task<> AuthService::reauthenticateAndDelete(std::optional<QString> passwo
             co_return;
         co_await m_auth->reauthenticateWithIdp(credential);
     } else if (user->providerIds.contains(kAppleProvider)) {
-        // Sign in with Apple has no flow for a Linux desktop app, so an
-        // Apple-linked account cannot be confirmed here.
-        throw cloud::AuthError(QStringLiteral("apple-unavailable"),
-                               QStringLiteral("Sign in with Apple is not available on Linux, so this account cannot "
-                                              "be confirmed here."));
+        const AppleCredential apple = co_await appleCredential();
+        if (!self)
+            co_return;
+        co_await m_auth->reauthenticateWithIdp(apple.credential);
+        if (!self)
+            co_return;
+        co_await revokeAppleToken(apple.authorizationCode);
     } else if (!user->anonymous && password && !user->email.isEmpty()) {
         co_await m_auth->reauthenticateWithPassword(user->email, *password);
     }
@@ -193,10 +202,18 @@ QCoro::Task<> AuthService::reauthenticateAndDelete(std::optional<QString> passwo
     }
 }
 
+bool AuthService::googleSignInInitialised()
+{
+    return g_googleSignInInitialised;
+}
+
 QCoro::Task<cloud::IdpCredential> AuthService::googleCredential()
 {
-    if (!m_google)
+    // The app has one service per run, so its client is made at most once a run.
+    if (!m_google) {
         m_google = std::make_unique<cloud::GoogleSignIn>(m_services.google, m_services.http, m_services.browser);
+        g_googleSignInInitialised = true;
+    }
     const cloud::GoogleAccount account = co_await m_google->authenticate();
     if (account.idToken.isEmpty())
         throw cloud::AuthError(QStringLiteral("google-no-token"),
@@ -204,10 +221,47 @@ QCoro::Task<cloud::IdpCredential> AuthService::googleCredential()
     co_return cloud::IdpCredential::google(account.idToken);
 }
 
+QCoro::Task<AppleCredential> AuthService::appleCredential()
+{
+    return AppleSignIn(m_services.apple, m_services.browser).credential();
+}
+
+QCoro::Task<> AuthService::revokeAppleToken(QString authorizationCode)
+{
+    QPointer<AuthService> self(this);
+    try {
+        const QString idToken = co_await m_auth->idToken();
+        if (!self)
+            co_return;
+        // An emulator serves the public host's paths under its own address.
+        const cloud::CloudOptions &options = m_app->options();
+        const QString base = options.authUrl.isEmpty()
+            ? QStringLiteral("https://identitytoolkit.googleapis.com")
+            : options.authUrl + QStringLiteral("/identitytoolkit.googleapis.com");
+        net::HttpRequest request;
+        request.method = "POST";
+        request.url = QUrl(base + QStringLiteral("/v2/accounts:revokeToken?key=")
+                           + QString::fromLatin1(QUrl::toPercentEncoding(options.apiKey)));
+        request.contentType = "application/json";
+        request.body = QJsonDocument(QJsonObject{{QStringLiteral("providerId"), kAppleProvider},
+                                                 {QStringLiteral("tokenType"), QStringLiteral("CODE")},
+                                                 {QStringLiteral("token"), authorizationCode},
+                                                 {QStringLiteral("idToken"), idToken}})
+                           .toJson(QJsonDocument::Compact);
+        request.deadline = kRevokeDeadline;
+        const net::HttpResponse response = co_await m_services.http->send(std::move(request));
+        if (!response.replied() || response.status != 200)
+            qCInfo(lcAccounts) << "The Apple token was not revoked; the deletion goes on";
+    } catch (const std::exception &) {
+        qCInfo(lcAccounts) << "The Apple token was not revoked; the deletion goes on";
+    }
+}
+
 QCoro::Task<> AuthService::signOut()
 {
-    // The browser flow keeps no Google session in the app, so there is no
-    // Google sign-out to make.
+    // A Google sign-out would only matter for a Google session the app keeps;
+    // the browser flow keeps none (every Google step asks for the account
+    // again), so there is nothing to end even when Google was used this run.
     m_auth->signOut();
     co_return;
 }

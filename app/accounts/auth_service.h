@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/accounts/apple_sign_in.h"
 #include "app/core/account_actions.h"
 #include "app/core/auth_state_source.h"
 #include "platform/cloud/account_user.h"
@@ -41,6 +42,7 @@ public:
         std::shared_ptr<cloud::SecretStore> secrets;
         std::shared_ptr<cloud::BrowserOpener> browser;
         cloud::GoogleSignIn::Settings google;
+        AppleSignIn::Settings apple;
         std::shared_ptr<util::MonotonicClock> clock;  // none: the system clock
     };
 
@@ -71,16 +73,21 @@ public:
     cloud::FirestoreClient &userStore() { return m_userStore; }
 
     // Deletes the current user after re-authenticating them: through Google when
-    // Google is linked, else with the password when one is given (an empty one
-    // too). The user document goes first (errors ignored). A service that wants
-    // a fresh sign-in ends as recentLoginRequired, any other failure as failed
-    // with its authErrorMessage; nothing is deleted locally then.
+    // Google is linked, else through Apple when Apple is linked (its token is
+    // then revoked, failures ignored), else with the password when one is given
+    // (an empty one too). The user document goes first (errors ignored). A
+    // service that wants a fresh sign-in ends as recentLoginRequired, any other
+    // failure as failed with its authErrorMessage; nothing is deleted locally then.
     QCoro::Task<core::AccountDeletion> deleteAccount(std::optional<QString> password) override;
 
     // Lets the user confirm their Google account in the browser. The Google
     // client is set up on first use only.
     QCoro::Task<cloud::IdpCredential> googleCredential();
-    bool googleSignInInitialised() const { return m_google != nullptr; }
+    // Set, for the rest of the run, once a Google client was set up.
+    static bool googleSignInInitialised();
+    // Lets the user confirm their Apple ID in the browser, through the edge
+    // service's relay; a fresh nonce every time.
+    QCoro::Task<AppleCredential> appleCredential();
 
     QCoro::Task<> signOut() override;
 
@@ -90,7 +97,10 @@ private:
     // The deletion itself; throws RecentLoginRequired or the failure's error.
     QCoro::Task<> reauthenticateAndDelete(std::optional<QString> password);
     QCoro::Task<> deleteUserDocument(QString uid);
+    // Asks the service to revoke the Apple token the code stands for; never fails.
+    QCoro::Task<> revokeAppleToken(QString authorizationCode);
 
+    std::shared_ptr<const cloud::CloudApp> m_app;
     Services m_services;
     cloud::AuthClient *m_auth;
     cloud::FirestoreClient m_userStore;

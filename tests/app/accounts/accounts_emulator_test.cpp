@@ -15,6 +15,8 @@
 #include "platform/cloud/auth_error.h"
 #include "platform/net/network_http_client.h"
 #include "tests/app/accounts/accounts_fixtures.h"
+#include "tests/app/accounts/apple_form_post_browser.h"
+#include "tests/edge/edge_process.h"
 #include "tests/support/blocking_wait.h"
 
 using namespace velmarine;
@@ -116,6 +118,25 @@ vt::FakeBrowser::Script approveGoogle()
         query.addQueryItem("code", "c");
         return {{"/", query}};
     };
+}
+
+// An identity token in the compact form Apple signs; the emulator reads its
+// claims without checking the signature.
+QString appleIdToken(const QString &subject, const QString &email, const QString &nonce = {})
+{
+    QJsonObject claims{{"iss", "https://appleid.apple.com"},
+                       {"aud", "org.example.velmarine.test"},
+                       {"sub", subject},
+                       {"email", email},
+                       {"email_verified", true}};
+    if (!nonce.isEmpty())
+        claims["nonce"] = nonce;
+    const auto part = [](const QJsonObject &object) {
+        return QString::fromLatin1(QJsonDocument(object)
+                                       .toJson(QJsonDocument::Compact)
+                                       .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    };
+    return part({{"alg", "RS256"}, {"kid", "test"}}) + '.' + part(claims) + QStringLiteral(".c2lnbmF0dXJl");
 }
 
 StubResponse googleTokenFor(const QString &subject, const QString &email)
@@ -394,4 +415,212 @@ TEST_F(AccountsEmulatorTest, TheSignInScreenSignsInForReal)
     ASSERT_TRUE(vt::processEventsUntil([&] { return !screen.form().busy(); }));
     ASSERT_TRUE(auth->currentUser());
     EXPECT_EQ(auth->currentUser()->email, QStringLiteral("screen@example.com"));
+}
+
+// Sign in with Apple through the real edge service's relay: the browser posts
+// Apple's answer to the relay, which sends it on to the app's loopback listener.
+class AppleReauthenticationTest : public AccountsEmulatorTest
+{
+protected:
+    void SetUp() override
+    {
+        AccountsEmulatorTest::SetUp();
+        if (IsSkipped())
+            return;
+        m_edge = std::make_unique<velmarine::edge::test::EdgeProcess>(velmarine::edge::test::EdgeProcess::Options{});
+        ASSERT_TRUE(m_edge->started());
+    }
+
+    QUrl relay() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/auth/apple/relay").arg(m_edge->port())); }
+
+    std::unique_ptr<accounts::AuthService> appleService(std::shared_ptr<cloud::BrowserOpener> browser,
+                                                        QUrl relayUrl = {})
+    {
+        return vt::makeAuthService(vt::testCloudApp(authUrl(), m_store.baseUrl()), m_secrets, {},
+                                   m_google.baseUrl() + QStringLiteral("/token"), m_clock,
+                                   relayUrl.isEmpty() ? relay() : relayUrl, std::move(browser));
+    }
+
+    // An account made by signing in with the first provider elsewhere (and
+    // linking the others to it), kept here.
+    QString keepLinkedAccount(const QList<QPair<QString, QString>> &providerTokens, const QString &email)
+    {
+        QString uid;
+        QJsonValue refreshToken;
+        QString idToken;
+        QJsonArray providers;
+        for (const auto &[providerId, token] : providerTokens) {
+            QJsonObject body{{"postBody",
+                              QStringLiteral("id_token=%1&providerId=%2")
+                                  .arg(QString::fromLatin1(QUrl::toPercentEncoding(token)), providerId)},
+                             {"requestUri", "http://localhost"},
+                             {"returnSecureToken", true}};
+            if (!idToken.isEmpty())
+                body["idToken"] = idToken;  // links to the account made first
+            const QJsonObject signedIn = emulator(
+                "POST", QStringLiteral("/identitytoolkit.googleapis.com/v1/accounts:signInWithIdp?key=k"), body);
+            if (uid.isEmpty())
+                uid = signedIn["localId"].toString();
+            EXPECT_EQ(signedIn["localId"].toString(), uid);
+            refreshToken = signedIn["refreshToken"];
+            idToken = signedIn["idToken"].toString();
+            providers.append(providerId);
+        }
+        m_secrets->secrets[QStringLiteral("account/demo-velmarine/[DEFAULT]")] =
+            QJsonDocument(
+                QJsonObject{{"uid", uid}, {"refreshToken", refreshToken}, {"email", email}, {"providers", providers}})
+                .toJson();
+        return uid;
+    }
+
+    // The service with its kept user restored.
+    void restore(accounts::AuthService &auth, const QString &uid)
+    {
+        vt::StreamRecorder stream(auth);
+        auth.listen();
+        ASSERT_TRUE(vt::processEventsUntil([&] { return !stream.values.isEmpty(); }));
+        ASSERT_EQ(stream.uids(), QStringList{uid});
+    }
+
+    std::unique_ptr<velmarine::edge::test::EdgeProcess> m_edge;
+};
+
+using Fields = vt::AppleFormPostBrowser::Fields;
+
+TEST_F(AppleReauthenticationTest, AnAppleAccountIsConfirmedThroughTheRelayAndDeleted)
+{
+    const QString uid = keepLinkedAccount({{"apple.com", appleIdToken("a-owner", "owner@privaterelay.example")}},
+                                          "owner@privaterelay.example");
+    auto browser = std::make_shared<vt::AppleFormPostBrowser>([](const QUrlQuery &opened) {
+        return Fields{
+            {"state", vt::AppleFormPostBrowser::stateOf(opened)},
+            {"code", "c.apple-code"},
+            {"id_token",
+             appleIdToken("a-owner", "owner@privaterelay.example", opened.queryItemValue("nonce", QUrl::FullyDecoded))},
+            {"user", R"({"name":{"firstName":"Ana"},"email":"owner@privaterelay.example"})"}};
+    });
+    auto auth = appleService(browser);
+    restore(*auth, uid);
+    EXPECT_TRUE(auth->hasAppleProvider());
+
+    // A typed password is not used: the Apple ID confirms the account.
+    EXPECT_EQ(vt::deletionText(auth->deleteAccount(QStringLiteral("typed but unused"))), QString());
+    EXPECT_FALSE(auth->currentUser());
+    EXPECT_EQ(emulator("POST",
+                       QStringLiteral("/identitytoolkit.googleapis.com/v1/projects/%1/accounts:query").arg(kProject),
+                       {}, true)["userInfo"]
+                  .toArray()
+                  .size(),
+              0);
+
+    ASSERT_EQ(browser->opened().size(), 1);
+    const QUrlQuery opened(browser->opened().first());
+    EXPECT_EQ(opened.queryItemValue("redirect_uri", QUrl::FullyDecoded), relay().toString());
+    EXPECT_EQ(opened.queryItemValue("response_mode"), QStringLiteral("form_post"));
+    EXPECT_EQ(opened.queryItemValue("response_type", QUrl::FullyDecoded), QStringLiteral("code id_token"));
+    EXPECT_EQ(opened.queryItemValue("scope", QUrl::FullyDecoded), QStringLiteral("name email"));
+    EXPECT_TRUE(QRegularExpression("^[0-9a-f]{64}$").match(opened.queryItemValue("nonce")).hasMatch());
+    const QString state = vt::AppleFormPostBrowser::stateOf(opened);
+    EXPECT_TRUE(QRegularExpression("^[1-9][0-9]{3,4}\\.[A-Za-z0-9_-]{43}$").match(state).hasMatch())
+        << state.toStdString();
+    ASSERT_TRUE(vt::processEventsUntil([&] { return browser->statuses().size() == 2; }));
+    EXPECT_EQ(browser->statuses(), (QList<int>{303, 200})) << "the relay sent the browser on to the listener";
+    const QUrl listener = browser->landedOn().last();
+    EXPECT_EQ(listener.host(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(QString::number(listener.port()), state.section('.', 0, 0));
+    EXPECT_EQ(QUrlQuery(listener).queryItemValue("state"), state.section('.', 1)) << "the nonce only";
+    EXPECT_FALSE(listener.toString().contains("privaterelay")) << "the user's address stays behind";
+}
+
+TEST_F(AppleReauthenticationTest, FailuresOfTheAppleStepKeepTheAccount)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<Fields(const QUrlQuery &)> answer;
+        QString relay;  // empty: the edge service's
+        QString text;
+    };
+    const auto state = [](const QUrlQuery &opened) { return vt::AppleFormPostBrowser::stateOf(opened); };
+    const std::vector<Case> cases{
+        {"cancelled",
+         [&](const QUrlQuery &o) {
+             return Fields{{"state", state(o)}, {"error", "user_cancelled_authorize"}};
+         },
+         {},
+         "Apple sign-in was cancelled."},
+        {"another error",
+         [&](const QUrlQuery &o) {
+             return Fields{{"state", state(o)}, {"error", "invalid_request"}};
+         },
+         {},
+         "Apple sign-in failed. Please try again."},
+        {"a code without token",
+         [&](const QUrlQuery &o) {
+             return Fields{{"state", state(o)}, {"code", "c1"}};
+         },
+         {},
+         "Apple sign-in did not complete. Please try again."},
+        {"another Apple ID",
+         [&](const QUrlQuery &o) {
+             return Fields{
+                 {"state", state(o)},
+                 {"code", "c1"},
+                 {"id_token", appleIdToken("a-other", "o@example.com", o.queryItemValue("nonce", QUrl::FullyDecoded))}};
+         },
+         {},
+         "That is not the account you are signed in with. Choose the same account."},
+        {"no relay in this build", [&](const QUrlQuery &) { return Fields{}; }, "none",
+         "Apple sign-in failed. Please try again."},
+        {"a relay that is neither https nor on this machine", [&](const QUrlQuery &) { return Fields{}; },
+         "http://relay.example/auth/apple/relay", "Apple sign-in failed. Please try again."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        emulator("DELETE", QStringLiteral("/emulator/v1/projects/%1/accounts").arg(kProject));
+        const QString uid = keepLinkedAccount({{"apple.com", appleIdToken("a-owner", "owner@example.com")}},
+                                              "owner@example.com");
+        auto browser = std::make_shared<vt::AppleFormPostBrowser>(c.answer);
+        std::unique_ptr<accounts::AuthService> auth;
+        if (c.relay == QLatin1String("none")) {
+            auth = vt::makeAuthService(vt::testCloudApp(authUrl(), m_store.baseUrl()), m_secrets, {}, {}, m_clock, {},
+                                       browser);
+        } else {
+            auth = appleService(browser, QUrl(c.relay));
+        }
+        restore(*auth, uid);
+        EXPECT_EQ(vt::deletionText(auth->deleteAccount(std::nullopt)), c.text);
+        EXPECT_TRUE(accountExists("owner@example.com"));
+        ASSERT_TRUE(auth->currentUser());
+        EXPECT_EQ(auth->currentUser()->uid, uid);
+    }
+}
+
+TEST_F(AppleReauthenticationTest, GoogleGoesBeforeAppleAndIsSetUpOncePerRun)
+{
+    // Linked to both: the Google step confirms it and Apple is never asked.
+    const QJsonObject claims{{"sub", "g-both"}, {"email", "both@example.com"}, {"email_verified", true}};
+    const QString uid = keepLinkedAccount(
+        {{"google.com", QString::fromUtf8(QJsonDocument(claims).toJson(QJsonDocument::Compact))},
+         {"apple.com", appleIdToken("a-both", "both@example.com")}},
+        "both@example.com");
+
+    auto browser = std::make_shared<vt::FakeBrowser>(approveGoogle());
+    auto auth = vt::makeAuthService(vt::testCloudApp(authUrl(), m_store.baseUrl()), m_secrets, browser,
+                                    m_google.baseUrl() + QStringLiteral("/token"), m_clock, relay());
+    restore(*auth, uid);
+    ASSERT_TRUE(auth->hasAppleProvider() && auth->hasGoogleProvider());
+
+    // The first Google step sets the client up, also when it fails.
+    m_google.setHandler([](const vt::StubRequest &) { return StubResponse::json({{"error", "invalid_grant"}}, 400); });
+    EXPECT_EQ(vt::deletionText(auth->deleteAccount(std::nullopt)),
+              QStringLiteral("Google sign-in failed. Please try again."));
+    EXPECT_TRUE(accounts::AuthService::googleSignInInitialised());
+
+    m_google.setHandler([](const vt::StubRequest &) { return googleTokenFor("g-both", "both@example.com"); });
+    EXPECT_EQ(vt::deletionText(auth->deleteAccount(std::nullopt)), QString());
+    EXPECT_FALSE(accountExists("both@example.com"));
+    ASSERT_EQ(browser->opened().size(), 2);
+    for (const QUrl &opened : browser->opened())
+        EXPECT_EQ(opened.host(), QStringLiteral("accounts.example")) << "Google's page, never Apple's";
 }

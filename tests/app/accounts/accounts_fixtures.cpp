@@ -47,16 +47,25 @@ std::unique_ptr<accounts::AuthService> makeAuthService(std::shared_ptr<const clo
                                                        std::shared_ptr<FakeSecretStore> secrets,
                                                        std::shared_ptr<FakeBrowser> browser,
                                                        QString googleTokenEndpoint,
-                                                       std::shared_ptr<util::MonotonicClock> clock)
+                                                       std::shared_ptr<util::MonotonicClock> clock, QUrl appleRelay,
+                                                       std::shared_ptr<cloud::BrowserOpener> otherBrowser)
 {
     accounts::AuthService::Services services;
     services.http = net::NetworkHttpClient::create();
     services.secrets = std::move(secrets);
-    services.browser = browser ? std::move(browser) : std::make_shared<FakeBrowser>(FakeBrowser::Script{}, false);
+    if (otherBrowser)
+        services.browser = std::move(otherBrowser);
+    else
+        services.browser = browser ? std::move(browser) : std::make_shared<FakeBrowser>(FakeBrowser::Script{}, false);
     services.google.clientId = QStringLiteral("test-client");
     services.google.authorizationEndpoint = QUrl(QStringLiteral("https://accounts.example/auth"));
     services.google.tokenEndpoint = QUrl(googleTokenEndpoint);
     services.google.browserLimit = std::chrono::seconds(5);
+    if (!appleRelay.isEmpty())
+        services.apple.clientId = QStringLiteral("org.example.velmarine.test");
+    services.apple.relayUrl = appleRelay;
+    services.apple.authorizationEndpoint = QUrl(QStringLiteral("https://appleid.example/auth/authorize"));
+    services.apple.browserLimit = std::chrono::seconds(5);
     services.clock = std::move(clock);
     return std::make_unique<accounts::AuthService>(std::move(app), std::move(services));
 }

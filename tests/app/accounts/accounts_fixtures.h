@@ -29,12 +29,16 @@ public:
 // document store at the given addresses.
 std::shared_ptr<const cloud::CloudApp> testCloudApp(const QString &authUrl, const QString &firestoreUrl);
 
-// An authentication service over the real HTTP client, with a fake keyring and browser.
+// An authentication service over the real HTTP client, with a fake keyring and
+// browser (otherBrowser, when given, stands in for the browser instead), and
+// Sign in with Apple through the relay at appleRelay (none: not configured).
 std::unique_ptr<accounts::AuthService> makeAuthService(std::shared_ptr<const cloud::CloudApp> app,
                                                        std::shared_ptr<FakeSecretStore> secrets,
                                                        std::shared_ptr<FakeBrowser> browser = {},
                                                        QString googleTokenEndpoint = {},
-                                                       std::shared_ptr<util::MonotonicClock> clock = {});
+                                                       std::shared_ptr<util::MonotonicClock> clock = {},
+                                                       QUrl appleRelay = {},
+                                                       std::shared_ptr<cloud::BrowserOpener> otherBrowser = {});
 
 // Collects what an authentication stream delivers.
 class StreamRecorder final : public QObject

@@ -1,6 +1,7 @@
 // The one text people see for each kind of account failure.
 #include <gtest/gtest.h>
 
+#include "app/accounts/apple_sign_in.h"
 #include "app/accounts/auth_error_message.h"
 #include "app/accounts/recent_login_required.h"
 #include "platform/cloud/auth_error.h"
@@ -16,7 +17,15 @@ TEST(AuthErrorMessage, GivesEachFailureItsText)
     const auto google = [](const char *code) {
         return std::make_exception_ptr(cloud::GoogleSignInError(QString::fromUtf8(code), QStringLiteral("x")));
     };
+    const auto apple = [](const char *code) {
+        return std::make_exception_ptr(accounts::AppleSignInError(QString::fromUtf8(code), QStringLiteral("x")));
+    };
     const std::pair<std::exception_ptr, const char *> cases[] = {
+        {apple("canceled"), "Apple sign-in was cancelled."},
+        {apple("failed"), "Apple sign-in failed. Please try again."},
+        {apple("not-configured"), "Apple sign-in failed. Please try again."},
+        {auth("apple-no-token", "Apple did not return a sign-in token."),
+         "Apple sign-in did not complete. Please try again."},
         {google("canceled"), "Google sign-in was cancelled."},
         {google("timed-out"), "Google sign-in failed. Please try again."},
         {google("not-configured"), "Google sign-in failed. Please try again."},

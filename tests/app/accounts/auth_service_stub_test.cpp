@@ -274,14 +274,16 @@ TEST_F(AuthServiceStubTest, DeletionReauthenticatesByTheRightMeans)
     EXPECT_EQ(m_stub.requestsOf("signInWithPassword").size(), 1) << "only the sign-in, no password re-authentication";
     EXPECT_FALSE(linked->currentUser());
 
-    // Apple only: no way to confirm it here; nothing is deleted.
+    // Apple only, in a build without Apple's client id and relay: the Apple
+    // step fails (the password is not tried instead); nothing is deleted.
     m_stub.providers = {"apple.com"};
     auto apple = service();
     signIn(*apple);
     const qsizetype deletesBefore = m_stub.requestsOf("delete").size();
-    EXPECT_EQ(
-        vt::deletionText(apple->deleteAccount(QStringLiteral("typed"))),
-        QStringLiteral("Sign in with Apple is not available on Linux, so this account cannot be confirmed here."));
+    const qsizetype passwordsBefore = m_stub.requestsOf("signInWithPassword").size();
+    EXPECT_EQ(vt::deletionText(apple->deleteAccount(QStringLiteral("typed"))),
+              QStringLiteral("Apple sign-in failed. Please try again."));
+    EXPECT_EQ(m_stub.requestsOf("signInWithPassword").size(), passwordsBefore);
     EXPECT_EQ(m_stub.requestsOf("delete").size(), deletesBefore);
     EXPECT_TRUE(apple->currentUser());
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QTimer>
+
+#include <QCoroSignal>
+
 #include <vector>
 
 #include "app/core/account_actions.h"
@@ -24,7 +28,11 @@ public:
     QCoro::Task<core::AccountDeletion> deleteAccount(std::optional<QString> password) override
     {
         passwords.push_back(password);
-        co_return nextDeletion;
+        const core::AccountDeletion outcome = nextDeletion;
+        // A held deletion runs until the test starts release.
+        if (hold)
+            co_await qCoro(&release, &QTimer::timeout);
+        co_return outcome;
     }
 
     bool guest = false;
@@ -32,6 +40,8 @@ public:
     int signOuts = 0;
     std::vector<std::optional<QString>> passwords;
     core::AccountDeletion nextDeletion{core::AccountDeletion::Outcome::deleted, {}};
+    bool hold = false;
+    QTimer release;
 };
 
 }  // namespace velmarine::testing

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
+#include <functional>
+
 #include <QCoroSignal>
 
 #include <gtest/gtest.h>
@@ -369,6 +371,40 @@ TEST_F(StudioAppTest, TheGateFollowsTheAuthenticationStream)
 
     emit m_auth->streamError(QStringLiteral("token revoked"));
     EXPECT_EQ(view.currentPage(), start::HomePage::signIn);
+}
+
+TEST_F(StudioAppTest, LeavingTheStudioPageEndsTheCall)
+{
+    // The session's end of the call saves a running recording first; here the
+    // gate must ask for it exactly when the studio page is left, and only then.
+    struct Case
+    {
+        const char *name;
+        std::function<void(FakeAuth &)> leave;
+    };
+    const std::vector<Case> cases{
+        {"signed out or deleted", [](FakeAuth &auth) { emit auth.userChanged(std::nullopt); }},
+        {"the stream failed", [](FakeAuth &auth) { emit auth.streamError(QStringLiteral("token revoked")); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        start::StudioAppView view(cloudApp(), services());
+        waitForLoading(view);
+        auto *session = static_cast<FakeSession *>(view.state().session());
+        ASSERT_TRUE(session && m_auth);
+
+        emit m_auth->userChanged(std::nullopt);  // waiting -> sign-in: no studio was left
+        emit m_auth->userChanged(core::AuthUser{"u1", false, "Ana"});
+        emit m_auth->userChanged(core::AuthUser{"u1", false, "Ana B."});  // studio -> studio
+        ASSERT_EQ(view.currentPage(), start::HomePage::studio);
+        EXPECT_EQ(session->call.endCalls, 0);
+
+        c.leave(*m_auth);
+        EXPECT_EQ(view.currentPage(), start::HomePage::signIn);
+        EXPECT_EQ(session->call.endCalls, 1);
+        emit m_auth->userChanged(std::nullopt);  // still on sign-in: nothing more to end
+        EXPECT_EQ(session->call.endCalls, 1);
+    }
 }
 
 TEST_F(StudioAppTest, WithoutASignInPageTheStudioOpensDirectlyEvenWithTheCloud)
