@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QTimer>
+#include <QCoroTimer>
 
-#include <QCoroSignal>
+#include <chrono>
 
 #include <vector>
 
@@ -29,9 +29,10 @@ public:
     {
         passwords.push_back(password);
         const core::AccountDeletion outcome = nextDeletion;
-        // A held deletion runs until the test starts release.
-        if (hold)
-            co_await qCoro(&release, &QTimer::timeout);
+        // A held deletion runs until the test lets go. (Awaiting QTimer::timeout
+        // would bind its private-signal tag, which UBSan reports as a null reference.)
+        while (hold)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(5));
         co_return outcome;
     }
 
@@ -41,7 +42,6 @@ public:
     std::vector<std::optional<QString>> passwords;
     core::AccountDeletion nextDeletion{core::AccountDeletion::Outcome::deleted, {}};
     bool hold = false;
-    QTimer release;
 };
 
 }  // namespace velmarine::testing

@@ -345,7 +345,6 @@ TEST_F(SettingsSheetFixture, DeleteIsDisabledWhileTheDeletionRuns)
 {
     account.address = QStringLiteral("ana@example.org");
     account.hold = true;
-    account.release.setSingleShot(true);
     account.nextDeletion = {core::AccountDeletion::Outcome::failed, QStringLiteral("Email or password is incorrect.")};
     open(withAccount());
     body->deleteRow()->click();
@@ -362,7 +361,7 @@ TEST_F(SettingsSheetFixture, DeleteIsDisabledWhileTheDeletionRuns)
     blockingWait(form->deleteAccount());  // and by the dialog itself
     EXPECT_EQ(account.passwords.size(), 1u) << "a second press started a second deletion";
 
-    account.release.start(0);
+    account.hold = false;
     ASSERT_TRUE(processEventsUntil([&] { return !form->busy(); }));
     EXPECT_TRUE(remove->isEnabled()) << "after a failure the user may try again";
     EXPECT_EQ(form->errorLabel()->text(), QStringLiteral("Email or password is incorrect."));
