@@ -29,6 +29,17 @@ std::optional<QColor> TapControl::stateLayer(const QColor &colour, double hoverO
     return std::nullopt;
 }
 
+void TapControl::paintRoundedStateLayer(QPainter &painter, const QColor &colour, double hoverOpacity,
+                                        double pressedOpacity, const QRectF &box, double radius) const
+{
+    const auto layer = stateLayer(colour, hoverOpacity, pressedOpacity);
+    if (!layer)
+        return;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(*layer);
+    painter.drawRoundedRect(box, radius, radius);
+}
+
 QPainterPath TapControl::focusShape() const
 {
     const QRectF box = QRectF(rect()).adjusted(focus_ring_style::kInset, focus_ring_style::kInset,

@@ -3,8 +3,11 @@
 #include <QAbstractButton>
 #include <QColor>
 #include <QPainterPath>
+#include <QRectF>
 
 #include <optional>
+
+class QPainter;
 
 namespace velmarine::ui {
 
@@ -28,6 +31,9 @@ protected:
     // The colour at the given opacity while hovered, at the pressed opacity
     // while pressed; none at rest or when disabled.
     std::optional<QColor> stateLayer(const QColor &colour, double hoverOpacity, double pressedOpacity) const;
+    // Fills the box's rounded outline with that state layer, if there is one.
+    void paintRoundedStateLayer(QPainter &painter, const QColor &colour, double hoverOpacity, double pressedOpacity,
+                                const QRectF &box, double radius) const;
 
     // The outline the focus ring follows: by default a pill (a circle when
     // square) filling the widget. Controls that keep room around their shape
