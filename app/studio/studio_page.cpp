@@ -114,7 +114,10 @@ void StudioPage::placeDesignPanel(std::shared_ptr<looks::StudioLooks> looks)
 {
     m_looks = std::move(looks);
     m_designPanel = new looks::DesignPanel(m_model, m_looks->model(), looks::DesignTab::lowerThirds, false);
-    static_cast<ui::GlassPanel *>(m_side->widget())->setChild(m_designPanel);
+    auto *glass = static_cast<ui::GlassPanel *>(m_side->widget());
+    // Room inside the rounded outline, so no tab or switch meets a corner.
+    glass->setPadding(kSidePanelPadding);
+    glass->setChild(m_designPanel);
 }
 
 void StudioPage::openLookSheet(looks::DesignTab tab)

@@ -34,6 +34,31 @@ DesignTextField::DesignTextField(const QString &label, const QString &text, QWid
     m_editor->setAccessibleName(label);
     m_editor->installEventFilter(this);
     connect(m_editor, &QLineEdit::textEdited, this, &DesignTextField::edited);
+    followPalette();
+}
+
+void DesignTextField::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange)
+        followPalette();
+}
+
+void DesignTextField::showEvent(QShowEvent *event)
+{
+    followPalette();
+    QWidget::showEvent(event);
+}
+
+void DesignTextField::followPalette()
+{
+    // The theme's text colour, also where the editor's style sheet would not pass it on.
+    const QColor colour = ui::AppPalette::of(this).text;
+    if (m_editor->palette().color(QPalette::Text) == colour)
+        return;
+    QPalette own = m_editor->palette();
+    own.setColor(QPalette::Text, colour);
+    m_editor->setPalette(own);
 }
 
 QSize DesignTextField::sizeHint() const

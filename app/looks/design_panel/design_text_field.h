@@ -27,12 +27,16 @@ signals:
     void edited(const QString &text);
 
 protected:
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    void followPalette();
+
     QString m_label;
     QLineEdit *m_editor;
 };

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "app/core/studio_model.h"
@@ -20,12 +21,13 @@ namespace style = design_panel_style;
 
 namespace {
 
-// A strip that scrolls sideways only, without a frame or a fill of its own.
+// A strip that scrolls sideways only, without a frame or a fill of its own;
+// its scroll bar lies below the strip's height, never over the content.
 QScrollArea *sidewaysStrip(QWidget *content, int height)
 {
     auto *area = new QScrollArea;
     area->setFrameShape(QFrame::NoFrame);
-    area->setFixedHeight(height);
+    area->setFixedHeight(height + area->horizontalScrollBar()->sizeHint().height());
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     area->setWidgetResizable(false);

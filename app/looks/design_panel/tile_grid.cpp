@@ -22,17 +22,24 @@ TileGrid::TileGrid(int columns, double aspect, int tileWidth, int height, int ga
     , m_height(height)
     , m_gap(gap)
 {
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    policy.setHeightForWidth(m_columns > 0);
-    setSizePolicy(policy);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setFixedHeight(heightForWidth(width()));
 }
 
 void TileGrid::addTile(QWidget *tile)
 {
     tile->setParent(this);
     m_tiles.append(tile);
+    fitHeight();
     place();
     updateGeometry();
+}
+
+void TileGrid::fitHeight()
+{
+    const int height = heightForWidth(width());
+    if (height != this->height() || minimumHeight() != height)
+        setFixedHeight(height);
 }
 
 QSizeF TileGrid::tileSize(int width) const
@@ -41,11 +48,6 @@ QSizeF TileGrid::tileSize(int width) const
         return {double(m_tileWidth), double(m_height)};
     const double tileWidth = std::max(0.0, (width - (m_columns - 1) * m_gap) / double(m_columns));
     return {tileWidth, tileWidth / m_aspect};
-}
-
-bool TileGrid::hasHeightForWidth() const
-{
-    return m_columns > 0;
 }
 
 int TileGrid::heightForWidth(int width) const
@@ -64,8 +66,7 @@ QSize TileGrid::sizeHint() const
         const int count = m_tiles.size();
         return {count * m_tileWidth + std::max(0, count - 1) * m_gap, m_height};
     }
-    const int width = 300;
-    return {width, heightForWidth(width)};
+    return {300, heightForWidth(width())};
 }
 
 QSize TileGrid::minimumSizeHint() const
@@ -75,6 +76,7 @@ QSize TileGrid::minimumSizeHint() const
 
 void TileGrid::resizeEvent(QResizeEvent *)
 {
+    fitHeight();
     place();
 }
 

@@ -8,7 +8,8 @@ namespace velmarine::looks {
 // Lays out equal tiles itself: either a grid of a fixed number of columns
 // whose tiles keep a width-to-height ratio (as tall as its rows, it never
 // scrolls by itself), or one row of tiles of a fixed width as tall as the
-// widget. A tile's contents margins are room around its box (for a shadow):
+// widget. The grid fixes its own height whenever its width changes: scroll
+// areas do not ask a widget its height for a width. A tile's contents margins are room around its box (for a shadow):
 // the box is what the grid spaces and sizes.
 class TileGrid final : public QWidget
 {
@@ -21,7 +22,6 @@ public:
     void addTile(QWidget *tile);
     const QList<QWidget *> &tiles() const { return m_tiles; }
 
-    bool hasHeightForWidth() const override;
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -33,6 +33,7 @@ private:
     TileGrid(int columns, double aspect, int tileWidth, int height, int gap, QWidget *parent);
     QSizeF tileSize(int width) const;
     void place();
+    void fitHeight();
 
     const int m_columns;  // 0: one row
     const double m_aspect;

@@ -261,7 +261,7 @@ TEST_F(DesignPanelTest, DesignCardsAsGridOrStripAndTheirChoice)
     EXPECT_EQ(qobject_cast<QScrollArea *>(grid->cardsArea()), nullptr);
     auto *stripArea = qobject_cast<QScrollArea *>(strip->cardsArea());
     ASSERT_NE(stripArea, nullptr);
-    EXPECT_EQ(stripArea->height(), 128);
+    EXPECT_EQ(stripArea->viewport()->height(), 128);  // the scroll bar lies below
     EXPECT_EQ(strip->templateCards()[0]->boxRect().width(), 112);
     EXPECT_EQ(strip->templateCards()[0]->geometry().top(), strip->templateCards()[16]->geometry().top());
 
