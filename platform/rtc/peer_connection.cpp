@@ -111,7 +111,7 @@ const char *const kAudioReceiveCaps = "application/x-rtp,media=audio,encoding-na
 QString audioSendBranch(const SendFormat &format)
 {
     return QStringLiteral(
-               "appsrc name=src is-live=true format=time do-timestamp=true max-buffers=20 leaky-type=downstream "
+               "appsrc name=src is-live=true format=time do-timestamp=true max-buffers=10 leaky-type=downstream "
                "! queue ! audioconvert ! audioresample ! audio/x-raw,format=S16LE,rate=48000,channels=1 "
                "! opusenc name=encoder inband-fec=true ! rtpopuspay pt=%1 "
                "! capsfilter caps=application/x-rtp,media=audio,encoding-name=OPUS,payload=%1")
