@@ -212,6 +212,21 @@ const char *const kAudioReceiveBranch =
     "queue ! rtpopusdepay ! opusdec plc=true use-inband-fec=true ! audioconvert ! audioresample "
     "! audio/x-raw,format=F32LE,layout=interleaved,rate=48000,channels=1 ! appsink name=sink sync=false async=false";
 
+// The decoder writes each picture into its own buffers, padded as the codec
+// needs them; unless what follows reads the planes' layout from the buffer's
+// video meta, it copies every picture into a plain buffer (a full frame's
+// memcpy on the receive thread). Everything that reads received frames maps
+// them with gst_video_frame_map, which follows the meta; the buffer goes to
+// the sinks shared and goes back to the decoder when the last one lets go.
+GstPadProbeReturn acceptVideoMeta(GstPad *, GstPadProbeInfo *info, gpointer)
+{
+    GstQuery *query = GST_PAD_PROBE_INFO_QUERY(info);
+    if (GST_QUERY_TYPE(query) == GST_QUERY_ALLOCATION
+        && !gst_query_find_allocation_meta(query, GST_VIDEO_META_API_TYPE, nullptr))
+        gst_query_add_allocation_meta(query, GST_VIDEO_META_API_TYPE, nullptr);
+    return GST_PAD_PROBE_OK;
+}
+
 QString newId()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -384,6 +399,10 @@ void PeerSignalContext::onPadAdded(GstElement *webrtc, GstPad *pad, gpointer dat
         return;
     }
     ElementPtr sink(gst_bin_get_by_name(GST_BIN(bin), "sink"));
+    if (video) {
+        PadPtr sinkInput(gst_element_get_static_pad(sink.get(), "sink"));
+        gst_pad_add_probe(sinkInput.get(), GST_PAD_PROBE_TYPE_QUERY_DOWNSTREAM, acceptVideoMeta, nullptr, nullptr);
+    }
     GstAppSinkCallbacks callbacks{};
     callbacks.new_sample = onRemoteSample;
     gst_app_sink_set_callbacks(GST_APP_SINK(sink.get()), &callbacks,
