@@ -40,10 +40,11 @@ bool AudioOutput::start()
     }
     gst_object_unref(sink);
     GError *error = nullptr;
+    // The appsrc streams on its own thread and keeps at most 200 ms itself.
     m_pipeline = gst_parse_launch("appsrc name=src is-live=true format=time do-timestamp=true "
+                                  "max-time=200000000 leaky-type=downstream "
                                   "caps=audio/x-raw,format=F32LE,layout=interleaved,rate=48000,channels=1 "
-                                  "! queue max-size-time=200000000 leaky=downstream ! audioconvert ! audioresample "
-                                  "! pulsesink name=out",
+                                  "! audioconvert ! audioresample ! pulsesink name=out",
                                   &error);
     if (!m_pipeline) {
         qCWarning(lcRtc) << "sound output pipeline:" << (error ? error->message : "unknown error");

@@ -108,11 +108,14 @@ const char *const kVideoReceiveCaps = "application/x-rtp,media=video,encoding-na
 const char *const kAudioReceiveCaps = "application/x-rtp,media=audio,encoding-name=OPUS,clock-rate=48000,payload=97";
 
 // Opus carries its own forward error correction, tuned to the measured loss.
+// No queue after an appsrc: it pushes from its own streaming thread already,
+// and drops the oldest buffer itself when the encoder falls behind; a queue
+// would only add a thread and a hand-off per buffer.
 QString audioSendBranch(const SendFormat &format)
 {
     return QStringLiteral(
                "appsrc name=src is-live=true format=time do-timestamp=true max-buffers=10 leaky-type=downstream "
-               "! queue ! audioconvert ! audioresample ! audio/x-raw,format=S16LE,rate=48000,channels=1 "
+               "! audioconvert ! audioresample ! audio/x-raw,format=S16LE,rate=48000,channels=1 "
                "! opusenc name=encoder inband-fec=true ! rtpopuspay pt=%1 "
                "! capsfilter caps=application/x-rtp,media=audio,encoding-name=OPUS,payload=%1")
         .arg(format.payload);
@@ -148,7 +151,7 @@ QString videoSendBranch(int startKbps, const SendFormat &format)
         : QStringLiteral("! capssetter caps=application/x-rtp,profile-level-id=(string)%1 ").arg(format.profileLevelId);
     return QStringLiteral(
                "appsrc name=src is-live=true format=time do-timestamp=true max-buffers=3 leaky-type=downstream "
-               "! queue max-size-buffers=3 leaky=downstream ! videoscale ! capsfilter name=size caps=video/x-raw "
+               "! videoscale ! capsfilter name=size caps=video/x-raw "
                "! x264enc name=encoder tune=zerolatency speed-preset=ultrafast threads=2 bitrate=%1 key-int-max=%4 "
                "vbv-buf-capacity=%5 min-force-key-unit-interval=%6 "
                "! video/x-h264,profile=constrained-baseline "
@@ -201,15 +204,17 @@ std::vector<TransceiverPtr> transceiversOf(GstElement *webrtc)
     return out;
 }
 
+// Received streams come out of webrtcbin on their jitter buffer's own
+// streaming thread: they are decoded there, without a queue's hand-off.
 // The depayloader asks for a key frame (RTCP PLI) when the stream starts
 // without one: the sender's first one usually went out before the connection was up.
-const char *const kVideoReceiveBranch = "queue ! rtph264depay request-keyframe=true wait-for-keyframe=true ! h264parse "
+const char *const kVideoReceiveBranch = "rtph264depay request-keyframe=true wait-for-keyframe=true ! h264parse "
                                         "! avdec_h264 max-threads=2 ! videoconvert ! video/x-raw,format=I420 "
                                         "! appsink name=sink sync=false async=false max-buffers=2 drop=true";
 // A lost packet is rebuilt from the next one's redundancy (the sender's
 // in-band FEC) or concealed, instead of a hole in the voice.
 const char *const kAudioReceiveBranch =
-    "queue ! rtpopusdepay ! opusdec plc=true use-inband-fec=true ! audioconvert ! audioresample "
+    "rtpopusdepay ! opusdec plc=true use-inband-fec=true ! audioconvert ! audioresample "
     "! audio/x-raw,format=F32LE,layout=interleaved,rate=48000,channels=1 ! appsink name=sink sync=false async=false";
 
 // The decoder writes each picture into its own buffers, padded as the codec
