@@ -5,6 +5,8 @@
 #include <QWidget>
 
 #include "app/accounts/announcement_feed.h"
+#include "app/accounts/auth_service.h"
+#include "app/accounts/sign_in_screen.h"
 #include "app/core/account_actions.h"
 #include "app/looks/studio_looks.h"
 #include "app/session/call/edge_client.h"
@@ -19,6 +21,7 @@
 #include "app/studio/studio_page.h"
 #include "app/studio/studio_settings_links.h"
 #include "platform/app_host_context.h"
+#include "platform/cloud/keychain_secret_store.h"
 #include "platform/desktop/dbus_screen_wake_lock.h"
 #include "platform/desktop/portal_color_scheme_source.h"
 #include "platform/net/network_http_client.h"
@@ -51,6 +54,7 @@ extern "C" __attribute__((visibility("default"))) QWidget *velmarine_app_create_
         sessionServices.wakeLock = desktop::DbusScreenWakeLock::forSessionBus();
         sessionServices.messenger = messenger;
         sessionServices.preferenceFilePath = preferences;
+        sessionServices.soundOutput = &rtc::RtcEngine::shared().soundOutput();
         auto session = std::make_unique<session::StudioSession>(model, std::move(sessionServices));
         session::installRecordingControl(*session);
         // Closing the window during a recording saves it first.
@@ -77,6 +81,19 @@ extern "C" __attribute__((visibility("default"))) QWidget *velmarine_app_create_
         links.account = dynamic_cast<core::AccountActions *>(state.authService());
         studio::installSettingsLinks(*page, std::move(links));
         return page;
+    };
+    services.makeAuthService =
+        [](std::shared_ptr<const cloud::CloudApp> app) -> std::unique_ptr<core::AuthStateSource> {
+        accounts::AuthService::Services accountServices;
+        accountServices.http = net::NetworkHttpClient::create();
+        accountServices.secrets = std::make_shared<cloud::KeychainSecretStore>(QStringLiteral("Velmarine"));
+        accountServices.browser = cloud::BrowserOpener::system();
+        accountServices.google = cloud::GoogleSignIn::Settings::fromBuildSettings();
+        accountServices.apple = accounts::AppleSignIn::Settings::fromBuildSettings();
+        return std::make_unique<accounts::AuthService>(std::move(app), std::move(accountServices));
+    };
+    services.makeSignInPage = [](start::StudioAppState &state) -> QWidget * {
+        return new accounts::SignInScreen(*qobject_cast<accounts::AuthService *>(state.authService()));
     };
     services.applyTheme = start::applyStudioTheme;
     start::startStudioApp(

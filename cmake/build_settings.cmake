@@ -11,6 +11,13 @@ set(VELMARINE_CLOUD_STORAGE_BUCKET "" CACHE STRING "Cloud client option: storage
 set(VELMARINE_CLOUD_AUTH_URL "" CACHE STRING "Cloud client option: authentication service base URL (empty: the public service)")
 set(VELMARINE_CLOUD_FIRESTORE_URL "" CACHE STRING "Cloud client option: document store base URL (empty: the public service)")
 set(VELMARINE_GOOGLE_CLIENT_ID "" CACHE STRING "Google sign-in OAuth client id")
+# Google gives desktop clients a "secret" that every copy of the program carries,
+# so it protects nothing (RFC 8252 section 8.5); its token endpoint still asks for it.
+set(VELMARINE_GOOGLE_CLIENT_SECRET "" CACHE STRING "Google sign-in OAuth client secret of a desktop client (not confidential)")
+# Sign in with Apple from the desktop: the Services ID, and the HTTPS address of
+# the edge service's relay (".../auth/apple/relay") that Apple posts its answer to.
+set(VELMARINE_APPLE_CLIENT_ID "" CACHE STRING "Sign in with Apple: Services ID (client id) of the web flow")
+set(VELMARINE_APPLE_RELAY_URL "" CACHE STRING "Sign in with Apple: HTTPS address of the edge service's relay endpoint")
 set(VELMARINE_WEB_BASE_URL "" CACHE STRING "Base address of the product's web pages (terms, privacy)")
 set(VELMARINE_SUPPORT_ADDRESS "" CACHE STRING "Support e-mail address")
 

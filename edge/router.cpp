@@ -1,6 +1,7 @@
 #include "edge/router.h"
 
 #include "edge/announcement_feed.h"
+#include "edge/apple_relay.h"
 #include "edge/bug_report_store.h"
 #include "edge/clock.h"
 #include "edge/ice_config.h"
@@ -138,6 +139,8 @@ Response Router::handle(const Request &request, const std::string &peerAddress)
         return bugReport(request, clientAddress(request, peerAddress));
     if (path.rfind(kJoinPrefix, 0) == 0)
         return joinPage(request, path.substr(kJoinPrefix.size()));
+    if (path == kAppleRelayPath)
+        return appleRelay(request);
     return errorReply(http::status::not_found, "not found", version);
 }
 
@@ -192,6 +195,26 @@ Response Router::announcements(const Request &request)
     if (request.method() != http::verb::get)
         return methodNotAllowed(request.version(), "GET");
     return jsonReply(http::status::ok, m_parts.announcements.replyJson(), request.version());
+}
+
+Response Router::appleRelay(const Request &request)
+{
+    const unsigned version = request.version();
+    if (request.method() != http::verb::post)
+        return methodNotAllowed(version, "POST");
+    const auto type = request.find(http::field::content_type);
+    const std::string_view contentType = type == request.end() ? std::string_view() : type->value();
+    // Nothing of the post is logged or echoed: it carries a sign-in code and token.
+    const auto location = appleRelayLocation(contentType, request.body());
+    if (!location)
+        return errorReply(http::status::bad_request, "not a sign-in answer", version);
+    Response response{http::status::see_other, version};
+    response.set(http::field::location, *location);
+    response.set(http::field::cache_control, "no-store");
+    response.set("Referrer-Policy", "no-referrer");
+    addCommonHeaders(response);
+    response.prepare_payload();
+    return response;
 }
 
 Response Router::bugReport(const Request &request, const std::string &client)

@@ -45,6 +45,7 @@ private:
     Response iceServers(const Request &request);
     Response announcements(const Request &request);
     Response bugReport(const Request &request, const std::string &client);
+    Response appleRelay(const Request &request);
     Response joinPage(const Request &request, const std::string &code);
     Response jsonReply(boost::beast::http::status status, std::string body, unsigned version);
     Response methodNotAllowed(unsigned version, const char *allow);

@@ -8,6 +8,7 @@
 
 #include "host/app_library.h"
 #include "host/main_window.h"
+#include "platform/prefs/preference_store.h"
 #include "platform/rtc/rtc_engine.h"
 
 Q_LOGGING_CATEGORY(lcHost, "velmarine.host")
@@ -60,7 +61,15 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Velmarine"));
     QApplication::setQuitOnLastWindowClosed(true);
 
-    velmarine::host::MainWindow window;
+    // The window keeps its place in the app's own preference store; a store
+    // that cannot be opened only means the place is not kept.
+    std::shared_ptr<velmarine::prefs::PreferenceStore> preferences;
+    try {
+        preferences = velmarine::prefs::PreferenceStore::open(velmarine::prefs::PreferenceStore::defaultFilePath());
+    } catch (const velmarine::prefs::PreferenceError &e) {
+        qCWarning(lcHost) << "the window's place is not kept:" << e.what();
+    }
+    velmarine::host::MainWindow window(preferences);
     closeOnTerminationSignals(&window);
     QString error;
     const auto entry = velmarine::host::loadAppLibrary(velmarine::host::defaultAppLibraryPath(), &error);
@@ -69,7 +78,7 @@ int main(int argc, char *argv[])
         velmarine::rtc::RtcEngine::shutdownShared();
         return 1;
     }
-    window.show();
+    window.showPlaced();
     const int code = app.exec();
     // The media engine ends while the window, the app library's objects and Qt
     // are still whole: its threads joined and its pipelines stopped, nothing of

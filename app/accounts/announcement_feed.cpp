@@ -6,20 +6,13 @@
 #include <QPointer>
 
 #include "app/accounts/accounts_log.h"
+#include "platform/net/endpoint_url.h"
 #include "platform/net/http_client.h"
 #include "platform/prefs/preference_store.h"
 
 namespace velmarine::accounts {
 
 namespace {
-
-QUrl announcementsUrl(const QUrl &base)
-{
-    QByteArray encoded = base.toEncoded();
-    while (encoded.endsWith('/'))
-        encoded.chop(1);
-    return QUrl::fromEncoded(encoded + "/api/announcements", QUrl::StrictMode);
-}
 
 void logUnavailable(const QString &error)
 {
@@ -32,7 +25,7 @@ AnnouncementFeed::AnnouncementFeed(std::shared_ptr<net::HttpClient> http, QUrl e
                                    QObject *parent)
     : QObject(parent)
     , m_http(std::move(http))
-    , m_endpoint(announcementsUrl(edgeBaseUrl))
+    , m_endpoint(net::endpointUrl(edgeBaseUrl, "/api/announcements"))
     , m_preferenceFilePath(std::move(preferenceFilePath))
 {
 }

@@ -32,11 +32,7 @@ void AnnouncementRow::paintEvent(QPaintEvent *)
     const ui::AppPalette palette = ui::AppPalette::of(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (const auto layer = stateLayer(palette.text, 0.08, 0.16)) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(*layer);
-        painter.drawRoundedRect(QRectF(rect()), 12, 12);
-    }
+    paintRoundedStateLayer(painter, palette.text, 0.08, 0.16, QRectF(rect()), 12);
     const double iconTop = (height() - style::kRowIcon) / 2.0;
     ui::paintMaterialIcon(painter, QRectF(style::kRowPaddingH, iconTop, style::kRowIcon, style::kRowIcon),
                           announcementIconName(m_announcement), palette.accent);

@@ -4,27 +4,16 @@
 #include <QJsonObject>
 
 #include "app/accounts/bug_report_rules.h"
+#include "platform/net/endpoint_url.h"
 #include "platform/net/http_client.h"
 #include "platform/net/json_object_writer.h"
 
 namespace velmarine::accounts {
 
-namespace {
-
-QUrl bugReportUrl(const QUrl &base)
-{
-    QByteArray encoded = base.toEncoded();
-    while (encoded.endsWith('/'))
-        encoded.chop(1);
-    return QUrl::fromEncoded(encoded + "/api/bug-report", QUrl::StrictMode);
-}
-
-}  // namespace
-
 BugReportSender::BugReportSender(std::shared_ptr<net::HttpClient> http, QUrl edgeBaseUrl, QString systemText,
                                  std::chrono::milliseconds deadline)
     : m_http(std::move(http))
-    , m_endpoint(bugReportUrl(edgeBaseUrl))
+    , m_endpoint(net::endpointUrl(edgeBaseUrl, "/api/bug-report"))
     , m_systemText(cutText(systemText, kMaxSystemTextLength))
     , m_deadline(deadline)
 {

@@ -44,6 +44,9 @@ public:
 signals:
     // Something above has changed.
     void changed();
+    // Something the user should hear of at once, in a line (the others in the
+    // call cannot be heard).
+    void notice(const QString &message);
 };
 
 }  // namespace velmarine::core

@@ -49,7 +49,6 @@ public:
     // People in the call including me; 0 outside a call.
     int liveCount() const { return m_liveCount; }
     bool showLowerThirds() const { return m_showLowerThirds; }
-    bool teleprompterShown() const { return m_teleprompterShown; }
 
     void toggleMicrophone();
     void setCameraOn(bool on);
@@ -79,7 +78,6 @@ private:
     bool m_cameraOn = false;
     int m_liveCount = 0;
     bool m_showLowerThirds = true;
-    bool m_teleprompterShown = false;
 };
 
 }  // namespace velmarine::core

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "app/core/beauty_switch.h"
-#include "app/core/gradient_background.h"
 #include "app/core/stage_looks.h"
+#include "app/looks/backgrounds/background_layer.h"
 #include "app/looks/looks_model.h"
 #include "app/looks/lower_thirds/stage_lower_third.h"
 
@@ -34,11 +34,15 @@ public:
 
 private:
     void lookChanged();
+    const BackgroundLayer &backgroundFor(VirtualBackgroundMode mode) const;
 
     LooksModel m_model;
     core::ColorMatrix m_filter;
     LookSettings m_filterLook;
-    core::GradientBackground m_background;
+    // One per mode, so the stage keeps what it painted until the mode changes;
+    // only the current one holds its decoded picture.
+    std::array<std::unique_ptr<BackgroundLayer>, kVirtualBackgroundModeCount> m_backgrounds;
+    VirtualBackgroundMode m_shownBackground;
     // One per template; null where the design is not drawn yet.
     std::array<std::unique_ptr<StageLowerThird>, kLowerThirdTemplateCount> m_lowerThirds;
 };

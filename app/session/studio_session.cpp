@@ -7,6 +7,7 @@
 #include "app/session/call/room_call.h"
 #include "app/session/panels/free_slot_probe.h"
 #include "platform/rtc/media_stream.h"
+#include "platform/rtc/sound_output_status.h"
 #include "platform/util/detached_task.h"
 
 namespace velmarine::session {
@@ -42,6 +43,15 @@ StudioSession::StudioSession(core::StudioModel &model, StudioSessionServices ser
     connect(&m_media, &LocalMedia::statusChanged, this,
             [this](const std::optional<QString> &text) { m_statusText = text; });
     connect(&m_model.stage(), &core::StageLayout::ownCardEdited, this, &StudioSession::announceOwnCard);
+    // Otherwise only the terminal would know why nobody can be heard.
+    if (m_services.soundOutput)
+        connect(m_services.soundOutput, &rtc::SoundOutputStatus::failed, this,
+                [this] { emit notice(soundOutputFailedMessage()); });
+}
+
+QString StudioSession::soundOutputFailedMessage()
+{
+    return QStringLiteral("Sound output could not start: you cannot hear the others in the call");
 }
 
 // Ends the session's work while the model still exists: what is still open is

@@ -53,6 +53,8 @@ public:
     void setRecording(std::unique_ptr<SessionRecording> recording);
     // A recording runs.
     bool recording() const;
+    // The line the page shows when the remote voices cannot be played.
+    static QString soundOutputFailedMessage();
 
     // --- core::StudioSessionInterface ---
     core::CallActions *callActions() override { return this; }

@@ -12,6 +12,9 @@
 namespace velmarine::channels {
 class BinaryMessenger;
 }
+namespace velmarine::rtc {
+class SoundOutputStatus;
+}
 
 namespace velmarine::session {
 
@@ -31,6 +34,8 @@ struct StudioSessionServices
     channels::BinaryMessenger *messenger = nullptr;
     // The preference store's file, where the chosen camera is kept.
     QString preferenceFilePath;
+    // How the remote voices play (the engine's); none: a failure goes untold.
+    rtc::SoundOutputStatus *soundOutput = nullptr;
 };
 
 }  // namespace velmarine::session

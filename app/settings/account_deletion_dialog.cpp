@@ -17,6 +17,13 @@ namespace velmarine::settings {
 
 namespace style = settings_style;
 
+namespace {
+
+const QString kGuestSignedOutMessage = QStringLiteral(
+    "Your guest session is too old to delete, so you were signed out. A guest account keeps no data.");
+
+}  // namespace
+
 AccountDeletionDialog::AccountDeletionDialog(QPointer<core::AuthStateSource> state, core::AccountActions *actions,
                                              QWidget *parent)
     : QWidget(parent)
@@ -79,7 +86,22 @@ ui::AppDialog *AccountDeletionDialog::create(const QWidget *context, QPointer<co
     });
     remove->setColor(style::kDanger);
     remove->setFontWeight(800);
+    content->setDeleteButton(remove);
     return dialog;
+}
+
+void AccountDeletionDialog::setDeleteButton(ui::AppButton *button)
+{
+    m_deleteButton = button;
+    if (m_deleteButton)
+        m_deleteButton->setEnabled(!m_busy);
+}
+
+void AccountDeletionDialog::setBusy(bool busy)
+{
+    m_busy = busy;
+    if (m_deleteButton)
+        m_deleteButton->setEnabled(!busy);
 }
 
 void AccountDeletionDialog::showError(const QString &text)
@@ -90,7 +112,7 @@ void AccountDeletionDialog::showError(const QString &text)
 
 QCoro::Task<> AccountDeletionDialog::deleteAccount()
 {
-    if (!m_state)
+    if (!m_state || m_busy)
         co_return;
     const std::optional<QString> password = m_guest
         ? std::nullopt
@@ -98,9 +120,23 @@ QCoro::Task<> AccountDeletionDialog::deleteAccount()
     QPointer<AccountDeletionDialog> self(this);
     const QPointer<core::AuthStateSource> state = m_state;
     core::AccountActions *actions = m_actions;
+    setBusy(true);
     const core::AccountDeletion result = co_await actions->deleteAccount(password);
     if (!self)
         co_return;
+    if (result.outcome == core::AccountDeletion::Outcome::recentLoginRequired && m_guest) {
+        // A guest cannot sign in again to the same anonymous account, and has
+        // no password to give: the field asked for would be a dead end. The
+        // anonymous account keeps no document, so signing out leaves nothing
+        // of it behind on this side.
+        co_await actions->signOut();
+        if (!self)
+            co_return;
+        if (ui::OverlayRoute *route = ui::enclosingRoute(this))
+            route->close(kGuestSignedOut);
+        co_return;
+    }
+    setBusy(false);
     switch (result.outcome) {
     case core::AccountDeletion::Outcome::deleted:
         if (ui::OverlayRoute *route = ui::enclosingRoute(this))
@@ -125,10 +161,17 @@ QCoro::Task<> confirmDeleteAccount(QPointer<QWidget> context, QPointer<core::Aut
         co_return;
     const QVariant result = co_await dialog->open();
     // The gate may have replaced the studio meanwhile; the message then shows
-    // over whatever the window holds now, as long as the page is still there.
-    if (result.toBool() && context)
-        if (ui::OverlayHost *host = ui::OverlayHost::of(context))
-            host->showSnackBar(ui::SnackBar(QStringLiteral("Your account was deleted.")));
+    // over whatever the window holds now (the host is the root's), as long as
+    // the page is still there.
+    if (!context)
+        co_return;
+    ui::OverlayHost *host = ui::OverlayHost::of(context);
+    if (!host)
+        co_return;
+    if (result.userType() == QMetaType::Bool && result.toBool())
+        host->showSnackBar(ui::SnackBar(QStringLiteral("Your account was deleted.")));
+    else if (result.toString() == AccountDeletionDialog::kGuestSignedOut)
+        host->showSnackBar(ui::SnackBar(kGuestSignedOutMessage));
 }
 
 }  // namespace velmarine::settings

@@ -15,8 +15,9 @@ class AccountActions;
 class AuthStateSource;
 }  // namespace velmarine::core
 namespace velmarine::ui {
+class AppButton;
 class AppDialog;
-}
+}  // namespace velmarine::ui
 
 namespace velmarine::settings {
 
@@ -40,24 +41,36 @@ public:
     QLineEdit *passwordField() const { return m_password; }
     QLabel *errorLabel() const { return m_error; }
 
+    // What the dialog closes with besides true (deleted): a guest whose sign-in
+    // is too old to delete was signed out instead.
+    inline static const QString kGuestSignedOut = QStringLiteral("guestSignedOut");
+
     // The "Delete" button: deletes with the password (none for a guest) and
-    // closes the dialog with true once deleted.
+    // closes the dialog with true once deleted. The button is disabled while a
+    // deletion runs, so a second press starts no second deletion or browser
+    // flow; a press meanwhile is ignored.
     QCoro::Task<> deleteAccount();
+    bool busy() const { return m_busy; }
+    void setDeleteButton(ui::AppButton *button);
 
     QSize sizeHint() const override;
 
 private:
     void showError(const QString &text);
+    void setBusy(bool busy);
 
     QPointer<core::AuthStateSource> m_state;
     core::AccountActions *m_actions;
     bool m_guest;
     QLineEdit *m_password = nullptr;
     QLabel *m_error;
+    QPointer<ui::AppButton> m_deleteButton;
+    bool m_busy = false;
 };
 
 // The "Delete account" row, once the settings sheet has closed: runs the
-// dialog, then "Your account was deleted." while the context is still there.
+// dialog, then "Your account was deleted." (or why a guest was signed out
+// instead) while the context is still there.
 QCoro::Task<> confirmDeleteAccount(QPointer<QWidget> context, QPointer<core::AuthStateSource> state,
                                    core::AccountActions *actions);
 

@@ -49,11 +49,7 @@ protected:
         painter.setPen(QPen(m_selected ? palette.accent : palette.border, m_selected ? 1.6 : 1.0));
         painter.setBrush(m_selected ? ui::withOpacity(palette.accent, style::kChipSelectedFill) : palette.surface);
         painter.drawRoundedRect(box, radius, radius);
-        if (const auto layer = stateLayer(palette.text, 0.08, 0.16)) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(*layer);
-            painter.drawRoundedRect(box, radius, radius);
-        }
+        paintRoundedStateLayer(painter, palette.text, 0.08, 0.16, box, radius);
         painter.setFont(ui::appFont(style::kChipFont, style::kChipWeight));
         painter.setPen(palette.text);
         painter.drawText(rect(), Qt::AlignCenter, text());

@@ -98,11 +98,7 @@ void SettingsRow::paintEvent(QPaintEvent *)
     const ui::AppPalette palette = ui::AppPalette::of(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (const auto layer = stateLayer(palette.text, 0.08, 0.16)) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(*layer);
-        painter.drawRoundedRect(QRectF(rect()), 12, 12);
-    }
+    paintRoundedStateLayer(painter, palette.text, 0.08, 0.16, QRectF(rect()), 12);
     double right = width() - style::kRowPaddingH;
     if (m_dot) {
         right -= style::kDot;

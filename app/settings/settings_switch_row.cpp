@@ -42,11 +42,7 @@ void SettingsSwitchRow::paintEvent(QPaintEvent *)
     const ui::AppPalette palette = ui::AppPalette::of(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (const auto layer = stateLayer(palette.text, 0.08, 0.16)) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(*layer);
-        painter.drawRoundedRect(QRectF(rect()), 12, 12);
-    }
+    paintRoundedStateLayer(painter, palette.text, 0.08, 0.16, QRectF(rect()), 12);
     // The switch: a pill track, the thumb at the right while on.
     const QRectF track(width() - style::kRowPaddingH - style::kSwitchWidth, (height() - style::kSwitchHeight) / 2.0,
                        style::kSwitchWidth, style::kSwitchHeight);

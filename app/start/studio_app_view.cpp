@@ -3,9 +3,12 @@
 #include <QLocale>
 #include <QStackedLayout>
 
+#include "app/core/call_actions.h"
 #include "app/core/studio_model.h"
+#include "app/start/start_log.h"
 #include "app/start/studio_app_state.h"
 #include "app/start/waiting_page.h"
+#include "platform/util/detached_task.h"
 
 namespace velmarine::start {
 
@@ -46,8 +49,38 @@ void StudioAppView::refresh()
         if (m_state->services().applyTheme)
             m_state->services().applyTheme(this, dark);
     }
+    const HomePage previous = m_current;
     m_current = m_state->home();
     m_stack->setCurrentWidget(page(m_current));
+    if (m_current != HomePage::signIn)
+        dropPage(HomePage::signIn);
+    if (previous == HomePage::studio && m_current != HomePage::studio)
+        endCallBehindTheGate();
+}
+
+void StudioAppView::endCallBehindTheGate()
+{
+    // Signed out or deleted: the camera, the microphone and the call must not go
+    // on behind the sign-in screen. The session saves a running recording
+    // before it ends the call.
+    core::StudioSessionInterface *session = m_state->session();
+    core::CallActions *call = session ? session->callActions() : nullptr;
+    if (!call)
+        return;
+    qCInfo(lcStart) << "Left the studio page: ending the call";
+    util::startDetached(call->endCall(), QStringLiteral("Ending the call behind the gate"));
+}
+
+void StudioAppView::dropPage(HomePage kind)
+{
+    const auto found = m_pages.find(kind);
+    if (found == m_pages.end())
+        return;
+    QWidget *widget = found->second;
+    m_pages.erase(found);
+    m_stack->removeWidget(widget);
+    // Later: the page may be the sender of the news that got us here.
+    widget->deleteLater();
 }
 
 QWidget *StudioAppView::page(HomePage kind)

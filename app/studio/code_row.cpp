@@ -1,5 +1,7 @@
 #include "app/studio/code_row.h"
 
+#include <QEvent>
+
 #include "app/studio/join_field.h"
 #include "app/studio/room_code_chip.h"
 #include "app/studio/studio_screen_rules.h"
@@ -66,6 +68,22 @@ QSize CodeRow::minimumSizeHint() const
 }
 
 void CodeRow::resizeEvent(QResizeEvent *)
+{
+    place();
+}
+
+bool CodeRow::event(QEvent *event)
+{
+    // A child asks for another size (the chip's text grew with the live
+    // count): lay the row out again, and let the bar find the row's new height.
+    if (event->type() == QEvent::LayoutRequest) {
+        place();
+        updateGeometry();
+    }
+    return QWidget::event(event);
+}
+
+void CodeRow::place()
 {
     m_wide = isWideTopBar(width());
     m_chip->setCompact(!m_wide);

@@ -31,8 +31,10 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
+    void place();
     // Lays the wide row out at the width (placing the items when asked) and
     // returns its height.
     int flow(int width, bool place) const;

@@ -8,6 +8,8 @@
 
 namespace velmarine::studio {
 
+using studio_screen_style::kPillInset;
+
 JoinButton::JoinButton(QWidget *parent)
     : ui::TapControl(parent)
 {
@@ -19,7 +21,7 @@ void JoinButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF pill = QRectF(rect()).adjusted(3, 3, -3, -3);
+    const QRectF pill = QRectF(rect()).adjusted(kPillInset, kPillInset, -kPillInset, -kPillInset);
     painter.setPen(Qt::NoPen);
     painter.setBrush(ui::brandGradient(pill));
     painter.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
@@ -30,6 +32,12 @@ void JoinButton::paintEvent(QPaintEvent *)
     painter.setPen(Qt::white);
     painter.setFont(ui::appFont(studio_screen_style::kJoinFont, 800));
     painter.drawText(pill, Qt::AlignCenter, text());
+}
+
+QPainterPath JoinButton::focusShape() const
+{
+    const QRectF pill = QRectF(rect()).adjusted(kPillInset, kPillInset, -kPillInset, -kPillInset);
+    return ui::roundedShape(pill, pill.height() / 2);
 }
 
 }  // namespace velmarine::studio

@@ -14,6 +14,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    QPainterPath focusShape() const override;
 };
 
 }  // namespace velmarine::studio

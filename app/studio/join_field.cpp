@@ -9,6 +9,7 @@
 #include "app/studio/join_button.h"
 #include "app/studio/studio_screen_rules.h"
 #include "app/studio/studio_screen_style.h"
+#include "app/ui/controls/focus_ring_style.h"
 #include "app/ui/theme/app_fonts.h"
 #include "app/ui/theme/app_palette.h"
 
@@ -43,8 +44,44 @@ JoinField::JoinField(QLineEdit *codeEditor, std::function<void(QString)> onJoin,
     m_editor->setPlaceholderText(QStringLiteral("6-Char Code"));
     m_editor->setInputMethodHints(Qt::ImhUppercaseOnly | Qt::ImhNoPredictiveText);
     m_editor->setFont(ui::appFont(kFieldFont, 700));
-    m_editor->setStyleSheet(QStringLiteral("background: transparent;"));
+    // No style sheet: one would fix the editor's palette when it is polished
+    // (black text, before the page is themed) and stop the theme's changes.
+    m_editor->setAutoFillBackground(false);
+    m_editor->installEventFilter(this);
+    applyEditorColours();
     connect(m_join, &QAbstractButton::clicked, this, &JoinField::joinWithCode);
+}
+
+void JoinField::applyEditorColours()
+{
+    const ui::AppPalette palette = ui::AppPalette::of(this);
+    QPalette colours = m_editor->palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        colours.setColor(group, QPalette::Base, Qt::transparent);
+        colours.setColor(group, QPalette::Text, palette.text);
+        colours.setColor(group, QPalette::PlaceholderText, palette.mutedText);
+        colours.setColor(group, QPalette::Highlight, ui::withOpacity(palette.accent, kFieldSelectionOpacity));
+        colours.setColor(group, QPalette::HighlightedText, palette.text);
+    }
+    colours.setColor(QPalette::Disabled, QPalette::Base, Qt::transparent);
+    colours.setColor(QPalette::Disabled, QPalette::Text, palette.mutedText);
+    m_editor->setPalette(colours);
+}
+
+bool JoinField::eventFilter(QObject *watched, QEvent *event)
+{
+    // The ring around the whole box follows the editor's focus.
+    if (watched == m_editor && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        update();
+    return QWidget::eventFilter(watched, event);
+}
+
+void JoinField::changeEvent(QEvent *event)
+{
+    // The theme sets its tree's palette on every step of a switch.
+    if (event->type() == QEvent::PaletteChange)
+        applyEditorColours();
+    QWidget::changeEvent(event);
 }
 
 void JoinField::setCompact(bool compact)
@@ -91,6 +128,13 @@ void JoinField::paintEvent(QPaintEvent *)
     painter.setPen(QPen(palette.border, 1.0));
     painter.setBrush(palette.surface);
     painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+    if (m_editor->hasFocus()) {
+        const double inset = ui::focus_ring_style::kInset;
+        const QRectF ring = box.adjusted(inset, inset, -inset, -inset);
+        painter.setPen(QPen(palette.accent, ui::focus_ring_style::kWidth));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(ring, ring.height() / 2, ring.height() / 2);
+    }
 }
 
 }  // namespace velmarine::studio

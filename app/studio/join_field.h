@@ -37,8 +37,13 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Typed text in the theme's text colour, the hint in its muted one, on the box's own fill.
+    void applyEditorColours();
+
     QLineEdit *m_editor;
     JoinButton *m_join;
     std::function<void(QString)> m_onJoin;

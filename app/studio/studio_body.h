@@ -8,8 +8,11 @@
 #include "app/core/call_actions.h"
 #include "app/core/panel_pictures.h"
 #include "app/core/recording_actions.h"
+#include "app/core/teleprompter_controls.h"
 
 class QLabel;
+class QPropertyAnimation;
+class QScrollBar;
 
 namespace velmarine::core {
 class StudioModel;
@@ -19,6 +22,7 @@ class StageLooks;
 namespace velmarine::ui {
 class ActionTile;
 class AppButton;
+class ElidedLabel;
 class GlassPanel;
 }  // namespace velmarine::ui
 
@@ -28,10 +32,12 @@ class OfflineBanner;
 class StagePreview;
 
 // The scrolling column under the top bar: offline banner, stage, teleprompter
-// tile, last-recording line, recording timer. Only the stage's capture boundary
-// is ever recorded; everything else here lies outside it. Refreshes itself on
-// every notification of the model and of the session's parts it holds (any
-// of which may be null).
+// tile, and a status row that holds the last-recording line or, while
+// recording, the timer. Only the stage's capture boundary is ever recorded;
+// everything else here lies outside it. Refreshes itself on every notification
+// of the model and of the session's parts it holds (any of which may be null).
+// Its scroll bar floats over the column's right edge and takes no width, so
+// content that grows never moves the stage sideways.
 class StudioBody final : public QScrollArea
 {
     Q_OBJECT
@@ -42,22 +48,34 @@ public:
 
     // Reads the model and the session's parts.
     void refresh();
+    // The teleprompter and its panel, placed below the stage in the tile's
+    // stead while it is shown (the body takes the panel).
+    void setTeleprompter(core::TeleprompterControls *teleprompter, QWidget *panel);
+    // The tile's action: shows the teleprompter, then scrolls its panel's top
+    // to the top of the view.
+    void openTeleprompter();
     void setWide(bool wide);
     bool isWide() const { return m_wide; }
 
     StagePreview *stage() const { return m_stage; }
     OfflineBanner *offlineBanner() const { return m_offline; }
     ui::ActionTile *teleprompterTile() const { return m_teleprompterTile; }
+    QWidget *teleprompterPanel() const { return m_teleprompterPanel; }
     ui::GlassPanel *lastRecordingPanel() const { return m_lastRecording; }
-    QLabel *lastRecordingLabel() const { return m_lastRecordingText; }
+    ui::ElidedLabel *lastRecordingLabel() const { return m_lastRecordingText; }
     ui::AppButton *shareButton() const { return m_share; }
     QLabel *timerLabel() const { return m_timer; }
+    QWidget *statusRow() const { return m_statusRow; }
+    // The bar that shows while the column is taller than the body.
+    QScrollBar *overlayScrollBar() const { return m_scrollBar; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void sizeStage();
+    void revealTeleprompter();
+    void placeScrollBar();
 
     core::StudioModel &m_model;
     const QPointer<core::CallActions> m_call;
@@ -67,10 +85,15 @@ private:
     OfflineBanner *m_offline;
     StagePreview *m_stage;
     ui::ActionTile *m_teleprompterTile;
+    QPointer<core::TeleprompterControls> m_teleprompter;
+    QWidget *m_teleprompterPanel = nullptr;
+    QPropertyAnimation *m_reveal;
+    QWidget *m_statusRow;
     ui::GlassPanel *m_lastRecording;
-    QLabel *m_lastRecordingText;
+    ui::ElidedLabel *m_lastRecordingText;
     ui::AppButton *m_share;
     QLabel *m_timer;
+    QScrollBar *m_scrollBar;
 };
 
 }  // namespace velmarine::studio

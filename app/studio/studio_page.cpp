@@ -9,6 +9,10 @@
 #include "app/core/recording_actions.h"
 #include "app/core/studio_model.h"
 #include "app/core/studio_session_interface.h"
+#include "app/prompter/saved_scripts.h"
+#include "app/prompter/script_editor_sheet.h"
+#include "app/prompter/teleprompter.h"
+#include "app/prompter/teleprompter_panel.h"
 #include "app/studio/control_bar/control_bar.h"
 #include "app/studio/stage/stage_frames.h"
 #include "app/studio/stage/stage_preview.h"
@@ -18,6 +22,7 @@
 #include "app/studio/studio_top_bar.h"
 #include "app/ui/controls/backdrop.h"
 #include "app/ui/controls/glass_panel.h"
+#include "app/ui/overlay/overlay_host.h"
 
 namespace velmarine::studio {
 
@@ -36,6 +41,7 @@ StudioPage::StudioPage(core::StudioModel &model, core::StudioSessionInterface *s
     , m_codeController(new QLineEdit)
 {
     setObjectName(QStringLiteral("studioPage"));
+    setMinimumSize(kMinimumPageSize);
     core::CallActions *call = session ? session->callActions() : nullptr;
     core::PanelPictures *pictures = session ? session->panelPictures() : nullptr;
     core::RecordingActions *recording = session ? session->recordingActions() : nullptr;
@@ -60,6 +66,7 @@ StudioPage::StudioPage(core::StudioModel &model, core::StudioSessionInterface *s
     m_side->setObjectName(QStringLiteral("designColumn"));
     m_side->setFixedWidth(kSidePanelWidth);
     m_side->setFrameShape(QFrame::NoFrame);
+    m_side->setFocusPolicy(Qt::NoFocus);  // its controls take the focus, not the area
     m_side->setWidgetResizable(true);
     m_side->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_side->viewport()->setAutoFillBackground(false);
@@ -70,6 +77,17 @@ StudioPage::StudioPage(core::StudioModel &model, core::StudioSessionInterface *s
     m_controlBar = new ControlBar(model, call, recording);
     m_controlBar->setBeautySwitch(std::move(beauty));
     column->addWidget(m_controlBar);
+
+    // The teleprompter's panel lies below the stage, outside its capture boundary.
+    m_teleprompter = new prompter::Teleprompter(model.stage(), {}, this);
+    auto *teleprompterPanel = new prompter::TeleprompterPanel(*m_teleprompter, model);
+    m_body->setTeleprompter(m_teleprompter, teleprompterPanel);
+    m_controlBar->setTeleprompter(m_teleprompter);
+    m_savedScripts = new prompter::SavedScripts(model.settings().preferenceFilePath(), this);
+    m_savedScripts->loadSavedScripts();
+    connect(teleprompterPanel, &prompter::TeleprompterPanel::editScriptRequested, this, [this, teleprompterPanel] {
+        prompter::openScriptEditor(teleprompterPanel, *m_teleprompter, *m_savedScripts);
+    });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -92,6 +110,13 @@ void StudioPage::placeBelowTopBar(QWidget *strip)
 QWidget *StudioPage::sidePanel() const
 {
     return m_side;
+}
+
+void StudioPage::showEvent(QShowEvent *)
+{
+    // Snack bars (a saved recording, a camera hint) never cover End call or More.
+    if (ui::OverlayHost *overlays = ui::OverlayHost::of(this))
+        overlays->keepSnackBarsAbove(m_controlBar);
 }
 
 void StudioPage::resizeEvent(QResizeEvent *)

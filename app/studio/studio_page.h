@@ -16,6 +16,11 @@ class StudioModel;
 class StudioSessionInterface;
 }  // namespace velmarine::core
 
+namespace velmarine::prompter {
+class SavedScripts;
+class Teleprompter;
+}  // namespace velmarine::prompter
+
 namespace velmarine::studio {
 
 class ControlBar;
@@ -52,12 +57,15 @@ public:
     StudioBody *body() const { return m_body; }
     QWidget *sidePanel() const;
     ControlBar *controlBar() const { return m_controlBar; }
+    prompter::Teleprompter *teleprompter() const { return m_teleprompter; }
+    prompter::SavedScripts *savedScripts() const { return m_savedScripts; }
 
     // Puts a full-width strip between the top bar and the body (the "What's new" banner).
     void placeBelowTopBar(QWidget *strip);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     core::StudioModel &m_model;
@@ -67,6 +75,8 @@ private:
     StudioBody *m_body = nullptr;
     QScrollArea *m_side = nullptr;
     ControlBar *m_controlBar = nullptr;
+    prompter::Teleprompter *m_teleprompter = nullptr;
+    prompter::SavedScripts *m_savedScripts = nullptr;
     core::StageFrameSource *m_stageFrames = nullptr;
     bool m_wide = false;
 };

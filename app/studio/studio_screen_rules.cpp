@@ -4,6 +4,7 @@
 
 #include "app/core/room_code.h"
 #include "app/studio/stage/panel_grid.h"
+#include "app/studio/studio_screen_style.h"
 
 namespace velmarine::studio {
 
@@ -19,7 +20,9 @@ bool isWideTopBar(int innerWidth)
 
 double stageMaxWidth(double bodyHeight, core::StudioAspectRatio ratio)
 {
-    return std::clamp(bodyHeight - 140.0, 220.0, 4000.0) * stageAspect(ratio);
+    return std::clamp(bodyHeight - studio_screen_style::kStageHeightAllowance, studio_screen_style::kMinStageHeight,
+                      4000.0)
+        * stageAspect(ratio);
 }
 
 QString roomCodeChipText(const QString &roomCode, int liveCount)

@@ -14,8 +14,9 @@ bool isWideStudio(int pageWidth);
 bool isWideTopBar(int innerWidth);
 
 // The widest the stage may be (its glass border included) in the wide layout,
-// given the body's height: the stage's height comes to about H - 140, never
-// much below 220.
+// given the body's height: the stage's height comes to about the body's height
+// less what the body keeps under it (the teleprompter tile and the status row,
+// with their gaps and shadows), never much below 220.
 double stageMaxWidth(double bodyHeight, core::StudioAspectRatio ratio);
 
 // "Code: X", then "  (n Live)" while anyone is in the call.

@@ -41,14 +41,20 @@ std::optional<ChannelArguments::Start> ChannelArguments::start(const ChannelValu
     return start;
 }
 
-std::optional<ChannelArguments::Frame> ChannelArguments::frame(const ChannelValue &arguments)
+std::optional<ChannelArguments::Frame> ChannelArguments::frame(const ChannelValue &arguments,
+                                                               const channels::SharedBytes &attachment)
 {
-    const auto *data = arguments[QStringLiteral("data")].get<QByteArray>();
+    const ChannelValue &data = arguments[QStringLiteral("data")];
     const auto w = truncatedInteger(arguments[QStringLiteral("w")]);
     const auto h = truncatedInteger(arguments[QStringLiteral("h")]);
-    if (!data || !w || !h)
+    if (!w || !h)
         return std::nullopt;
-    return Frame{*data, *w, *h};
+    if (const auto *bytes = data.get<QByteArray>())
+        return Frame{channels::SharedBytes::of(*bytes), *w, *h};
+    // "data" of another kind is a bad call, whatever came with it.
+    if (!data.isNull() || attachment.isNull())
+        return std::nullopt;
+    return Frame{attachment, *w, *h};
 }
 
 bool ChannelArguments::muted(const ChannelValue &arguments)

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/channels/channel_value.h"
+#include "platform/channels/shared_bytes.h"
 
 namespace velmarine::host {
 
@@ -32,15 +33,18 @@ public:
 
     struct Frame
     {
-        QByteArray data;
+        channels::SharedBytes pixels;
         std::int64_t w = 0;
         std::int64_t h = 0;
     };
 
     // Empty when "path", "width" or "height" is unusable ("bad_args").
     static std::optional<Start> start(const channels::ChannelValue &arguments);
-    // Empty when "data", "w" or "h" is missing or of another kind.
-    static std::optional<Frame> frame(const channels::ChannelValue &arguments);
+    // The pixels are "data", or without it the bytes attached to the call (a
+    // sender in this process shares its frame instead of encoding it). Empty
+    // when there are none, or "w" or "h" is missing or of another kind.
+    static std::optional<Frame> frame(const channels::ChannelValue &arguments,
+                                      const channels::SharedBytes &attachment = {});
     // "muted" as a bool; anything else unmutes.
     static bool muted(const channels::ChannelValue &arguments);
 

@@ -16,6 +16,7 @@ extern "C" {
 #include "host/recorder/mp4_remuxer.h"
 #include "host/recorder/recording_file.h"
 #include "host/recorder/rgba_to_yuv_converter.h"
+#include "platform/util/serial_queue.h"
 
 namespace velmarine::host {
 
@@ -30,6 +31,7 @@ constexpr char kFragmentDuration[] = "1000000";
 // Video never waits longer than this for the audio track before it is written.
 constexpr std::int64_t kMaxInterleaveDelay = 2'000'000;
 constexpr int kIoBufferSize = 64 * 1024;
+constexpr char kVideoEncoderLabel[] = "mp4-video-encoder";
 
 int writeToFile(void *opaque, std::uint8_t *data, int size)
 {
@@ -151,10 +153,12 @@ std::optional<MediaWriterOpenFailure> FfmpegMediaWriter::open(const MediaWriterC
     if (status < 0)
         return failure(Stage::startWriting, status);
 
-    m_packet.reset(av_packet_alloc());
+    m_videoPacket.reset(av_packet_alloc());
+    m_audioPacket.reset(av_packet_alloc());
     m_pendingVideo.reset(av_packet_alloc());
-    if (!m_packet || !m_pendingVideo)
+    if (!m_videoPacket || !m_audioPacket || !m_pendingVideo)
         return failure(Stage::startWriting, AVERROR(ENOMEM));
+    m_videoEncoder = std::make_unique<util::SerialQueue>(kVideoEncoderLabel);
     m_writing = true;
     return std::nullopt;
 }
@@ -192,37 +196,95 @@ bool FfmpegMediaWriter::openAudio()
     return false;
 }
 
+QString FfmpegMediaWriter::lastError() const
+{
+    std::lock_guard lock(m_errorMutex);
+    return m_error;
+}
+
 MediaWriter::Append FfmpegMediaWriter::appendVideo(const RgbaPicture &picture, std::int64_t pts90k)
 {
-    if (!m_writing || picture.width != m_config.width || picture.height != m_config.height)
+    if (picture.width != m_config.width || picture.height != m_config.height
+        || !m_converter->accepts(picture.data, picture.stride))
         return Append::dropped;
-    // The encoder has let go of the last picture, so its buffer is reused here.
-    if (av_frame_make_writable(m_videoFrame.get()) < 0
-        || !m_converter->convert(picture.data, picture.stride, m_videoFrame.get()))
-        return Append::dropped;
-    m_videoFrame->pts = pts90k;
-    return encodeVideo(m_videoFrame.get()) ? Append::appended : Append::failed;
+    // The encoder's thread may have failed since the caller last looked.
+    if (!m_writing)
+        return lastError().isEmpty() ? Append::dropped : Append::failed;
+    if (!takeRoom())
+        return Append::failed;
+    m_videoEncoder->post([this, picture, pts90k] { encodeWaiting(picture, pts90k); });
+    return Append::appended;
+}
+
+bool FfmpegMediaWriter::takeRoom()
+{
+    // Only a lasting overload of the encoder fills the room: the caller then
+    // keeps the encoder's pace, as it would converting and encoding itself.
+    std::unique_lock lock(m_waitingMutex);
+    m_roomFreed.wait(lock, [this] { return m_picturesWaiting < kPicturesAhead || !m_writing; });
+    if (!m_writing)
+        return false;
+    ++m_picturesWaiting;
+    return true;
+}
+
+void FfmpegMediaWriter::giveBackRoom()
+{
+    {
+        std::lock_guard lock(m_waitingMutex);
+        --m_picturesWaiting;
+    }
+    m_roomFreed.notify_all();
+}
+
+void FfmpegMediaWriter::encodeWaiting(const RgbaPicture &picture, std::int64_t pts90k)
+{
+    // After a failure the pictures still waiting are let go unencoded. The
+    // encoder copied the last picture when it took it, so the frame is
+    // normally free to write; if not, it is replaced rather than shared.
+    if (m_writing) {
+        if (av_frame_make_writable(m_videoFrame.get()) < 0
+            || !m_converter->convert(picture.data, picture.stride, m_videoFrame.get())) {
+            failWith(QStringLiteral("The video converter failed: "), AVERROR(EINVAL));
+        } else {
+            m_videoFrame->pts = pts90k;
+            encodeVideo(m_videoFrame.get());
+        }
+    }
+    giveBackRoom();
+}
+
+bool FfmpegMediaWriter::drainVideo()
+{
+    if (!m_videoEncoder)
+        return false;
+    // Runs after every picture posted before it, then the encoder's own backlog.
+    bool drained = false;
+    m_videoEncoder->post(
+        [this, &drained] { drained = m_writing && encodeVideo(nullptr) && writeVideoPacket(nullptr); });
+    m_videoEncoder->waitIdle();
+    return drained;
 }
 
 bool FfmpegMediaWriter::encodeVideo(const AVFrame *frame)
 {
-    return encode(m_video.get(), frame, QStringLiteral("The video encoder failed: "),
+    return encode(m_video.get(), frame, m_videoPacket.get(), QStringLiteral("The video encoder failed: "),
                   [this](AVPacket *packet) { return writeVideoPacket(packet); });
 }
 
-bool FfmpegMediaWriter::encode(AVCodecContext *codec, const AVFrame *frame, const QString &failure,
+bool FfmpegMediaWriter::encode(AVCodecContext *codec, const AVFrame *frame, AVPacket *packet, const QString &failure,
                                const std::function<bool(AVPacket *)> &write)
 {
     int status = avcodec_send_frame(codec, frame);
     if (status < 0)
         return failWith(failure, status);
     for (;;) {
-        status = avcodec_receive_packet(codec, m_packet.get());
+        status = avcodec_receive_packet(codec, packet);
         if (status == AVERROR(EAGAIN) || status == AVERROR_EOF)
             return true;
         if (status < 0)
             return failWith(failure, status);
-        if (!write(m_packet.get()))
+        if (!write(packet))
             return false;
     }
 }
@@ -292,20 +354,23 @@ bool FfmpegMediaWriter::encodeAudio(const AVFrame *frame)
     // muxer shift every track (a fragmented file has no edit list to hide it),
     // stretching the first video frame; left out, the sound fades in over its
     // first 21 ms instead.
-    return encode(m_audio.get(), frame, QStringLiteral("The audio encoder failed: "), [this](AVPacket *packet) {
-        if (packet->pts < 0) {
-            av_packet_unref(packet);
-            return true;
-        }
-        return writePacket(packet, m_audio.get(), m_audioStream);
-    });
+    return encode(m_audio.get(), frame, m_audioPacket.get(), QStringLiteral("The audio encoder failed: "),
+                  [this](AVPacket *packet) {
+                      if (packet->pts < 0) {
+                          av_packet_unref(packet);
+                          return true;
+                      }
+                      return writePacket(packet, m_audio.get(), m_audioStream);
+                  });
 }
 
 bool FfmpegMediaWriter::writePacket(AVPacket *packet, const AVCodecContext *codec, AVStream *stream)
 {
     av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
     packet->stream_index = stream->index;
+    std::unique_lock lock(m_muxMutex);
     const int status = av_interleaved_write_frame(m_format.get(), packet);
+    lock.unlock();
     if (status < 0)
         return failWith(QStringLiteral("Could not write the video file: "), status);
     return true;
@@ -313,8 +378,16 @@ bool FfmpegMediaWriter::writePacket(AVPacket *packet, const AVCodecContext *code
 
 bool FfmpegMediaWriter::failWith(const QString &what, int status)
 {
-    m_error = what + ffmpegErrorText(status) + QStringLiteral(" [ffmpeg %1]").arg(status);
-    m_writing = false;
+    {
+        std::lock_guard lock(m_errorMutex);
+        m_error = what + ffmpegErrorText(status) + QStringLiteral(" [ffmpeg %1]").arg(status);
+    }
+    {
+        // Under the lock: a caller waiting for room sees it.
+        std::lock_guard lock(m_waitingMutex);
+        m_writing = false;
+    }
+    m_roomFreed.notify_all();
     return false;
 }
 
@@ -323,7 +396,8 @@ MediaWriter::FinishOutcome FfmpegMediaWriter::finish(Layout layout)
     if (!m_format)
         return {false, QStringLiteral("the file could not be finished (not open)")};
     const bool failedBefore = !m_writing;
-    bool ok = m_writing && encodeVideo(nullptr) && writeVideoPacket(nullptr);
+    // Also after a failure: nothing on the encoder's thread may run while the file closes.
+    bool ok = drainVideo();
     if (ok && m_audio)
         ok = encodeAudioFrames(true);
     if (ok) {
@@ -340,7 +414,8 @@ MediaWriter::FinishOutcome FfmpegMediaWriter::finish(Layout layout)
     if (!ok && (failedBefore || m_file->lastErrno() != 0))
         m_file->trimToCompleteBoxes();
     m_file->keepAtPath(true);
-    const QString error = m_error.isEmpty() ? QStringLiteral("the file could not be finished") : m_error;
+    const QString writerError = lastError();
+    const QString error = writerError.isEmpty() ? QStringLiteral("the file could not be finished") : writerError;
     close();
     if (!ok)
         return {false, error};
@@ -354,11 +429,13 @@ MediaWriter::FinishOutcome FfmpegMediaWriter::finish(Layout layout)
 
 bool FfmpegMediaWriter::outOfSpace() const
 {
+    std::lock_guard lock(m_muxMutex);
     return m_file ? m_file->outOfSpace() : m_outOfSpace;
 }
 
 bool FfmpegMediaWriter::fileRestored() const
 {
+    std::lock_guard lock(m_muxMutex);
     return m_file ? m_file->restored() : m_restored;
 }
 
@@ -370,11 +447,15 @@ void FfmpegMediaWriter::cancel()
 void FfmpegMediaWriter::close()
 {
     m_writing = false;
+    // The encoder's thread goes first: its tasks use everything below.
+    m_videoEncoder.reset();
     m_hasPendingVideo = false;
     m_converter.reset();
-    m_packet.reset();
+    m_videoPacket.reset();
+    m_audioPacket.reset();
     m_pendingVideo.reset();
     m_videoFrame.reset();
+    m_picturesWaiting = 0;
     m_audioFrame.reset();
     m_video.reset();
     m_audio.reset();

@@ -11,13 +11,16 @@
 namespace velmarine::host {
 
 // One RGBA picture as the app sends it: `width` x `height` pixels are encoded,
-// rows are `stride` bytes apart (the sender's own row length).
+// rows are `stride` bytes apart (the sender's own row length). `owner` keeps
+// the pixels alive and unchanged while the writer may still read them, which
+// can be after appendVideo() returned.
 struct RgbaPicture
 {
     const std::uint8_t *data = nullptr;
     int width = 0;
     int height = 0;
     std::int64_t stride = 0;
+    std::shared_ptr<const void> owner;
 };
 
 struct MediaWriterConfig
@@ -61,8 +64,9 @@ public:
     virtual void startSession() = 0;
 
     virtual bool isVideoReady() const = 0;
-    // `dropped`: no buffer or no conversion; `failed`: the encoder or the file
-    // refused it (lastError() says why).
+    // `dropped`: a picture it cannot read; `failed`: the encoder or the file
+    // refused it (lastError() says why). A writer may encode a picture after it
+    // was taken: a failure then shows later, as isWriting() turning false.
     virtual Append appendVideo(const RgbaPicture &picture, std::int64_t pts90k) = 0;
 
     virtual bool isAudioReady() const = 0;

@@ -40,7 +40,7 @@ void Mp4Recorder::handle(const MethodCall &call, const Result &result)
     if (call.method == QLatin1String("start"))
         startCall(call.arguments, result);
     else if (call.method == QLatin1String("frame"))
-        frameCall(call.arguments, result);
+        frameCall(call, result);
     else if (call.method == QLatin1String("mute"))
         muteCall(call.arguments, result);
     else if (call.method == QLatin1String("stop"))
@@ -113,15 +113,17 @@ void Mp4Recorder::beginIfIdle(const StartRequest &request, const Result &result)
     begin(request, result);
 }
 
-void Mp4Recorder::frameCall(const ChannelValue &arguments, const Result &result)
+void Mp4Recorder::frameCall(const MethodCall &call, const Result &result)
 {
-    auto frame = ChannelArguments::frame(arguments);
+    auto frame = ChannelArguments::frame(call.arguments, call.attachment);
     if (!frame) {
         result->success(false);
         return;
     }
+    // The task holds the pixels until it ends: the sender's frame is read
+    // there, on the queue, and never copied on this thread.
     m_queue.post(
-        [this, frame = std::move(*frame), result] { result->success(appendFrame(frame.data, frame.w, frame.h)); });
+        [this, frame = std::move(*frame), result] { result->success(appendFrame(frame.pixels, frame.w, frame.h)); });
 }
 
 void Mp4Recorder::muteCall(const ChannelValue &arguments, const Result &result)

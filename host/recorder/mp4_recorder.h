@@ -56,7 +56,7 @@ private:
 
     // Main thread.
     void startCall(const channels::ChannelValue &arguments, const Result &result);
-    void frameCall(const channels::ChannelValue &arguments, const Result &result);
+    void frameCall(const channels::MethodCall &call, const Result &result);
     void muteCall(const channels::ChannelValue &arguments, const Result &result);
     void interruptAndSave(const QString &reason);
 
@@ -77,7 +77,7 @@ private:
     // The writer can take nothing more (a full disk, a failing file): the
     // recording ends at once with what was written.
     void stopOnWriterFailure();
-    bool appendFrame(const QByteArray &data, std::int64_t w, std::int64_t h);
+    bool appendFrame(const channels::SharedBytes &pixels, std::int64_t w, std::int64_t h);
     void startMixer();
     void mixAudio(double upTo, std::int64_t atLeast);
     void stopAudio();

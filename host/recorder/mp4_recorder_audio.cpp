@@ -20,6 +20,11 @@ void Mp4Recorder::startMixer()
 
 void Mp4Recorder::mixAudio(double upTo, std::int64_t atLeast)
 {
+    // The writer failed on its encoder's thread, and no picture came since to say so.
+    if (m_recording && m_writer && !m_writer->isWriting()) {
+        stopOnWriterFailure();
+        return;
+    }
     if (!m_sessionStarted || !m_writer || !m_writer->hasAudioInput() || !m_writer->isWriting())
         return;
     if (!std::isfinite(upTo))

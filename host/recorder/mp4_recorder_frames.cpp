@@ -5,15 +5,22 @@
 
 namespace velmarine::host {
 
-bool Mp4Recorder::appendFrame(const QByteArray &data, std::int64_t w, std::int64_t h)
+bool Mp4Recorder::appendFrame(const channels::SharedBytes &pixels, std::int64_t w, std::int64_t h)
 {
     // Refusals before the checks pass are not counted: nothing is recording this size.
-    if (!m_recording || !m_writer || !m_writer->isWriting())
+    if (!m_recording || !m_writer)
         return false;
+    if (!m_writer->isWriting()) {
+        // The writer failed on its encoder's thread after it took the last
+        // picture: the recording ends here, as at a refused append.
+        ++m_dropped;
+        stopOnWriterFailure();
+        return false;
+    }
     // One extra pixel of an odd-sized picture is tolerated and left out.
     if ((w & ~std::int64_t{1}) != m_width || (h & ~std::int64_t{1}) != m_height)
         return false;
-    if (static_cast<std::int64_t>(data.size()) < w * h * 4)
+    if (static_cast<std::int64_t>(pixels.size) < w * h * 4)
         return false;
 
     const double arrival = now();
@@ -37,8 +44,8 @@ bool Mp4Recorder::appendFrame(const QByteArray &data, std::int64_t w, std::int64
         return false;
     }
 
-    const RgbaPicture picture{reinterpret_cast<const std::uint8_t *>(data.constData()), static_cast<int>(m_width),
-                              static_cast<int>(m_height), w * 4};
+    const RgbaPicture picture{reinterpret_cast<const std::uint8_t *>(pixels.data), static_cast<int>(m_width),
+                              static_cast<int>(m_height), w * 4, pixels.owner};
     switch (m_writer->appendVideo(picture, pts)) {
     case MediaWriter::Append::appended:
         m_lastPts = pts;

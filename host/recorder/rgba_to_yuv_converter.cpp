@@ -22,9 +22,14 @@ RgbaToYuvConverter::RgbaToYuvConverter(int width, int height)
     sws_setColorspaceDetails(m_context.get(), bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
 }
 
+bool RgbaToYuvConverter::accepts(const std::uint8_t *rgba, std::int64_t stride) const
+{
+    return m_context && rgba && stride >= std::int64_t{m_width} * 4 && stride <= std::numeric_limits<int>::max();
+}
+
 bool RgbaToYuvConverter::convert(const std::uint8_t *rgba, std::int64_t stride, AVFrame *yuv) const
 {
-    if (!m_context || !rgba || stride < std::int64_t{m_width} * 4 || stride > std::numeric_limits<int>::max())
+    if (!accepts(rgba, stride))
         return false;
     const std::uint8_t *source[4] = {rgba, nullptr, nullptr, nullptr};
     const int sourceStride[4] = {static_cast<int>(stride), 0, 0, 0};

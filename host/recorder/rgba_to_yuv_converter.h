@@ -18,6 +18,8 @@ public:
     RgbaToYuvConverter &operator=(const RgbaToYuvConverter &) = delete;
 
     bool isValid() const { return m_context != nullptr; }
+    // Whether convert() can read pictures from `rgba` with this row stride.
+    bool accepts(const std::uint8_t *rgba, std::int64_t stride) const;
     // `width` x `height` pixels of `rgba` into the planes of a YUV420P frame of that size.
     bool convert(const std::uint8_t *rgba, std::int64_t stride, AVFrame *yuv) const;
 

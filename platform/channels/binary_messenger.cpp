@@ -32,13 +32,14 @@ bool BinaryMessenger::hasHandler(const QString &channel) const
     return m_handlers.contains(channel);
 }
 
-void BinaryMessenger::send(const QString &channel, QByteArray message, Reply reply)
+void BinaryMessenger::send(const QString &channel, QByteArray message, Reply reply, SharedBytes attachment)
 {
     QPointer<BinaryMessenger> self(this);
     QPointer<BinaryMessenger> target = m_peer;
     if (!target)
         return;  // the other end is gone: nobody will ever answer
-    target->enqueue([self, target, channel, message = std::move(message), reply = std::move(reply)]() mutable {
+    target->enqueue([self, target, channel, message = std::move(message), reply = std::move(reply),
+                     attachment = std::move(attachment)]() mutable {
         const auto it = target->m_handlers.constFind(channel);
         if (it == target->m_handlers.constEnd()) {
             if (reply && self)
@@ -56,7 +57,7 @@ void BinaryMessenger::send(const QString &channel, QByteArray message, Reply rep
                     [reply = std::move(reply), bytes = std::move(bytes)]() mutable { reply(std::move(bytes)); });
             };
         }
-        handler(message, std::move(answer));
+        handler(message, attachment, std::move(answer));
     });
 }
 

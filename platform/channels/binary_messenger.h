@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+#include "platform/channels/shared_bytes.h"
 #include "platform/platform_export.h"
 
 namespace velmarine::channels {
@@ -22,13 +23,16 @@ namespace velmarine::channels {
 // end lives on (the UI thread), one at a time: a handler is never entered while
 // another delivery is running, even from a nested event loop.
 // send() and replies may be called from any thread.
+// A message may carry an attachment: bytes handed to the handler as they are,
+// shared rather than encoded, since both ends live in this process. It is not
+// part of the message.
 class VELMARINE_PLATFORM_EXPORT BinaryMessenger : public QObject
 {
     Q_OBJECT
 public:
     // An empty optional means the channel has no handler on the other side.
     using Reply = std::function<void(std::optional<QByteArray>)>;
-    using Handler = std::function<void(const QByteArray &message, Reply reply)>;
+    using Handler = std::function<void(const QByteArray &message, const SharedBytes &attachment, Reply reply)>;
 
     explicit BinaryMessenger(QObject *parent = nullptr);
     ~BinaryMessenger() override;
@@ -40,7 +44,7 @@ public:
     void setMessageHandler(const QString &channel, Handler handler);
     bool hasHandler(const QString &channel) const;
 
-    void send(const QString &channel, QByteArray message, Reply reply = {});
+    void send(const QString &channel, QByteArray message, Reply reply = {}, SharedBytes attachment = {});
 
 private:
     void enqueue(std::function<void()> delivery);

@@ -47,22 +47,25 @@ void MethodChannel::setMethodCallHandler(Handler handler)
         return;
     }
     const QString name = m_name;
-    m_messenger->setMessageHandler(
-        m_name, [handler = std::move(handler), name](const QByteArray &message, BinaryMessenger::Reply reply) {
-            auto result = std::make_shared<MethodResult>(std::move(reply));
-            MethodCall call;
-            try {
-                call = decodeCall(message);
-            } catch (const CodecError &e) {
-                qCWarning(lcChannels) << "Malformed call on" << name << ":" << e.what();
-                result->error(QStringLiteral("bad_message"), QString::fromUtf8(e.what()));
-                return;
-            }
-            handler(call, std::move(result));
-        });
+    auto onMessage = [handler = std::move(handler), name](const QByteArray &message, const SharedBytes &attachment,
+                                                          BinaryMessenger::Reply reply) {
+        auto result = std::make_shared<MethodResult>(std::move(reply));
+        MethodCall call;
+        try {
+            call = decodeCall(message);
+        } catch (const CodecError &e) {
+            qCWarning(lcChannels) << "Malformed call on" << name << ":" << e.what();
+            result->error(QStringLiteral("bad_message"), QString::fromUtf8(e.what()));
+            return;
+        }
+        call.attachment = attachment;
+        handler(call, std::move(result));
+    };
+    m_messenger->setMessageHandler(m_name, std::move(onMessage));
 }
 
-void MethodChannel::invokeMethod(const QString &method, ChannelValue arguments, ResponseCallback callback)
+void MethodChannel::invokeMethod(const QString &method, ChannelValue arguments, ResponseCallback callback,
+                                 SharedBytes attachment)
 {
     if (!m_messenger) {
         if (callback)
@@ -85,7 +88,7 @@ void MethodChannel::invokeMethod(const QString &method, ChannelValue arguments, 
             }
         };
     }
-    m_messenger->send(m_name, encodeCall({method, std::move(arguments)}), std::move(reply));
+    m_messenger->send(m_name, encodeCall({method, std::move(arguments), {}}), std::move(reply), std::move(attachment));
 }
 
 namespace {
@@ -96,26 +99,30 @@ struct ResponseAwaiter
     MethodChannel *channel;
     QString method;
     ChannelValue arguments;
+    SharedBytes attachment;
     std::shared_ptr<MethodResponse> response = std::make_shared<MethodResponse>();
 
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> handle)
     {
-        channel->invokeMethod(method, std::move(arguments), [handle, response = response](MethodResponse r) {
-            *response = std::move(r);
-            handle.resume();
-        });
+        channel->invokeMethod(
+            method, std::move(arguments),
+            [handle, response = response](MethodResponse r) {
+                *response = std::move(r);
+                handle.resume();
+            },
+            std::move(attachment));
     }
     MethodResponse await_resume() { return std::move(*response); }
 };
 
 }  // namespace
 
-QCoro::Task<MethodResponse> MethodChannel::call(QString method, ChannelValue arguments)
+QCoro::Task<MethodResponse> MethodChannel::call(QString method, ChannelValue arguments, SharedBytes attachment)
 {
     // A named awaiter: g++ 12 destroys the members of a temporary aggregate
     // awaiter twice when it is built inside the co_await expression.
-    ResponseAwaiter awaiter{this, std::move(method), std::move(arguments)};
+    ResponseAwaiter awaiter{this, std::move(method), std::move(arguments), std::move(attachment)};
     co_return co_await awaiter;
 }
 
@@ -130,7 +137,7 @@ MethodCall MethodChannel::decodeCall(const QByteArray &bytes)
     const auto *list = v.get<ChannelList>();
     if (!list || list->size() != 2 || !(*list)[0].is<QString>())
         throw CodecError("a method call is [method, arguments]");
-    return {*(*list)[0].get<QString>(), (*list)[1]};
+    return {*(*list)[0].get<QString>(), (*list)[1], {}};
 }
 
 QByteArray MethodChannel::encodeResponse(const MethodResponse &response)

@@ -19,6 +19,8 @@ struct VELMARINE_PLATFORM_EXPORT MethodCall
 {
     QString method;
     ChannelValue arguments;
+    // Bytes that came beside the encoded call (BinaryMessenger); null without.
+    SharedBytes attachment;
 };
 
 // What a method call was answered with.
@@ -78,12 +80,16 @@ public:
     void setMethodCallHandler(Handler handler);
 
     // Sends a call. The callback (optional) runs on the messenger's thread;
-    // a call to a channel without a handler answers not-implemented.
-    void invokeMethod(const QString &method, ChannelValue arguments = {}, ResponseCallback callback = {});
+    // a call to a channel without a handler answers not-implemented. The
+    // attachment (optional) reaches the handler as MethodCall::attachment,
+    // shared, not encoded into the call.
+    void invokeMethod(const QString &method, ChannelValue arguments = {}, ResponseCallback callback = {},
+                      SharedBytes attachment = {});
 
     // Awaitable form of invokeMethod.
-    QCoro::Task<MethodResponse> call(QString method, ChannelValue arguments = {});
+    QCoro::Task<MethodResponse> call(QString method, ChannelValue arguments = {}, SharedBytes attachment = {});
 
+    // The method and the arguments; an attachment is never encoded.
     static QByteArray encodeCall(const MethodCall &call);
     static MethodCall decodeCall(const QByteArray &bytes);
     static QByteArray encodeResponse(const MethodResponse &response);

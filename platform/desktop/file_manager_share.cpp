@@ -28,10 +28,10 @@ std::shared_ptr<FileManagerShare> FileManagerShare::desktop()
     return std::make_shared<FileManagerShare>(desktop::sessionBusIfAny(), &QDesktopServices::openUrl);
 }
 
-QCoro::Task<> FileManagerShare::share(QStringList files)
+QCoro::Task<bool> FileManagerShare::share(QStringList files)
 {
     if (files.isEmpty())
-        co_return;
+        co_return true;
     // Copies: this share may go while the file manager answers.
     const UrlOpener openUrl = m_openUrl;
     if (m_bus.isConnected()) {
@@ -45,9 +45,9 @@ QCoro::Task<> FileManagerShare::share(QStringList files)
         QDBusPendingCallWatcher watcher(m_bus.asyncCall(call, kShowItemsTimeoutMs));
         co_await qCoro(&watcher, &QDBusPendingCallWatcher::finished);
         if (!watcher.isError())
-            co_return;
+            co_return true;
     }
-    openUrl(QUrl::fromLocalFile(QFileInfo(files.front()).absolutePath()));
+    co_return openUrl(QUrl::fromLocalFile(QFileInfo(files.front()).absolutePath()));
 }
 
 }  // namespace velmarine::desktop

@@ -23,7 +23,8 @@ public:
     // The desktop's session bus and QDesktopServices::openUrl.
     static std::shared_ptr<FileManagerShare> desktop();
 
-    QCoro::Task<> share(QStringList files) override;
+    // False when neither the file manager nor the URL opener could show them.
+    QCoro::Task<bool> share(QStringList files) override;
 
 private:
     QDBusConnection m_bus;

@@ -11,8 +11,9 @@ class RecordingShare
 {
 public:
     virtual ~RecordingShare() = default;
-    // Shows the files; failures are the share's own business and never thrown.
-    virtual QCoro::Task<> share(QStringList files) = 0;
+    // Shows the files. Never throws; false when nothing could show them, so
+    // the caller can tell the user where the files are.
+    virtual QCoro::Task<bool> share(QStringList files) = 0;
 };
 
 }  // namespace velmarine::desktop

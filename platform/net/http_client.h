@@ -23,6 +23,8 @@ struct HttpRequest
     QByteArray body;
     // Total time the request may take, connection and body included.
     std::chrono::milliseconds deadline{8000};
+    // Further request headers, sent as given (for example Authorization).
+    QList<QPair<QByteArray, QByteArray>> headers = {};
 };
 
 struct VELMARINE_PLATFORM_EXPORT HttpResponse

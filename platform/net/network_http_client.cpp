@@ -27,6 +27,8 @@ QCoro::Task<HttpResponse> NetworkHttpClient::send(HttpRequest request)
     QNetworkRequest networkRequest(request.url);
     if (!request.contentType.isEmpty())
         networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, request.contentType);
+    for (const auto &[name, value] : request.headers)
+        networkRequest.setRawHeader(name, value);
     std::unique_ptr<QNetworkReply, DeleteLater> reply(
         request.body.isEmpty() && request.method == "GET"
             ? m_manager.get(networkRequest)

@@ -12,6 +12,7 @@
 #include "platform/rtc/peer_connection.h"
 #include "platform/rtc/remote_audio_mixer.h"
 #include "platform/rtc/rtc_log.h"
+#include "platform/rtc/sound_output_status.h"
 #include "platform/rtc/track_source.h"
 #include "platform/util/serial_queue.h"
 
@@ -130,7 +131,11 @@ RtcEngine::RtcEngine()
     , m_playoutTap(std::make_unique<AudioTap>())
     , m_worker(std::make_unique<util::SerialQueue>("rtc-worker"))
     , m_mixer(std::make_unique<RemoteAudioMixer>([this](const AudioBuffer &b) { deliverPlayout(b); }))
-    , m_output(std::make_unique<AudioOutput>())
+    , m_soundOutput(std::make_unique<SoundOutputStatus>())
+    , m_output(std::make_unique<AudioOutput>([status = m_soundOutput.get()](const QString &why) {
+        // The status lives as long as the engine, which lives until the process ends.
+        postToUi([status, why] { status->report(why); });
+    }))
 {
     m_settings.syntheticDevices = qEnvironmentVariable("VELMARINE_FAKE_MEDIA") == QLatin1String("1");
     // Initialising GStreamer, loading the plug-ins and making the process's

@@ -32,6 +32,7 @@ class MediaDevices;
 class MediaStreamTrack;
 class PeerConnection;
 class RemoteAudioMixer;
+class SoundOutputStatus;
 class TrackSource;
 
 // The process's one WebRTC engine: device access, peer connections, the
@@ -69,6 +70,8 @@ public:
     QStringList missingPlugins() const;
 
     MediaDevices &mediaDevices() { return *m_mediaDevices; }
+    // Whether the remote voices can be played; it reports once when they cannot.
+    SoundOutputStatus &soundOutput() { return *m_soundOutput; }
 
     // configuration: {"iceServers": [{"urls": string or list, "username", "credential"}],
     // "sdpSemantics": "unified-plan"}. Fails when a plugin is missing.
@@ -127,6 +130,7 @@ private:
     std::uint64_t m_microphoneSink = 0;
     std::unique_ptr<util::SerialQueue> m_worker;  // teardowns and start-up warm-up
     std::unique_ptr<RemoteAudioMixer> m_mixer;
+    std::unique_ptr<SoundOutputStatus> m_soundOutput;
     std::unique_ptr<AudioOutput> m_output;
 };
 

@@ -28,6 +28,13 @@ TEST(HostSmoke, StartsRunsAndClosesCleanly)
     ASSERT_TRUE(host.waitForFinished(10000));
     EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(host.exitCode(), 0);
+
+    // The window's place was kept for the next start, in the app's preference store.
+    QFile preferences(config.filePath(QStringLiteral("velmarine/preferences.json")));
+    ASSERT_TRUE(preferences.open(QIODevice::ReadOnly));
+    const QByteArray kept = preferences.readAll();
+    for (const char *key : {"window_x", "window_y", "window_width", "window_height", "window_maximized"})
+        EXPECT_TRUE(kept.contains(key)) << key;
 }
 
 TEST(HostSmoke, MissingAppLibraryIsOneClearErrorAndFailure)

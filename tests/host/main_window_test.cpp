@@ -1,16 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "host/background_channel.h"
 #include "host/main_window.h"
 #include "host/recorder/mp4_recorder.h"
 #include "platform/channels/method_channel.h"
+#include "platform/prefs/preference_store.h"
 #include "tests/support/blocking_wait.h"
 
 using namespace velmarine;
 using namespace velmarine::channels;
+using velmarine::testing::blockingWait;
 using velmarine::testing::processEventsUntil;
 using velmarine::testing::runEventLoopFor;
 
@@ -69,7 +73,7 @@ TEST(MainWindow, SetUpInstallsServicesBeforeTheAppRunsAndKeepsTheFrame)
     EXPECT_TRUE(probe.recorderHandlerInstalled);
     EXPECT_TRUE(probe.backgroundHandlerInstalled);
     EXPECT_EQ(window.geometry(), initial);
-    EXPECT_EQ(window.size(), QSize(host::MainWindow::kInitialWidth, host::MainWindow::kInitialHeight));
+    EXPECT_FALSE(window.windowIcon().isNull()) << "the app icon is the window's";
 
     ASSERT_TRUE(processEventsUntil([&] { return probe.recorderAnswer && probe.backgroundAnswer; }));
     EXPECT_EQ(probe.recorderAnswer->code, "bad_args");
@@ -81,6 +85,40 @@ TEST(MainWindow, SetUpInstallsServicesBeforeTheAppRunsAndKeepsTheFrame)
     EXPECT_EQ(window.viewContainer()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
     g_recorderCaller.reset();
     g_backgroundCaller.reset();
+}
+
+// The window opens where the user left it, in the preference store the app
+// uses; a place no screen shows any more gives way to one that fits.
+TEST(MainWindow, OpensWhereItWasLeftOrFitsTheScreen)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("preferences.json"));
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect left(available.topLeft() + QPoint(20, 10), available.size() - QSize(60, 40));
+    {
+        host::MainWindow window(prefs::PreferenceStore::open(file));
+        window.showPlaced();
+        EXPECT_TRUE(available.contains(window.placement().geometry));
+        window.showNormal();
+        window.setGeometry(left);
+        QCoreApplication::processEvents();
+        window.close();
+    }
+    {
+        auto store = prefs::PreferenceStore::open(file);
+        EXPECT_EQ(store->getInt(QString::fromLatin1(host::MainWindow::kWidthKey)).value, left.width());
+        host::MainWindow window(store);
+        window.showPlaced();
+        EXPECT_EQ(window.placement().geometry, left);
+
+        // Left on a screen that has gone.
+        blockingWait(store->setInt(QString::fromLatin1(host::MainWindow::kXKey), available.right() + 5000));
+        host::MainWindow elsewhere(store);
+        elsewhere.showPlaced();
+        EXPECT_TRUE(available.contains(elsewhere.placement().geometry));
+        window.close();
+        elsewhere.close();
+    }
 }
 
 TEST(MainWindow, FailingAppEntryIsReported)

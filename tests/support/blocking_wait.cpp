@@ -10,6 +10,14 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// Sanitized builds run several times slower, the processes a test starts too:
+// a wait sized for a normal build gets that much longer there.
+#ifdef VELMARINE_SANITIZED_BUILD
+constexpr int kSlowBuildFactor = 4;
+#else
+constexpr int kSlowBuildFactor = 1;
+#endif
+
 // How soon a wait notices a change made by another thread that posted nothing
 // (a frame counter, a level measured on a streaming thread).
 constexpr auto kLookAgain = 5ms;
@@ -42,6 +50,7 @@ bool processEventsUntil(const std::function<bool()> &done, std::chrono::millisec
 {
     if (done())
         return true;
+    timeout *= kSlowBuildFactor;
     const QDeadlineTimer deadline(timeout);
     // Wakes the sleeping loop to look again, and at the deadline.
     QTimer lookAgain;

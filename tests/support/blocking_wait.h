@@ -16,7 +16,8 @@ namespace velmarine::testing {
 // Runs the event loop until the predicate holds or the timeout passes. The
 // thread sleeps in the event loop between looks: it looks again after every
 // batch of events and at least every few milliseconds, for predicates on state
-// that other threads change without posting anything.
+// that other threads change without posting anything. A sanitized build gives
+// every wait four times as long.
 bool processEventsUntil(const std::function<bool()> &done,
                         std::chrono::milliseconds timeout = std::chrono::seconds(10));
 

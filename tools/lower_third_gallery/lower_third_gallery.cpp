@@ -4,7 +4,8 @@
 //   velmarine-lower-third-gallery OUTPUT_DIR
 // Writes lower-thirds-1x.png and lower-thirds-2x.png (device scale 2), the
 // bare backdrop of the 1x sheet (backdrop-1x.png) and manifest.json with every
-// cell's and plate's place on the 1x sheet.
+// cell's and plate's place on the 1x sheet; and the backgrounds page
+// (background_pages.h), listed in the manifest under "backgrounds".
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -26,6 +27,7 @@
 #include "app/ui/paint/gaussian_blur.h"
 #include "app/ui/paint/paint_node.h"
 #include "app/ui/theme/app_fonts.h"
+#include "tools/lower_third_gallery/background_pages.h"
 
 using namespace velmarine;
 using namespace velmarine::looks;
@@ -228,6 +230,10 @@ int main(int argc, char **argv)
             manifest[QStringLiteral("cells")] = sheet.cells;
         }
     }
+    const QJsonObject backgrounds = writeBackgroundPages(out);
+    if (backgrounds.isEmpty())
+        return 1;
+    manifest[QStringLiteral("backgrounds")] = backgrounds;
     QFile file(out.filePath(QStringLiteral("manifest.json")));
     if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(manifest).toJson()) < 0) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));

@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 
 #include "build_settings.h"
+#include "platform/net/endpoint_url.h"
 
 namespace velmarine::session {
 
@@ -44,10 +45,8 @@ RoomReply readRoomReply(const net::HttpResponse &response)
 
 EdgeClient::EdgeClient(std::shared_ptr<net::HttpClient> http, QUrl baseUrl)
     : m_http(std::move(http))
-    , m_base(baseUrl.toEncoded())
+    , m_base(std::move(baseUrl))
 {
-    while (m_base.endsWith('/'))
-        m_base.chop(1);
 }
 
 QUrl EdgeClient::defaultBaseUrl()
@@ -57,7 +56,7 @@ QUrl EdgeClient::defaultBaseUrl()
 
 QUrl EdgeClient::endpoint(const QByteArray &encodedPath) const
 {
-    return QUrl::fromEncoded(m_base + encodedPath, QUrl::StrictMode);
+    return net::endpointUrl(m_base, encodedPath);
 }
 
 QUrl EdgeClient::roomUrl(const QString &roomCode) const

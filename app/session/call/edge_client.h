@@ -64,7 +64,7 @@ private:
     QUrl endpoint(const QByteArray &encodedPath) const;
 
     std::shared_ptr<net::HttpClient> m_http;
-    QByteArray m_base;  // encoded, without a trailing slash
+    QUrl m_base;
 };
 
 }  // namespace velmarine::session

@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "app/core/studio_model.h"
+#include "app/session/recording/capture_schedule.h"
 #include "app/session/recording/recorder_answer_text.h"
 #include "app/session/recording/recording_frame.h"
 #include "app/session/recording/recording_quality.h"
@@ -46,12 +47,6 @@ QCoro::Task<> sleepOn(std::shared_ptr<util::MonotonicClock> clock, std::chrono::
     util::ClockTimer timer(std::move(clock));
     timer.start(interval, false);
     co_await qCoro(&timer, &util::ClockTimer::timeout);
-}
-
-// The image's pixels without a copy; valid while the image lives unchanged.
-QByteArray pixelBytes(const QImage &image)
-{
-    return QByteArray::fromRawData(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes());
 }
 
 }  // namespace
@@ -115,10 +110,11 @@ void RecordingControl::setState(State next)
         m_lastCaptureError.reset();
         m_recordingStartedAt = m_services.clock->now();
         m_model.recordingClock().start();
-        m_captureTimer = std::make_unique<util::ClockTimer>(m_services.clock);
-        connect(m_captureTimer.get(), &util::ClockTimer::timeout, this,
+        m_captureTimer = std::make_unique<CaptureSchedule>(m_services.clock,
+                                                           std::chrono::milliseconds(1000 / m_captureFps));
+        connect(m_captureTimer.get(), &CaptureSchedule::tick, this,
                 [this] { util::startDetached(captureFrame(), QStringLiteral("VLREC frame capture")); });
-        m_captureTimer->start(std::chrono::milliseconds(1000 / m_captureFps), true);
+        m_captureTimer->start();
         emit changed();
         break;
     case State::stopping:
@@ -278,18 +274,20 @@ QCoro::Task<> RecordingControl::captureFrame()
     ++m_capturesInFlight;
     QPointer<RecordingControl> self(this);
     try {
-        const QImage image = captureRecordingFrame(m_frames, m_frameSize);
+        QImage image = captureRecordingFrame(m_frames, m_frameSize);
         if (grab <= 3)
             logRecording(QStringLiteral("grab snapshot ok=") + boolText(!image.isNull()));
         if (image.isNull()) {
             ++m_captureErrors;
             m_lastCaptureError = QStringLiteral("snapshot null");
         } else {
-            ChannelMap frame{{QStringLiteral("data"), pixelBytes(image)},
-                             {QStringLiteral("w"), image.width()},
-                             {QStringLiteral("h"), image.height()}};
-            // The bytes are encoded into the message before the call first waits.
-            const MethodResponse taken = co_await m_channel.call(QStringLiteral("frame"), std::move(frame));
+            ChannelMap frame{{QStringLiteral("w"), image.width()}, {QStringLiteral("h"), image.height()}};
+            // The recorder runs in this process: the pixels go beside the call,
+            // shared with its thread, instead of being encoded into the message
+            // here and decoded again on the other end (two frame-sized copies
+            // on this thread).
+            const MethodResponse taken = co_await m_channel.call(QStringLiteral("frame"), std::move(frame),
+                                                                 sharedPixels(std::move(image)));
             if (!self)
                 co_return;
             const bool accepted = taken.isSuccess() && taken.value == channels::ChannelValue(true);
@@ -430,11 +428,16 @@ QCoro::Task<> RecordingControl::shareLastRecording()
     if (files.isEmpty())
         co_return;
     const std::shared_ptr<desktop::RecordingShare> share = m_services.share;
+    QPointer<RecordingControl> self(this);
+    bool shown = false;
     try {
-        co_await share->share(files);
+        shown = co_await share->share(files);
     } catch (const std::exception &) {
         // Share is an offer: a failure leaves the saved file as it is.
     }
+    // Only the terminal would know otherwise: the user is told where the file is.
+    if (!shown && self)
+        emit notice(shareFailedMessage(files.front()));
 }
 
 QCoro::Task<> RecordingControl::sweepOldRecordings()

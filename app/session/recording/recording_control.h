@@ -22,14 +22,13 @@
 #include "platform/desktop/recording_share.h"
 #include "platform/util/monotonic_clock.h"
 
-namespace velmarine::util {
-class ClockTimer;
-}
 namespace velmarine::core {
 class StudioModel;
 }
 
 namespace velmarine::session {
+
+class CaptureSchedule;
 
 // The session's recordings: the record button's start and stop, the quality
 // choice, the frame pump that streams the stage to the host's recorder on
@@ -152,7 +151,7 @@ private:
     int m_captureLongSide = 960;
     int m_captureFps = 24;
     QString m_qualityLabel;
-    std::unique_ptr<util::ClockTimer> m_captureTimer;
+    std::unique_ptr<CaptureSchedule> m_captureTimer;
     int m_capturesInFlight = 0;
     State m_state = State::idle;
     std::int64_t m_framesSent = 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "app/core/stage_frame_source.h"
 
@@ -43,6 +44,12 @@ QImage captureRecordingFrame(const core::StageFrameSource *frames, QSize frameSi
     painter.drawImage(offset, image, QRect(QPoint(0, 0), shown));
     painter.end();
     return frame;
+}
+
+channels::SharedBytes sharedPixels(QImage frame)
+{
+    auto owner = std::make_shared<const QImage>(std::move(frame));
+    return channels::SharedBytes{owner, reinterpret_cast<const char *>(owner->constBits()), owner->sizeInBytes()};
 }
 
 }  // namespace velmarine::session

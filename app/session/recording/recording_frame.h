@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QSize>
 
+#include "platform/channels/shared_bytes.h"
+
 namespace velmarine::core {
 class StageFrameSource;
 }
@@ -15,5 +17,11 @@ namespace velmarine::session {
 // from 16:9 to 9:16), centred on the stage's frame colour. Always exactly
 // frameSize in RGBA byte order, or null when there is nothing to capture.
 QImage captureRecordingFrame(const core::StageFrameSource *frames, QSize frameSize);
+
+// A frame's pixels as the recorder takes them beside the "frame" call: the
+// image's own rows, shared with the recorder's thread instead of copied. The
+// image is not written again while the recorder holds it (a capture draws into
+// a held image only once nobody else has it).
+channels::SharedBytes sharedPixels(QImage frame);
 
 }  // namespace velmarine::session

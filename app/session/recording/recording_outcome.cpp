@@ -1,5 +1,7 @@
 #include "app/session/recording/recording_outcome.h"
 
+#include <QFileInfo>
+
 #include <cmath>
 
 namespace velmarine::session {
@@ -45,7 +47,8 @@ std::int64_t wholeSeconds(std::int64_t lengthMs)
 
 QString savedMessage(std::int64_t lengthMs, const QString &savedTo, const QString &encoderError)
 {
-    QString message = QStringLiteral("Saved %1s recording to %2").arg(QString::number(wholeSeconds(lengthMs)), savedTo);
+    QString message = QStringLiteral("Saved %1s recording to %2")
+                          .arg(QString::number(wholeSeconds(lengthMs)), QFileInfo(savedTo).fileName());
     if (!encoderError.isEmpty())
         message += QStringLiteral("\n\n") + encoderError;
     return message;
@@ -59,6 +62,11 @@ QString lastRecordingLine(std::int64_t lengthMs, const QString &savedTo)
 QString saveFailedMessage(const QString &error)
 {
     return QStringLiteral("Recorded, but saving to your gallery failed: ") + error;
+}
+
+QString shareFailedMessage(const QString &file)
+{
+    return QStringLiteral("No file manager could show the recording. It is in ") + QFileInfo(file).absolutePath();
 }
 
 QString stopFailedMessage(const QString &error)

@@ -34,11 +34,15 @@ std::optional<QString> unsavableReason(const StopAnswer &answer, const FrameCoun
 // A recording's length in whole seconds, halves rounded up (3.5 s reads 4).
 std::int64_t wholeSeconds(std::int64_t lengthMs);
 
-// The snack bar's text after a save, and the line under the stage.
+// The snack bar's text after a save, and the line under the stage. The snack
+// bar names the file only: a whole path is long and covers the page, and its
+// Share shows the folder.
 QString savedMessage(std::int64_t lengthMs, const QString &savedTo, const QString &encoderError);
 QString lastRecordingLine(std::int64_t lengthMs, const QString &savedTo);
 
 QString saveFailedMessage(const QString &error);
+// Share found nothing on the desktop to show the file with.
+QString shareFailedMessage(const QString &file);
 QString stopFailedMessage(const QString &error);
 
 }  // namespace velmarine::session

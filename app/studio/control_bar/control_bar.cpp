@@ -101,16 +101,34 @@ ControlBar::ControlBar(core::StudioModel &model, core::CallActions *call, core::
     connect(m_camera, &QAbstractButton::clicked, this,
             [this] { util::startDetached(onCameraButton(), QStringLiteral("Camera")); });
     connect(m_mic, &QAbstractButton::clicked, this, [this] { m_model.toggleMicrophone(); });
+    connect(m_nextSpeaker, &QAbstractButton::clicked, this, [this] {
+        if (m_teleprompter)
+            m_teleprompter->nextSpeaker();
+    });
     connect(m_more, &QAbstractButton::clicked, this, &ControlBar::openMoreSheet);
 
     connect(&m_model, &core::StudioModel::changed, this, &ControlBar::refresh);
-    if (call)
+    if (call) {
         connect(call, &core::CallActions::changed, this, &ControlBar::refresh);
+        connect(call, &core::CallActions::notice, this, &ControlBar::showNotice);
+    }
     if (recording) {
         connect(recording, &core::RecordingActions::changed, this, &ControlBar::refresh);
         connect(recording, &core::RecordingActions::stopped, this, &ControlBar::showRecordingOutcome);
-        connect(recording, &core::RecordingActions::notice, this, &ControlBar::showRecordingNotice);
+        connect(recording, &core::RecordingActions::notice, this, &ControlBar::showNotice);
     }
+    refresh();
+}
+
+void ControlBar::setTeleprompter(core::TeleprompterControls *teleprompter)
+{
+    if (m_teleprompter == teleprompter)
+        return;
+    if (m_teleprompter)
+        disconnect(m_teleprompter, nullptr, this, nullptr);
+    m_teleprompter = teleprompter;
+    if (teleprompter)
+        connect(teleprompter, &core::TeleprompterControls::changed, this, &ControlBar::refresh);
     refresh();
 }
 
@@ -119,7 +137,7 @@ void ControlBar::refresh()
     const core::StudioModel &model = m_model;
     m_record->setRecording(model.recordingClock().running());
     m_endCall->setEnabled(m_call && m_call->inCall());
-    m_nextSpeaker->setVisible(model.teleprompterShown());
+    m_nextSpeaker->setVisible(m_teleprompter && m_teleprompter->teleprompterShown());
 
     const bool cameraOn = model.cameraOn();
     m_camera->setLabel(cameraOn ? QStringLiteral("Camera ON") : QStringLiteral("Start Camera"));
@@ -188,7 +206,7 @@ void ControlBar::showRecordingOutcome(const core::RecordingStopOutcome &outcome)
                                }));
 }
 
-void ControlBar::showRecordingNotice(const QString &message)
+void ControlBar::showNotice(const QString &message)
 {
     if (ui::OverlayHost *overlays = ui::OverlayHost::of(this))
         overlays->showSnackBar(ui::SnackBar(message));

@@ -10,6 +10,7 @@
 #include "app/core/beauty_switch.h"
 #include "app/core/call_actions.h"
 #include "app/core/recording_actions.h"
+#include "app/core/teleprompter_controls.h"
 
 namespace velmarine::core {
 class StudioModel;
@@ -25,9 +26,9 @@ class RecordButton;
 
 // The strip along the bottom of the studio page: record, end call, next
 // speaker (only while the teleprompter is shown), the camera and microphone
-// tiles and More. It refreshes itself on every notification of the model and
-// of the session's parts it holds (either may be null), and shows how each
-// stop of a recording ended.
+// tiles and More. It refreshes itself on every notification of the model, of
+// the session's parts and of the teleprompter it holds (any may be null), and
+// shows how each stop of a recording ended.
 class ControlBar final : public QWidget
 {
     Q_OBJECT
@@ -37,6 +38,9 @@ public:
                QWidget *parent = nullptr);
 
     void refresh();
+    // The teleprompter that "Next speaker" shows with and advances; none: the
+    // button stays hidden.
+    void setTeleprompter(core::TeleprompterControls *teleprompter);
 
     // The camera tile: toggles the camera, then shows the session's error or
     // the wrong-camera hint, read when the toggle has ended.
@@ -49,7 +53,8 @@ public:
     // A saved recording: a snack bar that offers Share; otherwise the
     // "Recording problem" dialog.
     void showRecordingOutcome(const core::RecordingStopOutcome &outcome);
-    void showRecordingNotice(const QString &message);
+    // A line the user should hear of at once, from the recordings or the call.
+    void showNotice(const QString &message);
 
     RecordButton *recordButton() const { return m_record; }
     ui::CircleActionButton *endCallButton() const { return m_endCall; }
@@ -66,6 +71,7 @@ private:
     const QPointer<core::CallActions> m_call;
     std::shared_ptr<core::BeautySwitch> m_beauty;
     const QPointer<core::RecordingActions> m_recording;
+    QPointer<core::TeleprompterControls> m_teleprompter;
     RecordButton *m_record;
     ui::CircleActionButton *m_endCall;
     ui::CircleActionButton *m_nextSpeaker;

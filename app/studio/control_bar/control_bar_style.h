@@ -25,6 +25,7 @@ inline constexpr double kRecordFont = 20.0;
 inline constexpr int kRecordWeight = 900;
 inline constexpr double kStopSide = 28.0;
 inline constexpr double kStopRadius = 6.0;
+inline constexpr double kFocusRingGap = 4.0;  // the focus ring just outside the rim
 
 // Round buttons of the bar (end call, next speaker).
 inline constexpr QColor kCircleDarkFill{0x14, 0x16, 0x20, 0xE6};

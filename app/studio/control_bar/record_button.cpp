@@ -84,4 +84,13 @@ void RecordButton::paintEvent(QPaintEvent *)
     }
 }
 
+QPainterPath RecordButton::focusShape() const
+{
+    // Just outside the white rim, inside the glow's room.
+    QPainterPath path;
+    path.addEllipse(
+        discRect().adjusted(-style::kFocusRingGap, -style::kFocusRingGap, style::kFocusRingGap, style::kFocusRingGap));
+    return path;
+}
+
 }  // namespace velmarine::studio

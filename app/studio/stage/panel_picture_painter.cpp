@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/core/stage_background.h"
@@ -28,6 +29,13 @@ PanelPicturePainter::Kept &PanelPicturePainter::keptFor(const QSize &pixels) con
     return kept;
 }
 
+double PanelPicturePainter::avatarSize(const QSizeF &area, bool compact)
+{
+    // The ring stays inside a small panel; only the soft glow may reach its edges.
+    const double fits = kAvatarMaxShare * std::min(area.width(), area.height()) / PanelAvatar::kRingDiameter;
+    return std::max(0.0, std::min(compact ? kAvatarSizeCompact : kAvatarSize, fits));
+}
+
 void PanelPicturePainter::draw(QPainter &painter, const QRectF &area, const State &state)
 {
     if (!state.frame.isNull()) {
@@ -36,7 +44,7 @@ void PanelPicturePainter::draw(QPainter &painter, const QRectF &area, const Stat
     }
     if (state.background)
         state.background->paint(painter, area);
-    PanelAvatar(state.initials, state.compact ? kAvatarSizeCompact : kAvatarSize).paint(painter, area.center());
+    PanelAvatar(state.initials, avatarSize(area.size(), state.compact)).paint(painter, area.center());
 }
 
 void PanelPicturePainter::paint(QPainter &painter, const QRectF &box, const State &state) const

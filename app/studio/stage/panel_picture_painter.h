@@ -11,6 +11,7 @@
 
 class QPainter;
 class QRectF;
+class QSizeF;
 
 namespace velmarine::core {
 class StageBackground;
@@ -41,6 +42,10 @@ public:
     // The filtered picture the last paint put on the device, and where: what a
     // lower third with a frosted backing blurs.
     core::LowerThirdPainter::Behind shown() const;
+
+    // The initials avatar's size in a panel of this size: the usual one, or
+    // smaller where the panel is too small for its ring.
+    static double avatarSize(const QSizeF &area, bool compact);
 
 private:
     // What a kept image shows; a video frame stands there by its cache key.

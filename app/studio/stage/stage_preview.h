@@ -29,6 +29,8 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
+    // The glass border around the boundary, in the widget.
+    QRectF glassRect() const;
 
 signals:
     void panelTapped(int index);
@@ -39,7 +41,6 @@ protected:
 
 private:
     QRect boundaryRect(const QSize &outer) const;
-    QRectF glassRect() const;
 
     const core::StudioModel &m_model;
     const std::shared_ptr<const core::StageLooks> m_looks;

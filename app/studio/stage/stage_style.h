@@ -34,6 +34,10 @@ inline constexpr double kWaitingTitle = 16.0;
 inline constexpr double kWaitingTitleCompact = 12.0;
 inline constexpr double kWaitingCaption = 12.5;
 inline constexpr double kWaitingCaptionCompact = 10.0;
+inline constexpr double kWaitingGap = 6.0;  // between the icon and the title
+inline constexpr double kWaitingGapCompact = 2.0;
+inline constexpr double kWaitingPadding = 12.0;  // kept free inside the panel
+inline constexpr double kWaitingPaddingCompact = 6.0;
 
 // Camera badge in the top-right corner.
 inline constexpr double kBadgeMargin = 10.0;
@@ -55,6 +59,7 @@ inline constexpr double kLowerThirdCompact = 6.0;
 // Avatar over the background of a panel without video.
 inline constexpr double kAvatarSize = 72.0;
 inline constexpr double kAvatarSizeCompact = 44.0;
+inline constexpr double kAvatarMaxShare = 0.8;  // of the panel's shorter side, for the ring
 inline constexpr QColor kAvatarGlow{0x8F, 0xB8, 0xFF};
 inline constexpr double kAvatarGlowOpacity = 0.35;
 inline constexpr QColor kAvatarInner{0x23, 0x26, 0x45};

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "app/ui/controls/action_tile_style.h"
+#include "app/ui/controls/focus_ring_style.h"
 #include "app/ui/theme/app_fonts.h"
 #include "app/ui/theme/app_palette.h"
 #include "app/ui/theme/glass_style.h"
@@ -183,6 +184,11 @@ double ActionTile::labelScale() const
     return layoutFor(tileRect()).scale;
 }
 
+QRectF ActionTile::labelRect() const
+{
+    return layoutFor(tileRect()).label;
+}
+
 ActionTile::Layout ActionTile::layoutFor(const QRectF &tile) const
 {
     Layout out;
@@ -191,9 +197,13 @@ ActionTile::Layout ActionTile::layoutFor(const QRectF &tile) const
     const double disc = m_iconName.isEmpty() ? 0.0 : style::kDiscDiameter;
 
     if (m_stacked) {
-        out.lines = wrapLines(text(), labelFont(), std::max(1.0, inner.width()), style::kStackedMaxLines);
-        const double textHeight = metrics.height() * out.lines.size();
         const double gap = disc > 0 ? style::kStackedGap : 0.0;
+        // As many lines as the tile holds under the disc (two at most, one at
+        // least): a second line that does not fit would run into the border.
+        const int fitting = int(std::floor((inner.height() - disc - gap) / metrics.height()));
+        const int maxLines = std::clamp(fitting, 1, style::kStackedMaxLines);
+        out.lines = wrapLines(text(), labelFont(), std::max(1.0, inner.width()), maxLines);
+        const double textHeight = metrics.height() * out.lines.size();
         const double top = inner.center().y() - (disc + gap + textHeight) / 2;
         out.disc = QRectF(inner.center().x() - disc / 2, top, disc, disc);
         out.label = QRectF(inner.left(), top + disc + gap, inner.width(), textHeight);
@@ -278,6 +288,14 @@ void ActionTile::paintEvent(QPaintEvent *)
         painter.setPen(green);
         painter.drawText(layout.badge, Qt::AlignCenter, m_badge);
     }
+}
+
+QPainterPath ActionTile::focusShape() const
+{
+    const double out = focus_ring_style::kOutset;
+    const QRectF tile = tileRect();
+    const double radius = m_stacked ? style::kStackedRadius : tile.height() / 2;
+    return roundedShape(tile.adjusted(-out, -out, out, out), radius + out);
 }
 
 }  // namespace velmarine::ui

@@ -35,6 +35,8 @@ public:
     // drawn at (below 1 when a one-line label was shrunk to fit).
     QStringList labelLines() const;
     double labelScale() const;
+    // Where the label's lines are drawn (a stacked label's whole block).
+    QRectF labelRect() const;
     QRectF tileRect() const;
 
     QSize sizeHint() const override;
@@ -42,6 +44,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    QPainterPath focusShape() const override;
 
 private:
     struct Layout

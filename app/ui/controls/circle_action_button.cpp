@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "app/ui/controls/focus_ring_style.h"
 #include "app/ui/theme/app_fonts.h"
 #include "app/ui/theme/app_palette.h"
 #include "app/ui/theme/material_icon.h"
@@ -60,6 +61,14 @@ void CircleActionButton::paintEvent(QPaintEvent *)
     painter.setPen(look.label.in(palette));
     painter.drawText(QRectF(circle.left(), iconBox.bottom(), circle.width(), textHeight),
                      Qt::AlignHCenter | Qt::AlignTop, text());
+}
+
+QPainterPath CircleActionButton::focusShape() const
+{
+    QPainterPath path;
+    const double out = focus_ring_style::kOutset;
+    path.addEllipse(circleRect().adjusted(-out, -out, out, out));
+    return path;
 }
 
 }  // namespace velmarine::ui

@@ -8,7 +8,7 @@ namespace velmarine::ui::circle_action_button_style {
 
 // A disc with an icon above a label of up to two lines.
 inline constexpr int kDiameter = 66;
-inline constexpr int kMargin = 4;  // room for the outline's antialiasing
+inline constexpr int kMargin = 6;  // room for the outline's antialiasing and the focus ring
 inline constexpr int kIcon = 22;
 inline constexpr double kFont = 10.0;
 inline constexpr int kWeight = 800;

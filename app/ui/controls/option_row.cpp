@@ -3,6 +3,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+#include "app/ui/controls/focus_ring_style.h"
 #include "app/ui/controls/option_row_style.h"
 #include "app/ui/theme/app_fonts.h"
 #include "app/ui/theme/app_palette.h"
@@ -106,6 +107,13 @@ OptionRow *buildOptionRow(const QString &iconName, const QString &title, const Q
     if (onTap)
         QObject::connect(row, &OptionRow::clicked, row, [onTap = std::move(onTap)] { onTap(); });
     return row;
+}
+
+QPainterPath OptionRow::focusShape() const
+{
+    return roundedShape(QRectF(rect()).adjusted(focus_ring_style::kInset, focus_ring_style::kInset,
+                                                -focus_ring_style::kInset, -focus_ring_style::kInset),
+                        style::kRadius);
 }
 
 }  // namespace velmarine::ui

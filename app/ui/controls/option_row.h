@@ -26,6 +26,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    QPainterPath focusShape() const override;
 
 private:
     QString m_iconName;

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "app/ui/controls/focus_ring_style.h"
 #include "app/ui/controls/round_icon_button_style.h"
 #include "app/ui/theme/app_palette.h"
 #include "app/ui/theme/glass_style.h"
@@ -55,6 +56,14 @@ void RoundIconButton::paintEvent(QPaintEvent *)
     const QRectF icon(circle.center() - QPointF(style::kIconSize / 2.0, style::kIconSize / 2.0),
                       QSizeF(style::kIconSize, style::kIconSize));
     paintMaterialIcon(painter, icon, m_iconName, palette.text);
+}
+
+QPainterPath RoundIconButton::focusShape() const
+{
+    QPainterPath path;
+    const double out = focus_ring_style::kOutset;
+    path.addEllipse(circleRect().adjusted(-out, -out, out, out));
+    return path;
 }
 
 }  // namespace velmarine::ui

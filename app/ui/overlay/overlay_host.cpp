@@ -7,6 +7,7 @@
 #include "app/ui/overlay/overlay_route.h"
 #include "app/ui/overlay/snack_bar_queue.h"
 #include "app/ui/overlay/snack_bar_view.h"
+#include "app/ui/overlay/tool_tip_view.h"
 
 namespace velmarine::ui {
 
@@ -15,10 +16,13 @@ OverlayHost::OverlayHost(QWidget *content, std::shared_ptr<util::MonotonicClock>
     , m_content(content)
     , m_snackBars(new SnackBarQueue(std::move(clock), this))
     , m_snackView(new SnackBarView(m_snackBars, content))
+    , m_toolTip(new ToolTipView(content))
 {
     setObjectName(QStringLiteral("overlayHost"));
     hide();
     content->installEventFilter(this);
+    // Tooltips of the content's controls show in the theme, not in the platform's box.
+    qApp->installEventFilter(this);
     followContent();
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { keepFocusInTopRoute(now); });
 }
@@ -29,6 +33,7 @@ OverlayHost::~OverlayHost()
     const auto routes = m_routes;
     qDeleteAll(routes);
     delete m_snackView;
+    delete m_toolTip;
     if (m_content)
         m_content->removeEventFilter(this);
 }
@@ -49,9 +54,39 @@ void OverlayHost::showSnackBar(SnackBar bar)
     m_snackBars->enqueue(std::move(bar));
 }
 
+void OverlayHost::keepSnackBarsAbove(QWidget *floor)
+{
+    if (m_snackFloor == floor)
+        return;
+    if (m_snackFloor)
+        m_snackFloor->removeEventFilter(this);
+    disconnect(m_snackFloorGone);
+    m_snackFloor = floor;
+    if (floor) {
+        floor->installEventFilter(this);
+        m_snackFloorGone = connect(floor, &QObject::destroyed, this, &OverlayHost::placeSnackBarsOverFloor);
+    }
+    placeSnackBarsOverFloor();
+}
+
+void OverlayHost::placeSnackBarsOverFloor()
+{
+    if (!m_snackView)
+        return;
+    int inset = 0;
+    if (m_snackFloor && m_snackFloor->isVisible() && m_content->isAncestorOf(m_snackFloor))
+        inset = m_content->height() - m_snackFloor->mapTo(m_content, QPoint(0, 0)).y();
+    m_snackView->setBottomInset(inset);
+}
+
 SnackBarView &OverlayHost::snackBarView()
 {
     return *m_snackView;
+}
+
+ToolTipView &OverlayHost::toolTipView()
+{
+    return *m_toolTip;
 }
 
 void OverlayHost::pushRoute(OverlayRoute *route)
@@ -72,6 +107,27 @@ void OverlayHost::removeRoute(OverlayRoute *route)
 
 bool OverlayHost::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::ToolTip && m_toolTip && watched->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(watched);
+        if (m_content && m_content->isAncestorOf(widget)) {
+            if (widget->toolTip().isEmpty())
+                return false;  // the event goes on to the parent, which may have one
+            m_toolTip->showFor(widget, widget->toolTip());
+            return true;
+        }
+    }
+    if (watched == m_snackFloor) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+            placeSnackBarsOverFloor();
+            break;
+        default:
+            break;
+        }
+    }
     if (watched == m_content) {
         switch (event->type()) {
         case QEvent::Resize:
@@ -102,6 +158,7 @@ void OverlayHost::followContent()
     setGeometry(m_content->rect());
     for (OverlayRoute *route : std::as_const(m_routes))
         route->setGeometry(rect());
+    placeSnackBarsOverFloor();
     if (m_snackView)
         m_snackView->relayout();
 }
@@ -122,6 +179,8 @@ void OverlayHost::keepOnTop()
     raise();
     if (m_snackView)
         m_snackView->raise();
+    if (m_toolTip)
+        m_toolTip->raise();
 }
 
 }  // namespace velmarine::ui

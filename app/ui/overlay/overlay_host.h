@@ -14,6 +14,7 @@ namespace velmarine::ui {
 class OverlayRoute;
 class SnackBarQueue;
 class SnackBarView;
+class ToolTipView;
 
 // The overlay layer of one window: a widget that covers the window's content and
 // stacks the open sheets, dialogs and menus, plus the snack bars above them.
@@ -46,8 +47,13 @@ public:
 
     // Queues a snack bar; one is shown at a time.
     void showSnackBar(SnackBar bar);
+    // Snack bars stand above this widget's top edge (a page's bar of controls
+    // that they must not cover) while it is shown; null: at the bottom.
+    void keepSnackBarsAbove(QWidget *floor);
     SnackBarQueue &snackBars() { return *m_snackBars; }
     SnackBarView &snackBarView();
+    // The themed tooltip every control of the content shows.
+    ToolTipView &toolTipView();
 
     // Used by OverlayRoute only.
     void pushRoute(OverlayRoute *route);
@@ -60,11 +66,15 @@ private:
     void followContent();
     void keepOnTop();
     void keepFocusInTopRoute(QWidget *now);
+    void placeSnackBarsOverFloor();
 
     QWidget *m_content;
     QList<OverlayRoute *> m_routes;
     SnackBarQueue *m_snackBars;
     QPointer<SnackBarView> m_snackView;  // a child of the content, beside the host
+    QPointer<ToolTipView> m_toolTip;     // likewise
+    QPointer<QWidget> m_snackFloor;
+    QMetaObject::Connection m_snackFloorGone;
     bool m_raiseQueued = false;
 };
 

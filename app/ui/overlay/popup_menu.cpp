@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "app/ui/controls/focus_ring_style.h"
 #include "app/ui/controls/tap_control.h"
 #include "app/ui/overlay/overlay_host.h"
 #include "app/ui/overlay/overlay_style.h"
@@ -60,6 +61,12 @@ protected:
         painter.setPen(palette.text);
         painter.drawText(QRectF(x, 0, width() - x - style::kMenuItemPadding, height()),
                          Qt::AlignLeft | Qt::AlignVCenter, text());
+    }
+
+    QPainterPath focusShape() const override
+    {
+        const double inset = focus_ring_style::kInset + 2;
+        return roundedShape(QRectF(rect()).adjusted(inset, inset, -inset, -inset), style::kMenuItemRadius);
     }
 
 private:
@@ -126,7 +133,7 @@ bool PopupMenu::eventFilter(QObject *watched, QEvent *event)
         QPainter painter(m_panel);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(palette.border, 1));
-        painter.setBrush(palette.isDark ? style::kSheetSurfaceDark : style::kSheetSurfaceLight);
+        painter.setBrush(palette.isDark ? style::kMenuSurfaceDark : style::kMenuSurfaceLight);
         painter.drawRoundedRect(QRectF(m_panel->rect()).adjusted(0.5, 0.5, -0.5, -0.5), style::kMenuRadius,
                                 style::kMenuRadius);
     }

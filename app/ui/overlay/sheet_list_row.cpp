@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "app/ui/controls/focus_ring_style.h"
 #include "app/ui/overlay/sheet_list_row_style.h"
 #include "app/ui/theme/app_fonts.h"
 #include "app/ui/theme/app_palette.h"
@@ -59,6 +60,13 @@ void SheetListRow::paintEvent(QPaintEvent *)
     const QRectF textBox(left, 0, std::max(0.0, right - left), height());
     painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetricsF(font).elidedText(text(), Qt::ElideRight, textBox.width()));
+}
+
+QPainterPath SheetListRow::focusShape() const
+{
+    return roundedShape(QRectF(rect()).adjusted(focus_ring_style::kInset, focus_ring_style::kInset,
+                                                -focus_ring_style::kInset, -focus_ring_style::kInset),
+                        style::kRadius);
 }
 
 }  // namespace velmarine::ui

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QPainter>
 
+#include <algorithm>
+
 #include "app/ui/controls/app_button.h"
 #include "app/ui/overlay/overlay_style.h"
 #include "app/ui/overlay/snack_bar_queue.h"
@@ -74,8 +76,21 @@ void SnackBarView::relayout()
     const int width = std::min(content->width() - 2 * style::kSnackMargin, style::kSnackMaxWidth);
     if (width <= 0)
         return;
-    const int height = std::max(layout()->heightForWidth(width), layout()->minimumSize().height());
-    setGeometry((content->width() - width) / 2, content->height() - style::kSnackMargin - height, width, height);
+    const int height = std::max(
+        {layout()->heightForWidth(width), layout()->minimumSize().height(), style::kSnackMinHeight});
+    // Above the inset when the content has room for it, else at the bottom.
+    const int inset = content->height() - m_bottomInset - height - 2 * style::kSnackMargin >= 0 ? m_bottomInset : 0;
+    setGeometry((content->width() - width) / 2, content->height() - inset - style::kSnackMargin - height, width,
+                height);
+}
+
+void SnackBarView::setBottomInset(int inset)
+{
+    inset = std::max(0, inset);
+    if (inset == m_bottomInset)
+        return;
+    m_bottomInset = inset;
+    relayout();
 }
 
 void SnackBarView::changeEvent(QEvent *event)

@@ -10,8 +10,9 @@ namespace velmarine::ui {
 class AppButton;
 class SnackBarQueue;
 
-// Shows the queue's current snack bar at the bottom of the window content; hidden
-// while there is none. Only the bar itself takes input.
+// Shows the queue's current snack bar at the bottom of the window content (or
+// above the bottom inset the page keeps for its own controls); hidden while
+// there is none. Only the bar itself takes input.
 class SnackBarView final : public QWidget
 {
     Q_OBJECT
@@ -22,6 +23,9 @@ public:
     QString text() const;
     AppButton *actionButton() const { return m_action; }
     void relayout();
+    // Room at the bottom of the content that the bar stays above.
+    void setBottomInset(int inset);
+    int bottomInset() const { return m_bottomInset; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -34,6 +38,7 @@ private:
     QPointer<SnackBarQueue> m_queue;
     QLabel *m_text;
     AppButton *m_action;
+    int m_bottomInset = 0;
 };
 
 }  // namespace velmarine::ui

@@ -171,7 +171,6 @@ TEST_F(StudioModelTest, DefaultsBeforeLoading)
     EXPECT_EQ(model.stage().aspectRatio(), core::StudioAspectRatio::landscape16x9);
     EXPECT_EQ(model.stage().panelCount(), 2);
     EXPECT_TRUE(model.showLowerThirds());
-    EXPECT_FALSE(model.teleprompterShown());
     EXPECT_FALSE(model.recordingClock().running());
     const QList<core::SpeakerCard> expected = {
         core::SpeakerCard("speaker_1", "You", "Host", "", true, true, 0xFF7CE8FF),

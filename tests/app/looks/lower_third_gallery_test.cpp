@@ -52,8 +52,10 @@ protected:
     static inline QImage s_bare;
 };
 
-const QStringList kDesigns{"cleanMinimal", "classicBroadcast", "royalBlackGold",  "neonGlass",
-                           "breakingNews", "podcastPill",      "corporateRibbon", "cyberGradient"};
+const QStringList kDesigns{"cleanMinimal",  "classicBroadcast", "royalBlackGold", "neonGlass",      "breakingNews",
+                           "podcastPill",   "corporateRibbon",  "cyberGradient",  "editorialSerif", "warmElegant",
+                           "lecture",       "socialHandle",     "sportsSlant",    "softPastel",     "newsroomSplit",
+                           "fineUnderline", "goldSeal"};
 const QStringList kVariants{"normal", "normal-untitled", "compact", "compact-untitled", "brand", "long-name"};
 
 TEST_F(LowerThirdGalleryTest, PlatesSitAtTheBottomLeftAndLongNamesShrink)
@@ -128,6 +130,23 @@ TEST_F(LowerThirdGalleryTest, BreakingNewsPillLineAndRoundedCorner)
     EXPECT_LT(distance(at(s_sheet, {p.left(), p.bottom() - 1}), at(s_bare, {p.left(), p.bottom() - 1})), 10);
     EXPECT_GT(distance(at(s_sheet, {p.left() + 10, p.bottom() - 10}), at(s_bare, {p.left() + 10, p.bottom() - 10})),
               10);
+}
+
+TEST_F(LowerThirdGalleryTest, SportsSlantCornersAreCut)
+{
+    for (const QString &variant : {QStringLiteral("normal"), QStringLiteral("brand")}) {
+        const QString key = QStringLiteral("sportsSlant/") + variant;
+        const QRectF p = rect(key, "plate");
+        // The stripe's top-left corner is cut away by the slant (11 at the
+        // top), its bottom-left corner is not; the name row is 17.5 x 1.15
+        // plus 16 high.
+        const double rowHeight = 17.5 * 1.15 + 16;
+        EXPECT_LT(distance(at(s_sheet, {p.left() + 2, p.top() + 1}), at(s_bare, {p.left() + 2, p.top() + 1})), 10)
+            << variant.toStdString();
+        EXPECT_LT(distance(at(s_sheet, {p.left() + 3, p.top() + rowHeight - 3}), accent(key)), 8)
+            << variant.toStdString();
+        EXPECT_LT(distance(at(s_sheet, {p.left() + 12, p.top() + 2}), accent(key)), 8) << variant.toStdString();
+    }
 }
 
 }  // namespace

@@ -24,6 +24,8 @@
 #include "app/studio/stage/stage_panel.h"
 #include "app/studio/studio_body.h"
 #include "app/studio/studio_page.h"
+#include "app/ui/overlay/overlay_host.h"
+#include "app/ui/overlay/snack_bar_queue.h"
 #include "platform/channels/binary_messenger.h"
 #include "platform/channels/method_channel.h"
 #include "platform/net/network_http_client.h"
@@ -32,6 +34,7 @@
 #include "platform/rtc/media_stream.h"
 #include "platform/rtc/media_stream_track.h"
 #include "platform/rtc/rtc_engine.h"
+#include "platform/rtc/sound_output_status.h"
 #include "platform/rtc/video_renderer.h"
 #include "tests/app/session/relaxed_edge_args.h"
 #include "tests/edge/edge_process.h"
@@ -134,6 +137,7 @@ protected:
         services.wakeLock = wakeLock;
         services.messenger = &appEnd;
         services.preferenceFilePath = preferencePath();
+        services.soundOutput = &soundOutput;
         return std::make_unique<StudioSession>(model, std::move(services));
     }
 
@@ -178,6 +182,7 @@ protected:
     std::vector<channels::MethodCall> recorderCalls;
     std::shared_ptr<RecordingWakeLock> wakeLock = std::make_shared<RecordingWakeLock>();
     std::size_t tracksBefore = 0;
+    rtc::SoundOutputStatus soundOutput;
     std::unique_ptr<StudioSession> session;
 };
 
@@ -521,6 +526,25 @@ TEST_F(StudioSessionTest, TheStudioPageShowsTheOwnCameraAndTheOfflineBanner)
     blockingWait(session->endCall());
     QCoreApplication::processEvents();
     EXPECT_EQ(ownView(), nullptr);
+}
+
+// Remote voices that cannot be played are told on the page, not only in the terminal.
+TEST_F(StudioSessionTest, ASoundOutputThatCannotPlayIsToldOnThePage)
+{
+    QWidget root;
+    auto *overlays = new ui::OverlayHost(&root);
+    new studio::StudioPage(model, session.get(), &root);
+    root.resize(1200, 800);
+    root.show();
+    QCoreApplication::processEvents();
+    QSignalSpy notices(session.get(), &core::CallActions::notice);
+
+    soundOutput.report(QStringLiteral("sound output could not start; remote voices are not played"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(notices.size(), 1);
+    const auto &bar = overlays->snackBars().current();
+    ASSERT_TRUE(bar.has_value());
+    EXPECT_EQ(bar->text, StudioSession::soundOutputFailedMessage());
 }
 
 }  // namespace

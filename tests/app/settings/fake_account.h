@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QCoroTimer>
+
+#include <chrono>
+
 #include <vector>
 
 #include "app/core/account_actions.h"
@@ -24,7 +28,12 @@ public:
     QCoro::Task<core::AccountDeletion> deleteAccount(std::optional<QString> password) override
     {
         passwords.push_back(password);
-        co_return nextDeletion;
+        const core::AccountDeletion outcome = nextDeletion;
+        // A held deletion runs until the test lets go. (Awaiting QTimer::timeout
+        // would bind its private-signal tag, which UBSan reports as a null reference.)
+        while (hold)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+        co_return outcome;
     }
 
     bool guest = false;
@@ -32,6 +41,7 @@ public:
     int signOuts = 0;
     std::vector<std::optional<QString>> passwords;
     core::AccountDeletion nextDeletion{core::AccountDeletion::Outcome::deleted, {}};
+    bool hold = false;
 };
 
 }  // namespace velmarine::testing

@@ -341,4 +341,48 @@ TEST_F(SettingsSheetFixture, GuestDeletesWithoutAPasswordAndCancelDeletesNothing
     EXPECT_FALSE(fixture.host->topRoute());
 }
 
+TEST_F(SettingsSheetFixture, DeleteIsDisabledWhileTheDeletionRuns)
+{
+    account.address = QStringLiteral("ana@example.org");
+    account.hold = true;
+    account.nextDeletion = {core::AccountDeletion::Outcome::failed, QStringLiteral("Email or password is incorrect.")};
+    open(withAccount());
+    body->deleteRow()->click();
+    auto *dialog = qobject_cast<ui::AppDialog *>(fixture.host->topRoute());
+    ASSERT_TRUE(dialog);
+    auto *form = qobject_cast<AccountDeletionDialog *>(dialog->content());
+    ui::AppButton *remove = dialog->action(QStringLiteral("Delete"));
+
+    remove->click();
+    ASSERT_TRUE(processEventsUntil([&] { return account.passwords.size() == 1; }));
+    EXPECT_TRUE(form->busy());
+    EXPECT_FALSE(remove->isEnabled());
+    remove->click();                      // ignored by the disabled button
+    blockingWait(form->deleteAccount());  // and by the dialog itself
+    EXPECT_EQ(account.passwords.size(), 1u) << "a second press started a second deletion";
+
+    account.hold = false;
+    ASSERT_TRUE(processEventsUntil([&] { return !form->busy(); }));
+    EXPECT_TRUE(remove->isEnabled()) << "after a failure the user may try again";
+    EXPECT_EQ(form->errorLabel()->text(), QStringLiteral("Email or password is incorrect."));
+    EXPECT_TRUE(dialog->isOpen());
+}
+
+TEST_F(SettingsSheetFixture, AGuestWhoseSignInIsTooOldIsSignedOutInsteadOfAskedForAPassword)
+{
+    account.guest = true;
+    account.nextDeletion = {core::AccountDeletion::Outcome::recentLoginRequired, {}};
+    open(withAccount());
+    body->deleteRow()->click();
+    auto *dialog = qobject_cast<ui::AppDialog *>(fixture.host->topRoute());
+    ASSERT_TRUE(dialog);
+    dialog->action(QStringLiteral("Delete"))->click();
+    ASSERT_TRUE(processEventsUntil([&] { return fixture.host->snackBars().current().has_value(); }));
+    EXPECT_EQ(account.signOuts, 1);
+    EXPECT_FALSE(fixture.host->topRoute()) << "no password field to wait for";
+    const QString text = fixture.host->snackBars().current()->text;
+    EXPECT_NE(text, QStringLiteral("Your account was deleted."));
+    EXPECT_TRUE(text.contains(QStringLiteral("signed out"))) << text.toStdString();
+}
+
 }  // namespace

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
+#include <functional>
+
 #include <QCoroSignal>
 
 #include <gtest/gtest.h>
@@ -342,11 +344,16 @@ TEST_F(StudioAppTest, TheGateFollowsTheAuthenticationStream)
     emit m_auth->userChanged(std::nullopt);
     EXPECT_EQ(view.currentPage(), start::HomePage::signIn);
     EXPECT_EQ(view.currentPageWidget()->objectName(), QStringLiteral("testSignInPage"));
+    const QPointer<QWidget> firstSignInPage = view.currentPageWidget();
 
     emit m_auth->userChanged(core::AuthUser{"u1", false, "Ana"});
     EXPECT_EQ(view.currentPage(), start::HomePage::studio);
     EXPECT_EQ(model.settings().myName(), QStringLiteral("Ana"));
     QWidget *studioPage = view.currentPageWidget();
+    // The sign-in page goes once left: what was typed on it does not stay.
+    // Deletions posted outside a running loop wait for one; deliver them now.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(firstSignInPage.isNull());
 
     // Every rebuild sets the account's name again: a typed name does not last.
     model.settings().updateProfile(QStringLiteral("Bob"), std::nullopt);
@@ -354,6 +361,7 @@ TEST_F(StudioAppTest, TheGateFollowsTheAuthenticationStream)
 
     emit m_auth->userChanged(std::nullopt);  // signed out
     EXPECT_EQ(view.currentPage(), start::HomePage::signIn);
+    EXPECT_EQ(view.currentPageWidget()->objectName(), QStringLiteral("testSignInPage"));
     emit m_auth->userChanged(core::AuthUser{"u2", true, QString()});  // guest
     EXPECT_EQ(view.currentPage(), start::HomePage::studio);
     EXPECT_EQ(view.currentPageWidget(), studioPage);  // the same page, model and session
@@ -363,6 +371,40 @@ TEST_F(StudioAppTest, TheGateFollowsTheAuthenticationStream)
 
     emit m_auth->streamError(QStringLiteral("token revoked"));
     EXPECT_EQ(view.currentPage(), start::HomePage::signIn);
+}
+
+TEST_F(StudioAppTest, LeavingTheStudioPageEndsTheCall)
+{
+    // The session's end of the call saves a running recording first; here the
+    // gate must ask for it exactly when the studio page is left, and only then.
+    struct Case
+    {
+        const char *name;
+        std::function<void(FakeAuth &)> leave;
+    };
+    const std::vector<Case> cases{
+        {"signed out or deleted", [](FakeAuth &auth) { emit auth.userChanged(std::nullopt); }},
+        {"the stream failed", [](FakeAuth &auth) { emit auth.streamError(QStringLiteral("token revoked")); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        start::StudioAppView view(cloudApp(), services());
+        waitForLoading(view);
+        auto *session = static_cast<FakeSession *>(view.state().session());
+        ASSERT_TRUE(session && m_auth);
+
+        emit m_auth->userChanged(std::nullopt);  // waiting -> sign-in: no studio was left
+        emit m_auth->userChanged(core::AuthUser{"u1", false, "Ana"});
+        emit m_auth->userChanged(core::AuthUser{"u1", false, "Ana B."});  // studio -> studio
+        ASSERT_EQ(view.currentPage(), start::HomePage::studio);
+        EXPECT_EQ(session->call.endCalls, 0);
+
+        c.leave(*m_auth);
+        EXPECT_EQ(view.currentPage(), start::HomePage::signIn);
+        EXPECT_EQ(session->call.endCalls, 1);
+        emit m_auth->userChanged(std::nullopt);  // still on sign-in: nothing more to end
+        EXPECT_EQ(session->call.endCalls, 1);
+    }
 }
 
 TEST_F(StudioAppTest, WithoutASignInPageTheStudioOpensDirectlyEvenWithTheCloud)

@@ -25,10 +25,12 @@
 #include "app/studio/studio_body.h"
 #include "app/studio/studio_page.h"
 #include "app/studio/studio_screen_rules.h"
+#include "app/studio/studio_screen_style.h"
 #include "app/studio/studio_top_bar.h"
 #include "app/ui/controls/action_tile.h"
 #include "app/ui/controls/app_button.h"
 #include "app/ui/controls/dropdown_button.h"
+#include "app/ui/controls/elided_label.h"
 #include "app/ui/controls/glass_panel.h"
 #include "app/ui/controls/round_icon_button.h"
 #include "app/ui/overlay/overlay_host.h"
@@ -65,7 +67,11 @@ TEST(StudioScreenRules, BreakpointsLabelsAndTimer)
 
     EXPECT_NEAR(stageMaxWidth(300, velmarine::core::StudioAspectRatio::landscape16x9), 220 * 16.0 / 9.0, 1e-9);
     EXPECT_DOUBLE_EQ(stageMaxWidth(300, velmarine::core::StudioAspectRatio::vertical9x16), 123.75);
-    EXPECT_NEAR(stageMaxWidth(640, velmarine::core::StudioAspectRatio::landscape16x9), 500 * 16.0 / 9.0, 1e-9);
+    // The body keeps the room for the teleprompter tile and the status row under the stage.
+    const double allowance = studio_screen_style::kStageHeightAllowance;
+    EXPECT_GT(allowance, 140.0);
+    EXPECT_NEAR(stageMaxWidth(640, velmarine::core::StudioAspectRatio::landscape16x9), (640 - allowance) * 16.0 / 9.0,
+                1e-9);
 }
 
 TEST(StudioScreenRules, JoinCodeInput)
@@ -120,13 +126,16 @@ TEST_F(StudioPageFixture, WideStageIsBoundByTheBodyHeight)
 {
     resize({1400, 600});
     StudioBody *body = page->body();
+    // The limit bounds the glass border; the boundary inside goes in whole 16x9
+    // steps, and the border it adds keeps the glass within the height too.
     const double limit = stageMaxWidth(body->viewport()->height(), velmarine::core::StudioAspectRatio::landscape16x9);
-    EXPECT_LE(body->stage()->width(), int(limit));
-    EXPECT_GE(body->stage()->width(), int(limit) - 1);
+    EXPECT_LE(body->stage()->glassRect().width(), limit + 1);
+    EXPECT_GE(body->stage()->glassRect().width(), limit - 2 * 16 - 1);
     model->stage().setAspectRatio(velmarine::core::StudioAspectRatio::vertical9x16);
     QCoreApplication::processEvents();
-    EXPECT_LE(body->stage()->width(),
-              int(stageMaxWidth(body->viewport()->height(), velmarine::core::StudioAspectRatio::vertical9x16)));
+    const double upright = stageMaxWidth(body->viewport()->height(), velmarine::core::StudioAspectRatio::vertical9x16);
+    EXPECT_LE(body->stage()->glassRect().width(), upright + 1);
+    EXPECT_GE(body->stage()->glassRect().width(), upright - 2 * 9 - 1);
     EXPECT_GT(body->stage()->height(), body->stage()->width());
 }
 

@@ -190,16 +190,28 @@ TEST(RecorderChannel, FrameWithMissingOrWrongArgumentsAnswersFalse)
     RecorderHarness h;
     ASSERT_TRUE(h.start(64, 48).isSuccess());
     const QByteArray data = RecorderHarness::solidFrame(64, 48, 1, 2, 3);
-    const std::vector<ChannelValue> cases = {
-        {},
-        ChannelMap{{"w", 64}, {"h", 48}},
-        ChannelMap{{"data", "text"}, {"w", 64}, {"h", 48}},
-        ChannelMap{{"data", data}, {"w", "64"}, {"h", 48}},
-        ChannelMap{{"data", data}, {"w", 64}, {"h", std::numeric_limits<double>::quiet_NaN()}},
-        ChannelMap{{"data", data}, {"w", 64}},
+    const channels::SharedBytes attached = channels::SharedBytes::of(data);
+    const channels::SharedBytes shortByOne = channels::SharedBytes::of(data.chopped(1));
+    struct Case
+    {
+        const char *name;
+        ChannelValue arguments;
+        channels::SharedBytes attachment;
     };
-    for (const auto &args : cases) {
-        const MethodResponse r = h.call("frame", args);
+    const std::vector<Case> cases = {
+        {"nothing", {}, {}},
+        {"no pixels", ChannelMap{{"w", 64}, {"h", 48}}, {}},
+        {"data of another kind", ChannelMap{{"data", "text"}, {"w", 64}, {"h", 48}}, {}},
+        {"w as text", ChannelMap{{"data", data}, {"w", "64"}, {"h", 48}}, {}},
+        {"h not a number", ChannelMap{{"data", data}, {"w", 64}, {"h", std::numeric_limits<double>::quiet_NaN()}}, {}},
+        {"no h", ChannelMap{{"data", data}, {"w", 64}}, {}},
+        {"attached, data of another kind", ChannelMap{{"data", "text"}, {"w", 64}, {"h", 48}}, attached},
+        {"attached, no h", ChannelMap{{"w", 64}}, attached},
+        {"attached one byte short", ChannelMap{{"w", 64}, {"h", 48}}, shortByOne},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const MethodResponse r = h.call("frame", c.arguments, c.attachment);
         EXPECT_TRUE(r.isSuccess());
         EXPECT_TRUE(r.value == ChannelValue(false));
     }

@@ -173,6 +173,7 @@ host::MediaWriter::Append ProbedWriter::appendVideo(const host::RgbaPicture &pic
 {
     {
         std::lock_guard lock(m_probe->mutex);
+        m_probe->pictureData.push_back(picture.data);
         if (m_probe->refuseNext) {
             m_failure = *std::exchange(m_probe->refuseNext, std::nullopt);
             m_failed = m_probe->stopsWriting;
@@ -180,6 +181,20 @@ host::MediaWriter::Append ProbedWriter::appendVideo(const host::RgbaPicture &pic
         }
     }
     return m_real.appendVideo(picture, pts);
+}
+
+bool ProbedWriter::isWriting() const
+{
+    std::lock_guard lock(m_probe->mutex);
+    return !m_failed && !m_probe->failedOnItsOwn && m_real.isWriting();
+}
+
+QString ProbedWriter::lastError() const
+{
+    std::lock_guard lock(m_probe->mutex);
+    if (m_probe->failedOnItsOwn)
+        return *m_probe->failedOnItsOwn;
+    return m_failure.isEmpty() ? m_real.lastError() : m_failure;
 }
 
 bool ProbedWriter::outOfSpace() const

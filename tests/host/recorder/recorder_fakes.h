@@ -91,6 +91,8 @@ struct WriterProbe
     std::optional<host::MediaWriterOpenFailure> openFailure;
     std::vector<std::int16_t> audio;
     std::vector<std::int64_t> audioPts;
+    // Where each picture handed to the encoder was read from.
+    std::vector<const std::uint8_t *> pictureData;
     // The audio input says it cannot take more sound.
     bool audioNotReady = false;
     // The next picture is refused, with this error (empty: none); with
@@ -99,6 +101,9 @@ struct WriterProbe
     bool stopsWriting = false;
     // With `stopsWriting`: the file stopped because its disk is full.
     bool outOfSpace = false;
+    // The writer stops writing with this error by itself, between two calls,
+    // as when a picture it took fails on its encoder's thread.
+    std::optional<QString> failedOnItsOwn;
     bool holdFinish = false;
     bool finishing = false;
     int finishes = 0;
@@ -117,13 +122,13 @@ public:
 
     std::optional<host::MediaWriterOpenFailure> open(const host::MediaWriterConfig &config) override;
     bool hasAudioInput() const override { return m_real.hasAudioInput(); }
-    bool isWriting() const override { return !m_failed && m_real.isWriting(); }
+    bool isWriting() const override;
     void startSession() override { m_real.startSession(); }
     bool isVideoReady() const override { return m_real.isVideoReady(); }
     Append appendVideo(const host::RgbaPicture &picture, std::int64_t pts) override;
     bool isAudioReady() const override;
     bool appendAudio(std::span<const std::int16_t> samples, std::int64_t pts) override;
-    QString lastError() const override { return m_failure.isEmpty() ? m_real.lastError() : m_failure; }
+    QString lastError() const override;
     bool outOfSpace() const override;
     bool fileRestored() const override { return m_real.fileRestored(); }
     FinishOutcome finish(Layout layout) override;

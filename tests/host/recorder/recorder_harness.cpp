@@ -37,9 +37,11 @@ RecorderHarness::~RecorderHarness()
     recorder.reset();
 }
 
-void RecorderHarness::send(const QString &method, ChannelValue arguments, std::optional<MethodResponse> *out)
+void RecorderHarness::send(const QString &method, ChannelValue arguments, std::optional<MethodResponse> *out,
+                           channels::SharedBytes attachment)
 {
-    app->invokeMethod(method, std::move(arguments), [out](MethodResponse r) { *out = std::move(r); });
+    app->invokeMethod(
+        method, std::move(arguments), [out](MethodResponse r) { *out = std::move(r); }, std::move(attachment));
 }
 
 bool RecorderHarness::await(std::optional<MethodResponse> *out)
@@ -47,10 +49,10 @@ bool RecorderHarness::await(std::optional<MethodResponse> *out)
     return processEventsUntil([out] { return out->has_value(); });
 }
 
-MethodResponse RecorderHarness::call(const QString &method, ChannelValue arguments)
+MethodResponse RecorderHarness::call(const QString &method, ChannelValue arguments, channels::SharedBytes attachment)
 {
     std::optional<MethodResponse> answer;
-    send(method, std::move(arguments), &answer);
+    send(method, std::move(arguments), &answer, std::move(attachment));
     if (!await(&answer))
         throw std::runtime_error("no answer to " + method.toStdString());
     return *answer;
@@ -80,6 +82,15 @@ bool RecorderHarness::frame(int w, int h, std::optional<QByteArray> data)
     const QByteArray bytes = data ? *data : solidFrame(w, h, 40, 120, 200);
     const MethodResponse r = call(QStringLiteral("frame"),
                                   ChannelMap{{"data", bytes}, {"w", std::int64_t{w}}, {"h", std::int64_t{h}}});
+    clock->advance(std::chrono::nanoseconds(1'000'000'000LL / fps));
+    const bool *appended = r.value.get<bool>();
+    return appended && *appended;
+}
+
+bool RecorderHarness::sharedFrame(int w, int h, const channels::SharedBytes &pixels)
+{
+    const MethodResponse r = call(QStringLiteral("frame"), ChannelMap{{"w", std::int64_t{w}}, {"h", std::int64_t{h}}},
+                                  pixels);
     clock->advance(std::chrono::nanoseconds(1'000'000'000LL / fps));
     const bool *appended = r.value.get<bool>();
     return appended && *appended;

@@ -23,10 +23,12 @@ public:
     explicit RecorderHarness(std::shared_ptr<host::AudioCapture> capture = nullptr);
     ~RecorderHarness();
 
-    // Sends a call and waits for its answer.
-    channels::MethodResponse call(const QString &method, channels::ChannelValue arguments = {});
+    // Sends a call (with bytes attached beside it, if given) and waits for its answer.
+    channels::MethodResponse call(const QString &method, channels::ChannelValue arguments = {},
+                                  channels::SharedBytes attachment = {});
     // Sends a call; the answer lands in `out` later.
-    void send(const QString &method, channels::ChannelValue arguments, std::optional<channels::MethodResponse> *out);
+    void send(const QString &method, channels::ChannelValue arguments, std::optional<channels::MethodResponse> *out,
+              channels::SharedBytes attachment = {});
     bool await(std::optional<channels::MethodResponse> *out);
     // Lets queued deliveries reach the recorder and its queue run them.
     void settle();
@@ -35,6 +37,8 @@ public:
     channels::MethodResponse start(int width, int height, int fps = 24, const QString &audio = QStringLiteral("none"));
     // One frame at the current clock, then the clock moves one frame on.
     bool frame(int w, int h, std::optional<QByteArray> data = std::nullopt);
+    // The same with the pixels attached beside the call, as the app sends them.
+    bool sharedFrame(int w, int h, const channels::SharedBytes &pixels);
     // "stop" with its grace run on the fake clock.
     channels::MethodResponse stop();
     void advance(std::chrono::nanoseconds by) { clock->advance(by); }

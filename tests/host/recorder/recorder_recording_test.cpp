@@ -12,6 +12,7 @@
 #include "tests/host/recorder/media_file_reader.h"
 #include "tests/host/recorder/recorder_harness.h"
 #include "tests/host/recorder/stdout_capture.h"
+#include "tests/support/blocking_wait.h"
 
 using namespace velmarine;
 using namespace velmarine::testing;
@@ -220,6 +221,46 @@ TEST(RecorderRecording, ConvertsRgbaWithThePicturesOwnStrideToBt709)
     }
 }
 
+TEST(RecorderRecording, PixelsAttachedBesideTheCallAreEncodedStraightFromTheSendersMemory)
+{
+    RecorderHarness h;
+    ASSERT_TRUE(h.start(320, 240, 24).isSuccess());
+    // Light and dark frames in turn; every third one comes as "data", the rest attached.
+    const QByteArray light = RecorderHarness::solidFrame(320, 240, 230, 230, 230);
+    const QByteArray dark = RecorderHarness::solidFrame(320, 240, 20, 20, 20);
+    std::vector<channels::SharedBytes> attached;
+    constexpr int kFrames = 12;
+    for (int i = 0; i < kFrames; ++i) {
+        const QByteArray &pixels = i % 2 ? dark : light;
+        if (i % 3 == 0) {
+            ASSERT_TRUE(h.frame(320, 240, pixels));
+            continue;
+        }
+        attached.push_back(channels::SharedBytes::of(pixels));
+        ASSERT_TRUE(h.sharedFrame(320, 240, attached.back()));
+    }
+    const MethodResponse stopped = h.stop();
+    EXPECT_TRUE(stopped.value["encoded"] == ChannelValue(std::int64_t{kFrames}));
+
+    // Nothing on the way copied the attached pixels: the encoder read the sender's own.
+    std::size_t next = 0;
+    for (int i = 0; i < kFrames; ++i) {
+        if (i % 3 == 0)
+            continue;
+        EXPECT_EQ(h.writer->pictureData.at(std::size_t(i)),
+                  reinterpret_cast<const std::uint8_t *>(attached.at(next++).data))
+            << "frame " << i;
+    }
+    const DecodedVideo decoded = decodeVideo(h.path);
+    ASSERT_EQ(decoded.centreLuma.size(), std::size_t{kFrames});
+    for (int i = 0; i < kFrames; ++i) {
+        if (i % 2)
+            EXPECT_LT(decoded.centreLuma[std::size_t(i)], 40) << "frame " << i;
+        else
+            EXPECT_GT(decoded.centreLuma[std::size_t(i)], 200) << "frame " << i;
+    }
+}
+
 TEST(RecorderRecording, NoFrameLeavesNoFileAndSaysSo)
 {
     RecorderHarness h;
@@ -314,6 +355,40 @@ TEST(RecorderRecording, RefusedAppendsAreCountedAndReported)
         EXPECT_TRUE(stopped.value["encoded"] == ChannelValue(c.encoded));
         EXPECT_TRUE(stopped.value["error"] == ChannelValue(c.error));
         EXPECT_TRUE(h.stop().value.isNull()) << "the result was collected";
+    }
+}
+
+TEST(RecorderRecording, AWriterThatFailsAfterTakingAPictureEndsTheRecordingAtTheNextPictureOrSound)
+{
+    struct Case
+    {
+        const char *name;
+        QString audio;
+        bool sendsAPicture;  // else only the sound mixer runs
+        std::int64_t dropped;
+    };
+    const QString encoderFailed = QStringLiteral("The video encoder failed: Invalid argument");
+    for (const Case &c : {Case{"the next picture", "none", true, 1}, Case{"the sound mixer alone", "mic", false, 0}}) {
+        SCOPED_TRACE(c.name);
+        RecorderHarness h;
+        ASSERT_TRUE(h.start(160, 120, 24, c.audio).isSuccess());
+        for (int i = 0; i < 2; ++i)
+            ASSERT_TRUE(h.frame(160, 120));
+        {
+            std::lock_guard lock(h.writer->mutex);
+            h.writer->failedOnItsOwn = encoderFailed;
+        }
+        if (c.sendsAPicture)
+            EXPECT_FALSE(h.frame(160, 120));
+        else
+            h.advance(std::chrono::milliseconds(40));
+        ASSERT_TRUE(processEventsUntil([&] { return h.interrupted == 1; }));
+        EXPECT_TRUE(h.lastInterruption["reason"] == ChannelValue(encoderFailed));
+        EXPECT_FALSE(h.frame(160, 120)) << "nothing more is taken";
+        const MethodResponse stopped = h.stop();
+        EXPECT_TRUE(stopped.value["encoded"] == ChannelValue(std::int64_t{2}));
+        EXPECT_TRUE(stopped.value["dropped"] == ChannelValue(c.dropped));
+        EXPECT_TRUE(stopped.value["error"] == ChannelValue("Recording stopped early: " + encoderFailed + "."));
     }
 }
 

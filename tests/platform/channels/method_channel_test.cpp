@@ -167,3 +167,59 @@ TEST(MethodChannel, ResultDroppedWithoutAnswerLeavesTheCallUnanswered)
     runEventLoopFor(std::chrono::milliseconds(50));
     EXPECT_FALSE(answered);
 }
+
+TEST(MethodChannel, AttachmentGoesBesideTheCallSharedAndIsLetGoAfterDelivery)
+{
+    BinaryMessenger hostEnd;
+    BinaryMessenger appEnd;
+    BinaryMessenger::link(&hostEnd, &appEnd);
+    MethodChannel host(&hostEnd, "velmarine/mp4");
+    MethodChannel app(&appEnd, "velmarine/mp4");
+    const char *seenData = nullptr;
+    qsizetype seenSize = 0;
+    ChannelValue seenArguments;
+    host.setMethodCallHandler([&](const MethodCall &call, std::shared_ptr<MethodResult> result) {
+        seenData = call.attachment.data;
+        seenSize = call.attachment.size;
+        seenArguments = call.arguments;
+        result->success(true);
+    });
+    const ChannelValue arguments = ChannelMap{{"w", 640}, {"h", 480}};
+    SharedBytes pixels = SharedBytes::of(QByteArray(640 * 480 * 4, '\x5a'));
+    const char *where = pixels.data;
+    std::weak_ptr<const void> kept = pixels.owner;
+    const MethodResponse r = blockingWait(app.call("frame", arguments, std::move(pixels)));
+    EXPECT_TRUE(r.value == ChannelValue(true));
+    EXPECT_EQ(seenData, where) << "the handler reads the sender's bytes, not a copy";
+    EXPECT_EQ(seenSize, 640 * 480 * 4);
+    EXPECT_TRUE(seenArguments == arguments) << "nothing is added to the call's arguments";
+    EXPECT_TRUE(kept.expired()) << "a handler that keeps nothing lets the bytes go";
+
+    // On the wire the call is exactly the call without its attachment; a
+    // channel nobody serves answers not-implemented and lets the bytes go too.
+    struct Case
+    {
+        const char *channel;
+        bool served;
+    };
+    for (const Case c : {Case{"velmarine/raw", true}, Case{"velmarine/nobody", false}}) {
+        SCOPED_TRACE(c.channel);
+        std::optional<QByteArray> message;
+        if (c.served)
+            hostEnd.setMessageHandler(c.channel,
+                                      [&](const QByteArray &bytes, const SharedBytes &, BinaryMessenger::Reply reply) {
+                                          message = bytes;
+                                          reply(MethodChannel::encodeResponse(MethodResponse::success(true)));
+                                      });
+        SharedBytes attached = SharedBytes::of(QByteArray(1024, '\x01'));
+        std::weak_ptr<const void> watched = attached.owner;
+        MethodChannel sender(&appEnd, c.channel);
+        const MethodResponse answer = blockingWait(sender.call("frame", arguments, std::move(attached)));
+        EXPECT_EQ(answer.kind, c.served ? MethodResponse::Kind::success : MethodResponse::Kind::notImplemented);
+        if (c.served) {
+            ASSERT_TRUE(message.has_value());
+            EXPECT_EQ(*message, MethodChannel::encodeCall({"frame", arguments, {}}));
+        }
+        EXPECT_TRUE(watched.expired());
+    }
+}

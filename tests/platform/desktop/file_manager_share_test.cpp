@@ -31,11 +31,12 @@ public:
 struct OpenedUrls
 {
     std::vector<QUrl> urls;
+    bool opens = true;  // false: the desktop has nothing that opens a folder
     desktop::FileManagerShare::UrlOpener opener()
     {
         return [this](const QUrl &url) {
             urls.push_back(url);
-            return true;
+            return opens;
         };
     }
 };
@@ -52,7 +53,7 @@ TEST(FileManagerShareTest, ShowsTheFilesInTheFileManager)
 
     OpenedUrls opened;
     desktop::FileManagerShare share(bus.connect(QStringLiteral("app-side")), opened.opener());
-    blockingWait(share.share({QStringLiteral("/home/a b/Videos/Velmarine/velmarine_1.mp4")}));
+    EXPECT_TRUE(blockingWait(share.share({QStringLiteral("/home/a b/Videos/Velmarine/velmarine_1.mp4")})));
     EXPECT_EQ(manager.shown, QStringList{QStringLiteral("file:///home/a%20b/Videos/Velmarine/velmarine_1.mp4")});
     EXPECT_TRUE(opened.urls.empty());
 }
@@ -63,17 +64,22 @@ TEST(FileManagerShareTest, OpensTheFolderWithoutAFileManagerOrWithoutABus)
     ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon is needed for this test";
     OpenedUrls opened;
     desktop::FileManagerShare nobodyListens(bus.connect(QStringLiteral("app-side")), opened.opener());
-    blockingWait(nobodyListens.share({QStringLiteral("/v/Velmarine/velmarine_1.mp4")}));
+    EXPECT_TRUE(blockingWait(nobodyListens.share({QStringLiteral("/v/Velmarine/velmarine_1.mp4")})));
     ASSERT_EQ(opened.urls.size(), 1u);
     EXPECT_EQ(opened.urls[0], QUrl::fromLocalFile(QStringLiteral("/v/Velmarine")));
 
     desktop::FileManagerShare noBus(QDBusConnection(QStringLiteral("no-bus-here")), opened.opener());
-    blockingWait(noBus.share({QStringLiteral("/w/velmarine_2.mp4")}));
+    EXPECT_TRUE(blockingWait(noBus.share({QStringLiteral("/w/velmarine_2.mp4")})));
     ASSERT_EQ(opened.urls.size(), 2u);
     EXPECT_EQ(opened.urls[1], QUrl::fromLocalFile(QStringLiteral("/w")));
 
-    blockingWait(noBus.share({}));
+    EXPECT_TRUE(blockingWait(noBus.share({})));
     EXPECT_EQ(opened.urls.size(), 2u);
+
+    // Nothing answers and nothing opens the folder: the caller is told.
+    opened.opens = false;
+    EXPECT_FALSE(blockingWait(nobodyListens.share({QStringLiteral("/v/Velmarine/velmarine_3.mp4")})));
+    EXPECT_FALSE(blockingWait(noBus.share({QStringLiteral("/w/velmarine_4.mp4")})));
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ TEST(NetworkHttpClient, TheDeadlineCoversTheWholeRequest)
     }
 }
 
-TEST(NetworkHttpClient, PostsItsBodyWithItsContentTypeAndReadsTheDate)
+TEST(NetworkHttpClient, PostsItsBodyWithItsHeadersAndReadsTheDate)
 {
     CannedHttpServer server("HTTP/1.1 200 OK\r\nDate: Thu, 17 Dec 2026 04:57:17 GMT\r\n"
                             "Content-Type: application/json\r\nContent-Length: 11\r\n\r\n{\"ok\":true}");
@@ -86,10 +86,12 @@ TEST(NetworkHttpClient, PostsItsBodyWithItsContentTypeAndReadsTheDate)
     request.method = "POST";
     request.contentType = "application/json";
     request.body = R"({"signal":{"type":"PEER_LEAVE"}})";
+    request.headers = {{"Authorization", "Bearer abc"}};
     const HttpResponse response = sendNow(request);
     ASSERT_TRUE(response.replied());
     EXPECT_TRUE(server.lastRequest().startsWith("POST /api/room/ABCD HTTP/1.1\r\n"));
     EXPECT_TRUE(server.lastRequest().toLower().contains("content-type: application/json\r\n"));
+    EXPECT_TRUE(server.lastRequest().contains("Authorization: Bearer abc\r\n"));
     EXPECT_TRUE(server.lastRequest().endsWith(request.body));
     EXPECT_EQ(response.header("date"), "Thu, 17 Dec 2026 04:57:17 GMT");
     EXPECT_EQ(response.serverDateMs(),

@@ -373,19 +373,21 @@ TEST_F(RecordingControlTest, EveryFrameHasTheStartSizeThroughResizeAndAspectSwit
     for (const auto &frame : frames) {
         EXPECT_EQ(number(frame.arguments["w"]), 1280);
         EXPECT_EQ(number(frame.arguments["h"]), 720);
-        EXPECT_EQ(frame.arguments["data"].get<QByteArray>()->size(), 1280 * 720 * 4);
+        // The pixels come beside the call, shared, not encoded into it.
+        EXPECT_TRUE(frame.arguments["data"].isNull());
+        EXPECT_EQ(frame.attachment.size, 1280 * 720 * 4);
     }
     EXPECT_EQ(control->counters().framesSent, std::int64_t(frames.size()));
     EXPECT_EQ(control->counters().captureErrors, 0);
 
     // The 9:16 stage is centred, the sides in the frame colour (black here).
-    const auto pixel = [](const QByteArray &rgba, int x, int y) {
-        const auto *p = reinterpret_cast<const uchar *>(rgba.constData()) + (y * 1280 + x) * 4;
+    const auto pixel = [](const channels::SharedBytes &rgba, int x, int y) {
+        const auto *p = reinterpret_cast<const uchar *>(rgba.data) + (y * 1280 + x) * 4;
         return QColor(p[0], p[1], p[2]);
     };
     bool sawLetterbox = false;
     for (const auto &frame : frames) {
-        const QByteArray &rgba = *frame.arguments["data"].get<QByteArray>();
+        const channels::SharedBytes &rgba = frame.attachment;
         if (pixel(rgba, 10, 360) == QColor(0, 0, 0)) {
             sawLetterbox = true;
             EXPECT_EQ(pixel(rgba, 640, 360), QColor(0, 200, 0));
@@ -447,7 +449,7 @@ TEST_F(RecordingControlTest, StopOutcomesAsTheUserSeesThem)
          "(snapshot null), encoder: writer broke.",
          false},
         {"saved with an encoder error", [&](const QString &file) { return map(file, 40, "audio gap"); }, false,
-         "Saved 4s recording to " + movies + "/velmarine_1.mp4\n\naudio gap", true},
+         "Saved 4s recording to velmarine_1.mp4\n\naudio gap", true},
         {"stop call failed", [](const QString &) { return MethodResponse::error("writer", "disk full"); }, false,
          "Stopping the recording failed: disk full", false},
         {"copy failed", [&](const QString &) { return map(folders.dir.filePath("gone.mp4"), 5, ""); }, false,
@@ -493,6 +495,16 @@ TEST_F(RecordingControlTest, StopOutcomesAsTheUserSeesThem)
             fixture.host->snackBars().triggerAction();
             ASSERT_TRUE(processEventsUntil([&] { return !share->shared.empty(); }));
             EXPECT_EQ(share->shared.back(), QStringList{movies + "/velmarine_1.mp4"});
+            fixture.host->snackBars().clear();
+
+            // Nothing on the desktop can show it: a line says where it is.
+            share->shows = false;
+            blockingWait(recording.shareLastRecording());
+            settle();
+            const auto &told = fixture.host->snackBars().current();
+            ASSERT_TRUE(told.has_value());
+            EXPECT_EQ(told->text, "No file manager could show the recording. It is in " + movies);
+            share->shows = true;
             fixture.host->snackBars().clear();
         } else {
             ui::AppDialog *dialog = openDialog();

@@ -1,7 +1,9 @@
-// The recording's small rules: the quality table, the stop's messages, the
-// private temporary folder and the sweep of old temporary recordings.
+// The recording's small rules: the quality table, the capture schedule, the
+// stop's messages, the private temporary folder and the sweep of old temporary
+// recordings.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,6 +11,7 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include "app/session/recording/capture_schedule.h"
 #include "app/session/recording/recording_outcome.h"
 #include "app/session/recording/recording_quality.h"
 #include "app/session/saving/recording_sweep.h"
@@ -19,6 +22,7 @@ namespace {
 
 using channels::ChannelMap;
 using channels::ChannelValue;
+using namespace std::chrono_literals;
 
 TEST(RecordingQualityTest, PresetsAndTheAutoTable)
 {
@@ -48,6 +52,44 @@ TEST(RecordingQualityTest, PresetsAndTheAutoTable)
     };
     for (const Case &c : cases)
         EXPECT_EQ(autoQuality(c.x), c.expected) << c.x;
+}
+
+TEST(CaptureScheduleTest, TicksKeepToTheGridAndALateTickDropsWhatItOverran)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<std::chrono::milliseconds> steps;  // how the clock moves, one step at a time
+        std::vector<std::chrono::milliseconds> ticks;  // the clock's time at each tick
+    };
+    const std::vector<Case> cases{
+        {"on time", {41ms, 41ms, 41ms}, {41ms, 82ms, 123ms}},
+        {"in small steps", std::vector<std::chrono::milliseconds>(130, 1ms), {41ms, 82ms, 123ms}},
+        // Late by less than an interval: the next tick comes sooner, on the grid.
+        {"late", {60ms, 22ms, 41ms}, {60ms, 82ms, 123ms}},
+        // A stall over two grid points: one tick for it, then back on the grid
+        // (164 ms, not 141 + 41), and never a burst of the ones missed.
+        {"stall", {41ms, 100ms, 23ms, 41ms}, {41ms, 141ms, 164ms, 205ms}},
+        {"long stall", {1000ms, 25ms}, {1000ms, 1025ms}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto clock = std::make_shared<util::FakeClock>();
+        clock->advance(5s);  // any origin
+        const auto origin = clock->now();
+        CaptureSchedule schedule(clock, 41ms);
+        std::vector<std::chrono::milliseconds> ticks;
+        QObject::connect(&schedule, &CaptureSchedule::tick, [&] {
+            ticks.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(clock->now() - origin));
+        });
+        schedule.start();
+        for (const auto step : c.steps) {
+            clock->advance(step);
+            for (int i = 0; i < 5; ++i)
+                QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(ticks, c.ticks);
+    }
 }
 
 TEST(RecordingOutcomeTest, StopAnswersAndTheirMessages)
@@ -88,8 +130,8 @@ TEST(RecordingOutcomeTest, StopAnswersAndTheirMessages)
     EXPECT_EQ(wholeSeconds(3500), 4);
     EXPECT_EQ(wholeSeconds(400), 0);
     EXPECT_EQ(savedMessage(3600, "/home/a/Videos/Velmarine/velmarine_1.mp4", ""),
-              "Saved 4s recording to /home/a/Videos/Velmarine/velmarine_1.mp4");
-    EXPECT_EQ(savedMessage(61000, "/v/%1.mp4", "late audio"), "Saved 61s recording to /v/%1.mp4\n\nlate audio");
+              "Saved 4s recording to velmarine_1.mp4");
+    EXPECT_EQ(savedMessage(61000, "/v/%1.mp4", "late audio"), "Saved 61s recording to %1.mp4\n\nlate audio");
     EXPECT_EQ(lastRecordingLine(3600, "/v/velmarine_1.mp4"), "Last recording · 4s · saved to /v/velmarine_1.mp4");
     EXPECT_EQ(saveFailedMessage("disk full"), "Recorded, but saving to your gallery failed: disk full");
     EXPECT_EQ(stopFailedMessage("busy"), "Stopping the recording failed: busy");

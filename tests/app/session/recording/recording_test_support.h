@@ -96,12 +96,13 @@ struct RecordingFolders
 class KeptShare final : public desktop::RecordingShare
 {
 public:
-    QCoro::Task<> share(QStringList files) override
+    QCoro::Task<bool> share(QStringList files) override
     {
         shared.push_back(files);
-        co_return;
+        co_return shows;
     }
     std::vector<QStringList> shared;
+    bool shows = true;  // false: nothing on the desktop can show the files
 };
 
 // Any widget as the stage: rendered as the studio's stage is, letterboxed in

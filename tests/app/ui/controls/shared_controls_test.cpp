@@ -60,9 +60,19 @@ TEST(ActionTileTest, OneLineLabelShrinksWhileStackedLabelWrapsThenEllipsizes)
 
     velmarine::ui::ActionTile twoLines(QStringLiteral("Start Camera now"), QStringLiteral("videocam"));
     twoLines.setStacked(true);
+    twoLines.setTileHeight(90);
     twoLines.resize(150, twoLines.sizeHint().height());
     const QStringList wrapped = twoLines.labelLines();
     EXPECT_EQ(wrapped.join(QLatin1Char(' ')), QStringLiteral("Start Camera now")) << "wraps without cutting";
+    EXPECT_TRUE(twoLines.tileRect().contains(twoLines.labelRect()));
+
+    // A tile too low for a second line under its disc keeps one, cut with an
+    // ellipsis, instead of running into its border.
+    twoLines.setTileHeight(56);
+    twoLines.resize(150, twoLines.sizeHint().height());
+    ASSERT_EQ(twoLines.labelLines().size(), 1);
+    EXPECT_TRUE(twoLines.labelLines()[0].endsWith(QChar(0x2026))) << twoLines.labelLines()[0].toStdString();
+    EXPECT_TRUE(twoLines.tileRect().contains(twoLines.labelRect()));
 }
 
 TEST(ActionTileTest, SelectedAndPlainFillsInBothThemes)

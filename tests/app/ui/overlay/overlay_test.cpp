@@ -1,3 +1,4 @@
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -8,11 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "app/ui/overlay/app_dialog.h"
 #include "app/ui/overlay/bottom_sheet.h"
 #include "app/ui/overlay/popup_menu.h"
 #include "app/ui/overlay/snack_bar_queue.h"
 #include "app/ui/overlay/snack_bar_view.h"
+#include "app/ui/overlay/tool_tip_view.h"
 #include "tests/app/ui/overlay/overlay_fixture.h"
 #include "tests/support/blocking_wait.h"
 
@@ -231,6 +235,10 @@ TEST(OverlayTest, SnackBarsShowOneAtATimeForTheirDurations)
     EXPECT_EQ(view.text(), QStringLiteral("Link copied"));
     EXPECT_TRUE(view.isVisible());
     EXPECT_TRUE(view.actionButton()->isHidden());
+    // Without an action the one line still gets a full bar, its text in the middle.
+    EXPECT_GE(view.height(), 48);
+    const QRect line = view.findChild<QLabel *>(QStringLiteral("snackBarText"))->geometry();
+    EXPECT_LE(std::abs(line.center().y() - view.rect().center().y()), 1);
     EXPECT_EQ(f.host->snackBars().pendingCount(), 2u);
     EXPECT_TRUE(advanceTo(3999ms, QStringLiteral("Link copied")));
     EXPECT_TRUE(advanceTo(1ms, QStringLiteral("Saved to Videos/Velmarine")));
@@ -324,6 +332,57 @@ TEST(OverlayTest, AnOpenOverlayKeepsTheKeyboardFromThePageBelow)
 
     dialog->close();
     EXPECT_TRUE(pageField->hasFocus()) << "focus returns where it was";
+}
+
+}  // namespace
+
+namespace {
+
+// Sends the hover that asks a widget for its tooltip.
+void hover(QWidget *widget)
+{
+    const QPoint at = widget->rect().center();
+    QHelpEvent event(QEvent::ToolTip, at, widget->mapToGlobal(at));
+    QApplication::sendEvent(widget, &event);
+}
+
+// Tooltips of the content show in the overlay layer: under their control, or
+// above it at the bottom edge, gone on a press; a widget without one leaves
+// the question to its parent.
+TEST(OverlayTest, TooltipsShowInTheOverlayLayerByTheirControl)
+{
+    OverlayFixture f;
+    auto *top = new QPushButton(QStringLiteral("Top"), f.content);
+    top->setGeometry(20, 20, 100, 30);
+    top->setToolTip(QStringLiteral("Saves the take"));
+    auto *bottom = new QPushButton(QStringLiteral("Bottom"), f.content);
+    bottom->setGeometry(20, f.content->height() - 40, 100, 30);
+    bottom->setToolTip(QStringLiteral("Ends the call"));
+    auto *plain = new QPushButton(QStringLiteral("Plain"), top);
+    plain->setGeometry(0, 0, 10, 10);
+    for (QWidget *w : {static_cast<QWidget *>(top), static_cast<QWidget *>(bottom)})
+        w->show();
+    velmarine::ui::ToolTipView &tip = f.host->toolTipView();
+
+    hover(top);
+    ASSERT_TRUE(tip.isVisible());
+    EXPECT_EQ(tip.text(), QStringLiteral("Saves the take"));
+    EXPECT_GT(tip.y(), top->geometry().bottom());
+    QTest::mousePress(top, Qt::LeftButton);
+    EXPECT_FALSE(tip.isVisible());
+    QTest::mouseRelease(top, Qt::LeftButton);
+
+    hover(bottom);
+    ASSERT_TRUE(tip.isVisible());
+    EXPECT_LT(tip.geometry().bottom(), bottom->y()) << "no room below: above it";
+    EXPECT_TRUE(f.content->rect().contains(tip.geometry()));
+
+    // No tooltip of its own: its parent's shows.
+    hover(plain);
+    EXPECT_EQ(tip.text(), QStringLiteral("Saves the take"));
+    EXPECT_EQ(tip.control(), top);
+    delete top;
+    EXPECT_FALSE(tip.isVisible());
 }
 
 }  // namespace

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// The teleprompter: showing, hiding and its countdown.
+Q_DECLARE_LOGGING_CATEGORY(lcPrompter)
