@@ -56,8 +56,14 @@ namespace {
 // STUN or TURN server finds the same outside address.
 // A name lookup on a working network takes tens of milliseconds, once per process.
 constexpr std::chrono::milliseconds kStunLookupWait{300};
+// The agent starts one connectivity check per pacing interval, and the
+// controlling side nominates its first working pair only after the checks
+// already waiting: at the agent's 20 ms and a dozen pairs (UDP and TCP, every
+// address of both ends) that alone held each connection back by about 0.3 s.
+// 5 ms is the least interval ICE allows.
+constexpr guint kCheckPacingMs = 5;
 
-void turnOffPortMapping(GstElement *webrtcbin)
+void tuneIceAgent(GstElement *webrtcbin)
 {
     GObject *ice = nullptr;
     g_object_get(webrtcbin, "ice-agent", &ice, nullptr);
@@ -69,6 +75,8 @@ void turnOffPortMapping(GstElement *webrtcbin)
         if (agent) {
             if (g_object_class_find_property(G_OBJECT_GET_CLASS(agent), "upnp"))
                 g_object_set(agent, "upnp", FALSE, nullptr);
+            if (g_object_class_find_property(G_OBJECT_GET_CLASS(agent), "stun-pacing-timer"))
+                g_object_set(agent, "stun-pacing-timer", kCheckPacingMs, nullptr);
             g_object_unref(agent);
         }
     }
@@ -92,6 +100,11 @@ constexpr int kReportIntervalMs = 100;
 // Looks without any receiver report, while sending, before the rate backs off.
 constexpr int kLooksWithoutReport = 4;
 constexpr gint kRetransmissionRequests = 2;
+// A jitter buffer holds a stream's first packet for its whole latency before
+// it lets anything out, in case an earlier one is still on its way; a few
+// packets in sequence show the stream starts there. A key frame comes as a
+// burst of packets, so the first picture no longer waits out the latency.
+constexpr guint kFastStartPackets = 3;
 // The receive jitter buffer, in ms: the default, its range, and the least change applied.
 constexpr int kDefaultReceiveLatencyMs = 100;
 constexpr int kMinReceiveLatencyMs = 100;
@@ -428,6 +441,8 @@ void PeerSignalContext::onPadAdded(GstElement *webrtc, GstPad *pad, gpointer dat
 void PeerSignalContext::onNewJitterBuffer(GstElement *, GstElement *jitterBuffer, guint, guint, gpointer data)
 {
     g_object_set(jitterBuffer, "rtx-max-retries", kRetransmissionRequests, nullptr);
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(jitterBuffer), "faststart-min-packets"))
+        g_object_set(jitterBuffer, "faststart-min-packets", kFastStartPackets, nullptr);
     static_cast<PeerSignalContext *>(data)->buffers->add(jitterBuffer);
 }
 
@@ -501,7 +516,7 @@ bool PeerConnection::build(const ChannelMap &configuration, QString &error)
     // sooner, and calls between our peers see little jitter.
     g_object_set(webrtcbin, "bundle-policy", GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE, "latency",
                  guint(kDefaultReceiveLatencyMs), nullptr);
-    turnOffPortMapping(webrtcbin);
+    tuneIceAgent(webrtcbin);
     const IceServerConfig ice = IceServerConfig::fromConfiguration(configuration);
     if (const QString stun = StunServerResolver::firstResolved(ice.stunServers, kStunLookupWait); !stun.isEmpty())
         g_object_set(webrtcbin, "stun-server", stun.toUtf8().constData(), nullptr);
