@@ -193,6 +193,7 @@ ui::AppDialog *openInviteDialog(QWidget *context, core::StudioModel &model, Invi
     dialog->setTitle(QStringLiteral("Add Speaker via Email or Phone"), QStringLiteral("person_add"));
     dialog->setFill(style::kFill);
     dialog->setTitleColor(style::kText);
+    dialog->setTitleIconColor(style::kAccent);
     auto *content = new InviteGuestDialog(model, std::move(services));
     dialog->setContent(content);
     const QPointer<InviteGuestDialog> form(content);

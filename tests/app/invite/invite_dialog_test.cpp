@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -99,6 +101,7 @@ TEST_F(InviteDialogTest, AnEmptyContactDoesNothing)
 
 TEST_F(InviteDialogTest, CreateAddsThePanelAtOnceAndShowsTheLinkAfterThePause)
 {
+    fixture.window.resize(800, 900);
     invite::InviteGuestDialog *form = open();
     QTest::keyClicks(form->contactEditor(), QStringLiteral(" +44 20 7946 0000 "));
     QTest::keyClicks(form->nameEditor(), QStringLiteral("Iris"));
@@ -114,6 +117,9 @@ TEST_F(InviteDialogTest, CreateAddsThePanelAtOnceAndShowsTheLinkAfterThePause)
     EXPECT_EQ(form->linkLabel()->text(),
               QStringLiteral("Invite link ready (nothing is sent automatically). Share it with your guest:\n") + link);
     EXPECT_EQ(form->linkLabel()->textFormat(), Qt::PlainText);
+    // Room enough: the dialog grows to hold the link and its title row, with no scroll bar.
+    QScrollBar *bar = dialog->findChild<QScrollArea *>()->verticalScrollBar();
+    EXPECT_TRUE(processEventsUntil([&] { return form->linkBox()->height() > 0 && bar->maximum() == 0; }));
     // The fields keep their text for the next press.
     EXPECT_EQ(form->contactEditor()->text(), QStringLiteral(" +44 20 7946 0000 "));
 
