@@ -25,22 +25,33 @@ cv::Size quarterOf(cv::Size size)
     return {std::max(1, (size.width + 2) / 4), std::max(1, (size.height + 2) / 4)};
 }
 
-// out = fg where mask is 255, bg where it is 0; 8-bit, rounded. out may be fg or bg.
+// out = fg where mask is 255, bg where it is 0, any channel count; 8-bit,
+// rounded, in 16-bit lanes the compiler vectorises. out may be fg or bg.
 void blend(const cv::Mat &fg, const cv::Mat &bg, const cv::Mat &mask, cv::Mat &out)
 {
-    CV_Assert(fg.size() == bg.size() && fg.size() == mask.size() && fg.type() == CV_8UC3 && bg.type() == CV_8UC3
+    CV_Assert(fg.size() == bg.size() && fg.size() == mask.size() && fg.type() == bg.type() && fg.depth() == CV_8U
               && mask.type() == CV_8UC1);
-    out.create(fg.size(), CV_8UC3);
+    const int channels = fg.channels();
+    out.create(fg.size(), fg.type());
     for (int y = 0; y < fg.rows; ++y) {
         const std::uint8_t *f = fg.ptr<std::uint8_t>(y);
         const std::uint8_t *b = bg.ptr<std::uint8_t>(y);
         const std::uint8_t *m = mask.ptr<std::uint8_t>(y);
         std::uint8_t *o = out.ptr<std::uint8_t>(y);
+        if (channels == 1) {
+            for (int x = 0; x < fg.cols; ++x) {
+                const std::uint16_t a = m[x];
+                const std::uint16_t v = std::uint16_t(f[x] * a + b[x] * (255 - a) + 128);
+                o[x] = std::uint8_t((v + (v >> 8)) >> 8);
+            }
+            continue;
+        }
         for (int x = 0; x < fg.cols; ++x) {
-            const std::uint32_t a = m[x];
-            for (int c = 0; c < 3; ++c) {
-                const std::uint32_t v = f[3 * x + c] * a + b[3 * x + c] * (255 - a) + 128;
-                o[3 * x + c] = std::uint8_t((v + (v >> 8)) >> 8);
+            const std::uint16_t a = m[x];
+            for (int c = 0; c < channels; ++c) {
+                const int i = x * channels + c;
+                const std::uint16_t v = std::uint16_t(f[i] * a + b[i] * (255 - a) + 128);
+                o[i] = std::uint8_t((v + (v >> 8)) >> 8);
             }
         }
     }
@@ -94,11 +105,11 @@ void rotateBack(const cv::Mat &in, cv::Mat &out, int rotation)
     }
 }
 
-// The frame's planes into one contiguous I420 picture, and back.
-void readPlanes(const rtc::VideoFrame &frame, cv::Mat &i420)
+// The frame's planes into one contiguous I420 picture, for the segmentation job.
+cv::Mat contiguousI420(const rtc::VideoFrame &frame)
 {
     const int w = frame.width, h = frame.height;
-    i420.create(h * 3 / 2, w, CV_8UC1);
+    cv::Mat i420(h * 3 / 2, w, CV_8UC1);
     std::uint8_t *dst = i420.data;
     for (int y = 0; y < h; ++y)
         std::memcpy(dst + y * w, frame.planes[0] + std::ptrdiff_t(y) * frame.strides[0], std::size_t(w));
@@ -108,20 +119,15 @@ void readPlanes(const rtc::VideoFrame &frame, cv::Mat &i420)
             std::memcpy(chroma + y * (w / 2), frame.planes[plane] + std::ptrdiff_t(y) * frame.strides[plane],
                         std::size_t(w / 2));
     }
+    return i420;
 }
 
-void writePlanes(const cv::Mat &i420, rtc::VideoFrame &frame)
+// The three planes of a contiguous I420 picture of w x h, sharing its data.
+void wrapI420(cv::Mat &i420, int w, int h, cv::Mat &y, cv::Mat &u, cv::Mat &v)
 {
-    const int w = frame.width, h = frame.height;
-    const std::uint8_t *src = i420.data;
-    for (int y = 0; y < h; ++y)
-        std::memcpy(frame.planes[0] + std::ptrdiff_t(y) * frame.strides[0], src + y * w, std::size_t(w));
-    for (int plane = 1; plane < 3; ++plane) {
-        const std::uint8_t *chroma = src + w * h + (plane - 1) * (w / 2) * (h / 2);
-        for (int y = 0; y < h / 2; ++y)
-            std::memcpy(frame.planes[plane] + std::ptrdiff_t(y) * frame.strides[plane], chroma + y * (w / 2),
-                        std::size_t(w / 2));
-    }
+    y = cv::Mat(h, w, CV_8UC1, i420.data);
+    u = cv::Mat(h / 2, w / 2, CV_8UC1, i420.data + w * h);
+    v = cv::Mat(h / 2, w / 2, CV_8UC1, i420.data + w * h + (w / 2) * (h / 2));
 }
 
 }  // namespace
@@ -238,97 +244,114 @@ void BackgroundProcessor::onFrame(rtc::VideoFrame &frame)
     const int w = frame.width, h = frame.height;
     if (!frame.planes[0] || !frame.planes[1] || !frame.planes[2] || w < 2 || h < 2 || w % 2 || h % 2)
         return;
+    const bool sideways = frame.rotation == 90 || frame.rotation == 270;
+    const cv::Size upright = sideways ? cv::Size(h, w) : cv::Size(w, h);
 
     std::lock_guard frameLock(m_frameLock);
     try {
-        if (m_poolSize != cv::Size(w, h)) {
-            // A new size: the buffers are made anew by the first use below.
-            m_poolSize = cv::Size(w, h);
-            m_cover.release();
-        }
-        readPlanes(frame, m_i420);
-        cv::cvtColor(m_i420, m_bgr, cv::COLOR_YUV2BGR_I420);
-        rotateUpright(m_bgr, m_upright, frame.rotation);
-
         cv::Mat mask;
         bool post = false;
         {
             std::lock_guard lock(m_shared->lock);
-            if (m_shared->mask.size() == m_upright.size())
+            if (m_shared->mask.size() == upright)
                 mask = m_shared->mask;
             if (!m_shared->segBusy) {
                 m_shared->segBusy = true;
                 post = true;
             }
         }
-        if (post) {
-            m_segQueue.post([shared = m_shared, segment = m_segment, upright = m_upright.clone()] {
-                cv::Mat made;
-                try {
-                    made = segment(upright);
-                } catch (const std::exception &e) {
-                    qCDebug(lcBackground) << "segmentation failed:" << e.what();
-                }
-                if (!made.empty() && (made.size() != upright.size() || made.type() != CV_8UC1))
-                    made.release();
-                std::lock_guard lock(shared->lock);
-                if (!made.empty())
-                    shared->mask = made;
-                shared->segBusy = false;
-            });
-        }
-        if (mask.empty()) {
-            // No mask of this size yet: the whole frame is background.
-            if (m_blackMask.size() != m_upright.size())
-                m_blackMask = cv::Mat::zeros(m_upright.size(), CV_8UC1);
-            mask = m_blackMask;
-        }
+        if (post)
+            postSegmentation(frame, upright);
 
         const double start = m_clock->nowSeconds();
-        render(m_upright, mask, blur, picture);
-        rotateBack(m_upright, m_bgr, frame.rotation);
-        cv::cvtColor(m_bgr, m_i420, cv::COLOR_BGR2YUV_I420);
-        writePlanes(m_i420, frame);
+        Planes planes;
+        planes.y = cv::Mat(h, w, CV_8UC1, frame.planes[0], std::size_t(frame.strides[0]));
+        planes.u = cv::Mat(h / 2, w / 2, CV_8UC1, frame.planes[1], std::size_t(frame.strides[1]));
+        planes.v = cv::Mat(h / 2, w / 2, CV_8UC1, frame.planes[2], std::size_t(frame.strides[2]));
+        if (mask.empty()) {
+            // No mask of this size yet: the whole frame is background.
+            if (m_blackMask.size() != planes.y.size())
+                m_blackMask = cv::Mat::zeros(planes.y.size(), CV_8UC1);
+            m_mask = m_blackMask;
+        } else if (frame.rotation == 90 || frame.rotation == 180 || frame.rotation == 270) {
+            // Into a buffer of its own: m_mask may share the black mask's or
+            // the shared mask's pixels, which must not be written.
+            rotateBack(mask, m_turnedMask, frame.rotation);
+            m_mask = m_turnedMask;
+        } else {
+            m_mask = mask;
+        }
+
+        const Planes *background = &m_background;
+        if (!picture.empty()) {
+            coverPicture(picture, upright, frame.rotation);
+            background = &m_cover;
+        } else {
+            blurBackground(planes, m_mask, blur, upright);
+        }
+        if (m_mask.data == m_blackMask.data) {
+            background->y.copyTo(planes.y);
+            background->u.copyTo(planes.u);
+            background->v.copyTo(planes.v);
+        } else {
+            // The mask's edge, softened at quarter size: the same within
+            // 4/255 as at full size, at a sixth of the cost.
+            const BackgroundBlurSigmas sigmas = BackgroundBlurSigmas::of(upright.width, upright.height, blur);
+            cv::resize(m_mask, m_soft, quarterOf(planes.y.size()), 0, 0, cv::INTER_AREA);
+            cv::GaussianBlur(m_soft, m_soft, cv::Size(), sigmas.edge / 4.0, sigmas.edge / 4.0, cv::BORDER_REPLICATE);
+            cv::resize(m_soft, m_softLuma, planes.y.size(), 0, 0, cv::INTER_LINEAR);
+            cv::resize(m_soft, m_softChroma, planes.u.size(), 0, 0, cv::INTER_LINEAR);
+            blend(planes.y, background->y, m_softLuma, planes.y);
+            blend(planes.u, background->u, m_softChroma, planes.u);
+            blend(planes.v, background->v, m_softChroma, planes.v);
+        }
         m_logCost += m_clock->nowSeconds() - start;
         ++m_logFrames;
         writeStatistics(blur, frame.rotation);
     } catch (const cv::Exception &e) {
-        // The frame goes on as the camera made it: only the end writes to it.
+        // A failure before the planes are written leaves the frame as the
+        // camera made it; none is expected after that point.
         qCDebug(lcBackground) << "frame left unchanged:" << e.what();
     }
 }
 
-void BackgroundProcessor::render(cv::Mat &upright, const cv::Mat &mask, int blur, const cv::Mat &picture)
+void BackgroundProcessor::postSegmentation(const rtc::VideoFrame &frame, cv::Size upright)
 {
-    const cv::Size size = upright.size();
-    if (!picture.empty()) {
-        coverPicture(picture, size);
-        m_background = m_cover;
-    } else {
-        blurBackground(upright, mask, blur);
-    }
-    if (mask.data == m_blackMask.data) {
-        m_background.copyTo(upright);
-        return;
-    }
-    // The mask's edge, softened at quarter size: the same within 4/255 as at
-    // full size, at a sixth of the cost.
-    const BackgroundBlurSigmas sigmas = BackgroundBlurSigmas::of(size.width, size.height, blur);
-    cv::resize(mask, m_softMask, quarterOf(size), 0, 0, cv::INTER_AREA);
-    cv::GaussianBlur(m_softMask, m_softMask, cv::Size(), sigmas.edge / 4.0, sigmas.edge / 4.0, cv::BORDER_REPLICATE);
-    cv::resize(m_softMask, m_softMask, size, 0, 0, cv::INTER_LINEAR);
-    blend(upright, m_background, m_softMask, upright);
+    // The job gets its own copy; the conversion to an upright colour picture
+    // happens on the segmentation queue, off the video thread.
+    m_segQueue.post(
+        [shared = m_shared, segment = m_segment, i420 = contiguousI420(frame), rotation = frame.rotation, upright] {
+            cv::Mat made;
+            try {
+                cv::Mat bgr, turned;
+                cv::cvtColor(i420, bgr, cv::COLOR_YUV2BGR_I420);
+                rotateUpright(bgr, turned, rotation);
+                made = segment(turned);
+            } catch (const std::exception &e) {
+                qCDebug(lcBackground) << "segmentation failed:" << e.what();
+            }
+            if (!made.empty() && (made.size() != upright || made.type() != CV_8UC1))
+                made.release();
+            std::lock_guard lock(shared->lock);
+            if (!made.empty())
+                shared->mask = made;
+            shared->segBusy = false;
+        });
 }
 
-void BackgroundProcessor::blurBackground(const cv::Mat &upright, const cv::Mat &mask, int blur)
+void BackgroundProcessor::blurBackground(const Planes &frame, const cv::Mat &mask, int blur, cv::Size upright)
 {
-    const cv::Size size = upright.size();
-    const BackgroundBlurSigmas sigmas = BackgroundBlurSigmas::of(size.width, size.height, blur);
-    const cv::Size quarter = quarterOf(size);
-    cv::resize(upright, m_small, quarter, 0, 0, cv::INTER_AREA);
+    const BackgroundBlurSigmas sigmas = BackgroundBlurSigmas::of(upright.width, upright.height, blur);
+    const cv::Size quarter = quarterOf(frame.y.size());
+    // The quarter-size picture as three channels: the chroma planes are
+    // already half size, so all three meet at a quarter of the luma.
+    cv::resize(frame.y, m_channels[0], quarter, 0, 0, cv::INTER_AREA);
+    cv::resize(frame.u, m_channels[1], quarter, 0, 0, cv::INTER_AREA);
+    cv::resize(frame.v, m_channels[2], quarter, 0, 0, cv::INTER_AREA);
+    cv::merge(m_channels, 3, m_small);
     if (mask.data != m_blackMask.data) {
-        // The person, grown a little, is replaced by a heavy blur of what is
-        // around: the background blur then carries no halo of the person.
+        // The person, grown a little, is replaced by a heavy blur of the
+        // picture, so the background blur carries less of the person.
         cv::resize(mask, m_smallMask, quarter, 0, 0, cv::INTER_AREA);
         static const cv::Mat grow = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(5, 5));
         cv::dilate(m_smallMask, m_smallMask, grow, cv::Point(-1, -1), 1, cv::BORDER_REPLICATE);
@@ -337,18 +360,25 @@ void BackgroundProcessor::blurBackground(const cv::Mat &upright, const cv::Mat &
         blend(m_fill, m_small, m_smallMask, m_small);
     }
     blurClamped(m_small, sigmas.background, m_tiny);
-    cv::resize(m_small, m_background, size, 0, 0, cv::INTER_LINEAR);
+    cv::split(m_small, m_channels);
+    cv::resize(m_channels[0], m_background.y, frame.y.size(), 0, 0, cv::INTER_LINEAR);
+    cv::resize(m_channels[1], m_background.u, frame.u.size(), 0, 0, cv::INTER_LINEAR);
+    cv::resize(m_channels[2], m_background.v, frame.v.size(), 0, 0, cv::INTER_LINEAR);
 }
 
-void BackgroundProcessor::coverPicture(const cv::Mat &picture, cv::Size size)
+void BackgroundProcessor::coverPicture(const cv::Mat &picture, cv::Size frame, int rotation)
 {
-    if (m_coverSource.data == picture.data && m_cover.size() == size)
+    if (m_coverSource.data == picture.data && m_coverSize == frame && m_coverRotation == rotation)
         return;
-    const CoverFit fit = CoverFit::of(picture.size(), size);
-    cv::Mat scaled;
+    const CoverFit fit = CoverFit::of(picture.size(), frame);
+    cv::Mat scaled, turned;
     cv::resize(picture, scaled, fit.scaled, 0, 0, fit.scale < 1 ? cv::INTER_AREA : cv::INTER_LINEAR);
-    m_cover = scaled(fit.crop).clone();
+    rotateBack(scaled(fit.crop), turned, rotation);
+    cv::cvtColor(turned, m_coverI420, cv::COLOR_BGR2YUV_I420);
+    wrapI420(m_coverI420, turned.cols, turned.rows, m_cover.y, m_cover.u, m_cover.v);
     m_coverSource = picture;
+    m_coverSize = frame;
+    m_coverRotation = rotation;
 }
 
 void BackgroundProcessor::writeStatistics(int blur, int rotation)

@@ -88,9 +88,15 @@ private:
         bool segBusy = false;
     };
 
-    void render(cv::Mat &upright, const cv::Mat &mask, int blur, const cv::Mat &picture);
-    void blurBackground(const cv::Mat &upright, const cv::Mat &mask, int blur);
-    void coverPicture(const cv::Mat &picture, cv::Size size);
+    // The frame's three planes, written in place.
+    struct Planes
+    {
+        cv::Mat y, u, v;
+    };
+
+    void postSegmentation(const rtc::VideoFrame &frame, cv::Size upright);
+    void blurBackground(const Planes &frame, const cv::Mat &mask, int blur, cv::Size upright);
+    void coverPicture(const cv::Mat &picture, cv::Size frame, int rotation);
     void writeStatistics(int blur, int rotation);
 
     const std::shared_ptr<Shared> m_shared = std::make_shared<Shared>();
@@ -103,21 +109,29 @@ private:
     double m_logAt;
     int m_logFrames = 0;
     double m_logCost = 0;
-    // Working buffers, kept while the frame size stays the same.
-    cv::Size m_poolSize;
-    cv::Mat m_i420;
-    cv::Mat m_bgr;
-    cv::Mat m_upright;
-    cv::Mat m_background;
-    cv::Mat m_small;
-    cv::Mat m_smallMask;
-    cv::Mat m_tiny;
-    cv::Mat m_fill;
-    cv::Mat m_softMask;
+    // Working buffers, reused while the frame size stays the same. The
+    // compositing runs on the I420 planes in the buffer's own orientation:
+    // the blurs and the blend are the same turned, and no colour conversion
+    // is needed on the video thread.
+    cv::Mat m_mask;  // the mask in the buffer's orientation
+    cv::Mat m_turnedMask;
     cv::Mat m_blackMask;
-    // The picture scaled to cover the last frame size, while the picture stays.
+    cv::Mat m_small;  // quarter size, three channels Y, U, V
+    cv::Mat m_smallMask;
+    cv::Mat m_fill;
+    cv::Mat m_tiny;
+    cv::Mat m_soft;
+    cv::Mat m_softLuma;
+    cv::Mat m_softChroma;
+    Planes m_background;
+    cv::Mat m_channels[3];
+    // The picture scaled to cover the frame, turned to the buffer and in
+    // I420, kept while the picture, the size and the rotation stay.
     cv::Mat m_coverSource;
-    cv::Mat m_cover;
+    cv::Size m_coverSize;
+    int m_coverRotation = 0;
+    cv::Mat m_coverI420;
+    Planes m_cover;
 
     // Last, so it stops (and joins its worker) before the rest goes.
     util::SerialQueue m_segQueue;
