@@ -260,8 +260,16 @@ void BackgroundProcessor::onFrame(rtc::VideoFrame &frame)
                 post = true;
             }
         }
-        if (post)
-            postSegmentation(frame, upright);
+        if (post) {
+            try {
+                postSegmentation(frame, upright);
+            } catch (const cv::Exception &) {
+                // Not posted: the next frame tries again.
+                std::lock_guard lock(m_shared->lock);
+                m_shared->segBusy = false;
+                throw;
+            }
+        }
 
         const double start = m_clock->nowSeconds();
         Planes planes;
