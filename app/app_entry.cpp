@@ -75,6 +75,7 @@ extern "C" __attribute__((visibility("default"))) QWidget *velmarine_app_create_
     util::startDetached(announcements->fetch(), QStringLiteral("Fetching announcements"));
     services.makeStudioPage = [announcements, feedbackHttp, stageLooks](start::StudioAppState &state) -> QWidget * {
         auto *page = new studio::StudioPage(state.model(), state.session(), stageLooks, stageLooks);
+        page->placeDesignPanel(stageLooks);
         studio::StudioSettingsLinks links;
         links.announcements = announcements;
         links.http = feedbackHttp;
