@@ -8,6 +8,7 @@
 #include "app/accounts/auth_service.h"
 #include "app/accounts/sign_in_screen.h"
 #include "app/core/account_actions.h"
+#include "app/looks/backgrounds/native_background.h"
 #include "app/looks/studio_looks.h"
 #include "app/session/call/edge_client.h"
 #include "app/session/links/peer_link_set.h"
@@ -45,9 +46,12 @@ extern "C" __attribute__((visibility("default"))) QWidget *velmarine_app_create_
     // Making the engine starts it on its own thread; the host ends it at quit.
     services.startMedia = [] { rtc::RtcEngine::shared(); };
     services.brightness = desktop::PortalColorSchemeSource::forSessionBus();
+    // The look lasts for the life of the app, whichever page shows it; the
+    // session hands its background to the camera track.
+    const auto stageLooks = std::make_shared<looks::StudioLooks>();
     services.makeSession = [messenger = context->messenger, preferences = services.preferenceFilePath,
-                            window = QPointer<QWidget>(root->window())](
-                               core::StudioModel &model) -> std::unique_ptr<core::StudioSessionInterface> {
+                            window = QPointer<QWidget>(root->window()),
+                            stageLooks](core::StudioModel &model) -> std::unique_ptr<core::StudioSessionInterface> {
         session::StudioSessionServices sessionServices;
         sessionServices.edge = std::make_shared<session::EdgeClient>(net::NetworkHttpClient::create());
         sessionServices.linkFactory = session::PeerLinkSet::factory();
@@ -55,6 +59,8 @@ extern "C" __attribute__((visibility("default"))) QWidget *velmarine_app_create_
         sessionServices.messenger = messenger;
         sessionServices.preferenceFilePath = preferences;
         sessionServices.soundOutput = &rtc::RtcEngine::shared().soundOutput();
+        sessionServices.cameraBackground = std::make_shared<looks::NativeBackground>(
+            messenger, std::shared_ptr<const looks::LooksModel>(stageLooks, &stageLooks->model()));
         auto session = std::make_unique<session::StudioSession>(model, std::move(sessionServices));
         session::installRecordingControl(*session);
         // Closing the window during a recording saves it first.
@@ -67,9 +73,7 @@ extern "C" __attribute__((visibility("default"))) QWidget *velmarine_app_create_
     const auto announcements = std::make_shared<accounts::AnnouncementFeed>(
         feedbackHttp, session::EdgeClient::defaultBaseUrl(), services.preferenceFilePath);
     util::startDetached(announcements->fetch(), QStringLiteral("Fetching announcements"));
-    // The look lasts for the life of the app, whichever page shows it.
-    services.makeStudioPage = [announcements, feedbackHttp, stageLooks = std::make_shared<looks::StudioLooks>()](
-                                  start::StudioAppState &state) -> QWidget * {
+    services.makeStudioPage = [announcements, feedbackHttp, stageLooks](start::StudioAppState &state) -> QWidget * {
         auto *page = new studio::StudioPage(state.model(), state.session(), stageLooks, stageLooks);
         page->placeDesignPanel(stageLooks);
         studio::StudioSettingsLinks links;

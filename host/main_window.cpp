@@ -6,7 +6,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "host/background_channel.h"
+#include "host/background/background_channel.h"
 #include "host/recorder/mp4_recorder.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/util/detached_task.h"

@@ -26,7 +26,8 @@ StudioSession::StudioSession(core::StudioModel &model, StudioSessionServices ser
     : core::CallActions(parent)
     , m_model(model)
     , m_services(std::move(services))
-    , m_media(model, static_cast<LocalMedia::Session &>(*this), m_services.preferenceFilePath)
+    , m_media(model, static_cast<LocalMedia::Session &>(*this), m_services.preferenceFilePath,
+              m_services.cameraBackground)
     , m_panels(model, static_cast<PanelSlots::Session &>(*this), m_services.clock)
     , m_pictures(static_cast<RemotePictures::Session &>(*this), RemotePictures::Seams{.clock = m_services.clock})
     , m_slotPictures(m_panels, m_pictures, [this] { return m_media.view(); })

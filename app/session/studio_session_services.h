@@ -15,6 +15,9 @@ class BinaryMessenger;
 namespace velmarine::rtc {
 class SoundOutputStatus;
 }
+namespace velmarine::core {
+class CameraBackground;
+}
 
 namespace velmarine::session {
 
@@ -36,6 +39,8 @@ struct StudioSessionServices
     QString preferenceFilePath;
     // How the remote voices play (the engine's); none: a failure goes untold.
     rtc::SoundOutputStatus *soundOutput = nullptr;
+    // The looks' background for the camera track; none: nothing is handed over.
+    std::shared_ptr<core::CameraBackground> cameraBackground;
 };
 
 }  // namespace velmarine::session

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "host/background_channel.h"
+#include "host/background/background_channel.h"
 #include "host/main_window.h"
 #include "host/recorder/mp4_recorder.h"
 #include "platform/channels/method_channel.h"
@@ -77,7 +77,8 @@ TEST(MainWindow, SetUpInstallsServicesBeforeTheAppRunsAndKeepsTheFrame)
 
     ASSERT_TRUE(processEventsUntil([&] { return probe.recorderAnswer && probe.backgroundAnswer; }));
     EXPECT_EQ(probe.recorderAnswer->code, "bad_args");
-    EXPECT_EQ(probe.backgroundAnswer->kind, MethodResponse::Kind::notImplemented);
+    // A "set" without a track id is refused, not left unanswered.
+    EXPECT_EQ(*probe.backgroundAnswer, MethodResponse::success(false));
 
     // One recorder and one background object, held by the window.
     EXPECT_NE(window.recorder(), nullptr);

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/core/camera_background.h"
 #include "app/core/studio_model.h"
 #include "app/session/media/media_log.h"
 #include "app/session/media/renderer_view.h"
@@ -83,15 +84,27 @@ QCoro::Task<> writeCameraPreference(QString preferenceFilePath, QString deviceId
 
 }  // namespace
 
-LocalMedia::LocalMedia(core::StudioModel &model, Session &session, QString preferenceFilePath, QObject *parent)
+QString LocalMedia::backgroundFailedText()
+{
+    return QStringLiteral(
+        "The background could not start, so your camera picture is hidden. Choose \"Studio (default)\" to show "
+        "your camera.");
+}
+
+LocalMedia::LocalMedia(core::StudioModel &model, Session &session, QString preferenceFilePath,
+                       std::shared_ptr<core::CameraBackground> background, QObject *parent)
     : QObject(parent)
     , m_model(model)
     , m_session(session)
     , m_preferenceFilePath(std::move(preferenceFilePath))
     , m_renderer(std::make_shared<rtc::VideoRenderer>())
     , m_view(new RendererView(m_renderer, true, this))
+    , m_background(std::move(background))
 {
     connect(&m_model, &core::StudioModel::changed, this, &LocalMedia::onModelChanged);
+    // The chosen background lives with the looks, not in the studio model.
+    if (m_background)
+        connect(m_background.get(), &core::CameraBackground::changed, this, &LocalMedia::onModelChanged);
     // The camera list is ready for the More sheet before the first start.
     util::startDetached(loadCameras(), QStringLiteral("Listing the cameras"));
 }
@@ -269,6 +282,17 @@ QCoro::Task<> LocalMedia::stopNow()
     co_await CompletionFlag::wait(m_backgroundChain.tail());
     if (!self)
         co_return;
+    if (const auto background = m_background) {
+        try {
+            co_await background->stopNativeBackground();
+        } catch (const std::exception &) {
+            // The camera is closed: nothing is left to hide.
+        }
+        if (!self)
+            co_return;
+    }
+    m_lastBackgroundTrackId.reset();
+    m_lastBackgroundMode.reset();
     m_renderer->setSrcObject(nullptr);
     m_model.setCameraOn(false);
     emit changed();
@@ -334,9 +358,51 @@ QCoro::Task<> LocalMedia::runBackgroundApplication(QPointer<LocalMedia> self, Se
 
 QCoro::Task<> LocalMedia::applyBackground()
 {
-    // An application takes its turn in the chain and is counted.
+    // Every application takes its turn in the chain and is counted.
     ++m_backgroundApplications;
-    co_return;
+    const std::shared_ptr<core::CameraBackground> background = m_background;
+    if (!m_stream || !background)
+        co_return;
+    const auto videoTracks = m_stream->getVideoTracks();
+    if (videoTracks.empty())
+        co_return;
+    const std::shared_ptr<rtc::MediaStreamTrack> track = videoTracks.front();
+    const QString id = track->id();
+    const int mode = background->chosenBackground();
+    // Decided when the application runs, against the pair handed over last:
+    // unrelated model changes send nothing.
+    if (m_lastBackgroundTrackId == id && m_lastBackgroundMode == mode)
+        co_return;
+    // Recorded before the hand-over, so a pair that failed is not tried again
+    // until the track or the background changes.
+    m_lastBackgroundTrackId = id;
+    m_lastBackgroundMode = mode;
+
+    QPointer<LocalMedia> self(this);
+    std::optional<QString> failure;
+    try {
+        co_await background->setNativeBackground(id, mode);
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        logRecording(QStringLiteral("background failed: ") + *failure);
+        // With no background chosen the camera is sent as it is anyway:
+        // hiding it would leave no choice that shows it again.
+        if (mode != core::CameraBackground::kNone) {
+            m_cameraHiddenByBackground = true;
+            track->setEnabled(false);
+            emit statusChanged(backgroundFailedText());
+            emit changed();
+            co_return;
+        }
+    }
+    if (m_cameraHiddenByBackground) {
+        m_cameraHiddenByBackground = false;
+        track->setEnabled(m_model.cameraOn());
+    }
 }
 
 }  // namespace velmarine::session

@@ -20,6 +20,7 @@ class VideoRenderer;
 }  // namespace velmarine::rtc
 
 namespace velmarine::core {
+class CameraBackground;
 class StudioModel;
 class VideoViewSource;
 }  // namespace velmarine::core
@@ -55,9 +56,15 @@ public:
         virtual QCoro::Task<> leaveCall() = 0;
     };
 
+    // The status text of a background that could not be handed over.
+    static QString backgroundFailedText();
+
     // preferenceFilePath: the preference store's file, where the chosen camera
-    // is kept. Lists the cameras at once, in the background.
-    LocalMedia(core::StudioModel &model, Session &session, QString preferenceFilePath, QObject *parent = nullptr);
+    // is kept. background: the looks' background for the camera track; none:
+    // applications only take their turn. Lists the cameras at once, in the
+    // background.
+    LocalMedia(core::StudioModel &model, Session &session, QString preferenceFilePath,
+               std::shared_ptr<core::CameraBackground> background = {}, QObject *parent = nullptr);
     // Closes what is still open in the background; nothing of it calls back.
     ~LocalMedia() override;
 
@@ -84,6 +91,8 @@ public:
     QCoro::Task<> queueBackgroundApply();
     // Background applications run so far.
     std::uint64_t backgroundApplications() const { return m_backgroundApplications; }
+    // True while the camera picture is held back because a background failed.
+    bool cameraHiddenByBackground() const { return m_cameraHiddenByBackground; }
 
     const std::shared_ptr<rtc::MediaStream> &stream() const { return m_stream; }
     // A stream is up, or an open is queued or under way.
@@ -126,6 +135,11 @@ private:
     std::shared_ptr<rtc::MediaStream> m_stream;
     QList<core::CameraDevice> m_cameras;
     std::optional<QString> m_chosenCameraId;
+    const std::shared_ptr<core::CameraBackground> m_background;
+    // The (track, background) pair last handed over; empty until the first
+    // hand-over after the camera opened.
+    std::optional<QString> m_lastBackgroundTrackId;
+    std::optional<int> m_lastBackgroundMode;
     bool m_cameraHiddenByBackground = false;
     SerialChain m_backgroundChain;
     std::uint64_t m_backgroundApplications = 0;
