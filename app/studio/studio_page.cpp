@@ -9,6 +9,9 @@
 #include "app/core/recording_actions.h"
 #include "app/core/studio_model.h"
 #include "app/core/studio_session_interface.h"
+#include "app/looks/design_panel/design_panel.h"
+#include "app/looks/design_panel/look_sheet.h"
+#include "app/looks/studio_looks.h"
 #include "app/prompter/saved_scripts.h"
 #include "app/prompter/script_editor_sheet.h"
 #include "app/prompter/teleprompter.h"
@@ -59,7 +62,7 @@ StudioPage::StudioPage(core::StudioModel &model, core::StudioSessionInterface *s
     m_body = new StudioBody(model, std::move(looks), call, pictures, recording);
     bodyArea->addWidget(m_body, 1);
 
-    // The side column beside a wide body: an empty glass panel so far.
+    // The side column beside a wide body; the design panel comes with the looks.
     auto *sideHolder = new ui::GlassPanel(new QWidget, 24);
     sideHolder->setShadow(true);
     m_side = new QScrollArea;
@@ -105,6 +108,22 @@ StudioPage::~StudioPage() = default;
 void StudioPage::placeBelowTopBar(QWidget *strip)
 {
     m_column->insertWidget(m_column->indexOf(m_topBar) + 1, strip);
+}
+
+void StudioPage::placeDesignPanel(std::shared_ptr<looks::StudioLooks> looks)
+{
+    m_looks = std::move(looks);
+    m_designPanel = new looks::DesignPanel(m_model, m_looks->model(), looks::DesignTab::lowerThirds, false);
+    auto *glass = static_cast<ui::GlassPanel *>(m_side->widget());
+    // Room inside the rounded outline, so no tab or switch meets a corner.
+    glass->setPadding(kSidePanelPadding);
+    glass->setChild(m_designPanel);
+}
+
+void StudioPage::openLookSheet(looks::DesignTab tab)
+{
+    if (m_looks)
+        looks::openLookSheet(this, m_model, m_looks->model(), tab);
 }
 
 QWidget *StudioPage::sidePanel() const
