@@ -48,10 +48,7 @@ void SendRateController::dropBelow(double throughputKbps, double queueMs)
     // follows count packets lost in the queue of before.
     if (m_holdMs <= 0)
         m_capacityKbps = std::max(kFloorKbps, int(std::lround(throughputKbps)));
-    const double below = std::min(double(m_targetKbps), throughputKbps);
-    m_targetKbps = clamp(decrease * below);
-    m_afterDrainKbps = clamp(kDecrease * below);
-    m_drainMs = kDrainMs;
+    m_targetKbps = clamp(decrease * std::min(double(m_targetKbps), throughputKbps));
     m_holdMs = kHoldMs;
 }
 
@@ -79,14 +76,10 @@ int SendRateController::update(const Report &report)
     if (m_holdMs > 0) {
         // The queue of before the drop is still draining: only heavy loss
         // beyond what the drop expected lowers the rate again.
-        if (loss > kCongestedLoss && kDecrease * throughput < m_targetKbps) {
+        if (loss > kCongestedLoss && kDecrease * throughput < m_targetKbps)
             dropBelow(throughput);
-        } else {
+        else
             m_holdMs -= report.intervalMs;
-            m_drainMs -= report.intervalMs;
-            if (m_drainMs <= 0)
-                m_targetKbps = std::max(m_targetKbps, m_afterDrainKbps);
-        }
         return m_targetKbps;
     }
     if (loss > kCongestedLoss || queueing) {

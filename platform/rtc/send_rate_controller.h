@@ -48,12 +48,11 @@ public:
     // After a drop, below what got through.
     static constexpr double kDecrease = 0.85;
     // A queue found already long drains within this time: below what got
-    // through by as much as the queue holds, then back to the usual share.
-    // Until it has drained every retransmission and key frame waits behind
-    // it, and the far end's pictures freeze; a drop of a fixed share drained a
-    // quarter second's queue only after one and a half seconds. Staying that
-    // low instead slowed the climb after a cap lifts.
-    static constexpr int kDrainMs = 500;
+    // through by as much as the queue holds. Until it has drained every
+    // retransmission and key frame waits behind it, and the far end's
+    // pictures freeze; a drop of a fixed share drained a quarter second's
+    // queue only after one and a half seconds.
+    static constexpr double kDrainMs = 500;
     static constexpr double kDeepestDecrease = 0.5;
     // Reports after a drop still describe the queue before it: for this
     // long they lower the rate only on heavier loss, and never raise it.
@@ -98,8 +97,6 @@ private:
     int m_targetKbps;
     int m_capacityKbps = 0;
     int m_holdMs = 0;
-    int m_drainMs = 0;
-    int m_afterDrainKbps = 0;
     double m_previousRoundTripMs = -1;
     // The last reports' round trips and reverse delays, oldest overwritten first.
     struct Window
