@@ -41,13 +41,14 @@ double SendRateController::Window::lowest() const
     return count == 0 ? -1 : *std::min_element(values, values + count);
 }
 
-void SendRateController::dropBelow(double throughputKbps)
+void SendRateController::dropBelow(double throughputKbps, double queueMs)
 {
+    const double decrease = std::clamp(1 - std::max(0.0, queueMs) / kDrainMs, kDeepestDecrease, kDecrease);
     // The first report of a full path measures it best; those in the hold that
     // follows count packets lost in the queue of before.
     if (m_holdMs <= 0)
         m_capacityKbps = std::max(kFloorKbps, int(std::lround(throughputKbps)));
-    m_targetKbps = clamp(kDecrease * std::min(double(m_targetKbps), throughputKbps));
+    m_targetKbps = clamp(decrease * std::min(double(m_targetKbps), throughputKbps));
     m_holdMs = kHoldMs;
 }
 
@@ -82,7 +83,7 @@ int SendRateController::update(const Report &report)
         return m_targetKbps;
     }
     if (loss > kCongestedLoss || queueing) {
-        dropBelow(throughput);
+        dropBelow(throughput, queueing ? roundTrip - lowest : 0);
     } else if (loss < kCleanLoss) {
         if (m_capacityKbps > 0 && m_targetKbps > kForgetCapacity * m_capacityKbps)
             m_capacityKbps = 0;

@@ -47,6 +47,13 @@ public:
     static constexpr double kNearIncrease = 1.04;  // per second of clean reports near the capacity
     // After a drop, below what got through.
     static constexpr double kDecrease = 0.85;
+    // A queue found already long drains within this time: below what got
+    // through by as much as the queue holds. Until it has drained every
+    // retransmission and key frame waits behind it, and the far end's
+    // pictures freeze; a drop of a fixed share drained a quarter second's
+    // queue only after one and a half seconds.
+    static constexpr double kDrainMs = 500;
+    static constexpr double kDeepestDecrease = 0.5;
     // Reports after a drop still describe the queue before it: for this
     // long they lower the rate only on heavier loss, and never raise it.
     static constexpr int kHoldMs = 1500;
@@ -83,7 +90,8 @@ public:
 
 private:
     int clamp(double kbps) const;
-    void dropBelow(double throughputKbps);
+    // queueMs: how far the round trip is above the lowest (0 when unknown).
+    void dropBelow(double throughputKbps, double queueMs = 0);
 
     int m_ceilingKbps;
     int m_targetKbps;

@@ -105,6 +105,26 @@ TEST(SendRateController, AQueueOnTheWayBackIsNotOurs)
     EXPECT_LT(rate.update({0, 450, 1000, 1000, kOffset + 250}), before);
 }
 
+TEST(SendRateController, ALongQueueDrainsWithinHalfASecond)
+{
+    // Found at this many ms over the lowest round trip, with 1000 kbit/s
+    // getting through: a short queue costs the usual share, a long one as
+    // much as it holds, never more than half.
+    struct Case
+    {
+        double queueMs;
+        int expectKbps;
+    };
+    for (const Case &c : {Case{60, 850}, Case{100, 800}, Case{200, 600}, Case{400, 500}}) {
+        SendRateController rate(2500);
+        for (int i = 0; i < 5; ++i)
+            rate.update({0, 40, -1});
+        ASSERT_GT(rate.targetKbps(), 1000);
+        EXPECT_EQ(rate.update({0, 40 + c.queueMs, 1000}), c.expectKbps) << c.queueMs << " ms";
+        EXPECT_EQ(rate.capacityKbps(), 1000) << "what got through is the capacity, whatever the drop";
+    }
+}
+
 TEST(SendLayer, StepsDownInSizeThenRateAndBackWithAMargin)
 {
     struct Case
