@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -9,10 +10,12 @@
 #include "app/core/recording_actions.h"
 #include "app/core/studio_model.h"
 #include "app/core/studio_session_interface.h"
+#include "app/looks/studio_looks.h"
 #include "app/prompter/saved_scripts.h"
 #include "app/prompter/script_editor_sheet.h"
 #include "app/prompter/teleprompter.h"
 #include "app/prompter/teleprompter_panel.h"
+#include "app/studio/carousel/quick_settings_carousel.h"
 #include "app/studio/control_bar/control_bar.h"
 #include "app/studio/stage/stage_frames.h"
 #include "app/studio/stage/stage_preview.h"
@@ -56,7 +59,12 @@ StudioPage::StudioPage(core::StudioModel &model, core::StudioSessionInterface *s
     auto *bodyArea = new QHBoxLayout;
     bodyArea->setContentsMargins(0, 0, 0, 0);
     bodyArea->setSpacing(0);
+    // The carousel's look cards read the studio's look, when the stage shows it.
+    const auto *studioLooks = dynamic_cast<const looks::StudioLooks *>(looks.get());
+    const QPointer<const looks::LooksModel> lookModel = studioLooks ? &studioLooks->model() : nullptr;
     m_body = new StudioBody(model, std::move(looks), call, pictures, recording);
+    m_body->setCarouselFactory(
+        [this, lookModel] { return new QuickSettingsCarousel(m_model, lookModel, QuickSettingsActions{}); });
     bodyArea->addWidget(m_body, 1);
 
     // The side column beside a wide body: an empty glass panel so far.
