@@ -227,6 +227,11 @@ void StudioBody::setCarouselFactory(std::function<QuickSettingsCarousel *()> mak
     placeCarousel();
 }
 
+QuickSettingsCarousel *StudioBody::carousel() const
+{
+    return m_carousel;
+}
+
 void StudioBody::placeCarousel()
 {
     if (m_wide || !m_makeCarousel) {

@@ -62,7 +62,7 @@ public:
     // Makes the quick-settings row that heads the narrow layout: made anew each
     // time the body narrows (so it starts in the middle again), dropped when it widens.
     void setCarouselFactory(std::function<QuickSettingsCarousel *()> make);
-    QuickSettingsCarousel *carousel() const { return m_carousel; }
+    QuickSettingsCarousel *carousel() const;
 
     StagePreview *stage() const { return m_stage; }
     OfflineBanner *offlineBanner() const { return m_offline; }
