@@ -54,7 +54,7 @@ QuickSettingsCarousel::QuickSettingsCarousel(core::StudioModel &model, const loo
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     if (!m_looks)
-        m_looks = m_plainLooks = new looks::LooksModel(this);
+        m_looks = new looks::LooksModel(this);  // the plain look, never changed
 
     m_slide->setDuration(kSlideMs);
     m_slide->setEasingCurve(slideCurve());

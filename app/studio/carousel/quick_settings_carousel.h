@@ -78,7 +78,6 @@ private:
 
     core::StudioModel &m_model;
     QPointer<const looks::LooksModel> m_looks;
-    looks::LooksModel *m_plainLooks = nullptr;
     QuickSettingsActions m_actions;
     QList<looks::LookCard *> m_cards;
     int m_page;
