@@ -4,92 +4,21 @@
 // recording of live cameras does:
 //   bench/studio/capture_bench [ROUNDS]
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QPainter>
 #include <QTemporaryDir>
 
-#include <algorithm>
+#include <array>
 #include <cstdio>
-#include <functional>
-#include <vector>
+#include <memory>
 
 #include "app/core/studio_model.h"
-#include "app/core/video_view_source.h"
-#include "app/studio/stage/stage_capture.h"
 #include "app/studio/stage/stage_preview.h"
 #include "app/ui/theme/app_theme.h"
+#include "bench/studio/bench_camera_source.h"
+#include "bench/studio/timed_capture.h"
 #include "tests/app/studio/stage/test_stage_looks.h"
 
 using namespace velmarine::studio;
-
-namespace {
-
-// Camera-like frames in the engine renderer's format: a gradient with some
-// detail, so scaling does real work. A new frame is a new image written just
-// before it is shown, as the renderer converts each one when it is asked for.
-class CameraSource final : public velmarine::core::VideoViewSource
-{
-public:
-    explicit CameraSource(int seed)
-        : m_frames{frame(seed, 0), frame(seed, 1)}
-        , m_shown(m_frames[0])
-    {
-    }
-    QImage currentFrame() const override { return m_shown; }
-    bool mirrored() const override { return false; }
-    void nextFrame()
-    {
-        m_phase = 1 - m_phase;
-        m_shown = m_frames[m_phase].copy();
-        emit frameChanged();
-    }
-
-private:
-    static QImage frame(int seed, int phase)
-    {
-        QImage image(1280, 720, QImage::Format_RGB32);
-        QPainter p(&image);
-        QLinearGradient g(0, 0, 1280, 720);
-        g.setColorAt(0, QColor::fromHsv((seed * 70) % 360, 160, 200));
-        g.setColorAt(1, QColor::fromHsv((seed * 70 + 120) % 360, 200, 90));
-        p.fillRect(image.rect(), g);
-        p.setPen(Qt::white);
-        for (int x = phase * 11; x < 1280; x += 37)
-            p.drawLine(x, 0, 1280 - x, 720);
-        return image;
-    }
-
-    std::array<QImage, 2> m_frames;
-    QImage m_shown;
-    int m_phase = 0;
-};
-
-struct Figures
-{
-    double median = 0;
-    double fastest = 0;
-};
-
-// Per-capture wall times; the machine is shared, so the median and the fastest
-// run say more than the mean.
-Figures msPerCapture(const QWidget *boundary, int longSide, int rounds, const std::function<void()> &beforeCapture)
-{
-    captureStage(boundary, longSide);  // warm-up: buffers and glyph caches
-    std::vector<double> times;
-    for (int i = 0; i < rounds; ++i) {
-        beforeCapture();
-        QElapsedTimer timer;
-        timer.start();
-        const QImage image = captureStage(boundary, longSide);
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-        if (image.isNull())
-            return {-1, -1};
-    }
-    std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], times.front()};
-}
-
-}  // namespace
+using velmarine::bench::BenchCameraSource;
 
 int main(int argc, char **argv)
 {
@@ -100,7 +29,7 @@ int main(int argc, char **argv)
     velmarine::core::StudioModel model(dir.filePath(QStringLiteral("prefs.json")));
     model.stage().choosePanelCount(4);
 
-    std::array<std::unique_ptr<CameraSource>, 4> sources;
+    std::array<std::unique_ptr<BenchCameraSource>, 4> sources;
     const StageSlots withVideo{[](int) { return true; },
                                [&sources](int i) -> velmarine::core::VideoViewSource * { return sources[i].get(); }};
     const StageSlots withoutVideo{[](int) { return true; },
@@ -128,7 +57,7 @@ int main(int argc, char **argv)
           Row{"background and avatar / identity", &withoutVideo, false, false}}) {
         const bool filtered = row.filtered;
         for (int i = 0; i < 4; ++i)
-            sources[i] = std::make_unique<CameraSource>(i);
+            sources[i] = std::make_unique<BenchCameraSource>(i);
         QWidget window;
         velmarine::ui::AppTheme theme(true, {}, &window);
         theme.install(&window);
@@ -141,7 +70,7 @@ int main(int argc, char **argv)
         stage->refresh(*row.panels);
         std::printf("%-34s", row.name);
         for (const int longSide : {640, 960, 1280, 1920}) {
-            const Figures f = msPerCapture(boundary, longSide, rounds, [&sources, &row] {
+            const auto f = velmarine::bench::msPerCapture(boundary, longSide, rounds, [&sources, &row] {
                 if (row.newFrames) {
                     for (auto &source : sources)
                         source->nextFrame();

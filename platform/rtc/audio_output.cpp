@@ -56,10 +56,11 @@ bool AudioOutput::start()
     }
     gst_object_unref(sink);
     GError *error = nullptr;
+    // The appsrc streams on its own thread and keeps at most 200 ms itself.
     const std::string description = "appsrc name=src is-live=true format=time do-timestamp=true "
+                                    "max-time=200000000 leaky-type=downstream "
                                     "caps=audio/x-raw,format=F32LE,layout=interleaved,rate=48000,channels=1 "
-                                    "! queue max-size-time=200000000 leaky=downstream ! audioconvert ! audioresample "
-                                    "! "
+                                    "! audioconvert ! audioresample ! "
         + m_sinkElement + " name=out";
     m_pipeline = gst_parse_launch(description.c_str(), &error);
     if (!m_pipeline) {

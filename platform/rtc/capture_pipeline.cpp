@@ -135,7 +135,7 @@ bool CapturePipeline::build(const MediaConstraints &c, Input &video, Input &audi
         m_audioSource = std::make_shared<TrackSource>(TrackSource::Kind::Audio);
         const QString tail = QStringLiteral(
             "audioconvert ! audioresample ! capsfilter caps=audio/x-raw,format=F32LE,layout=interleaved,"
-            "rate=48000,channels=1 ! appsink name=sink sync=false async=false max-buffers=20 drop=true");
+            "rate=48000,channels=1 ! appsink name=sink sync=false async=false max-buffers=10 drop=true");
         if (!addBranch(audio, tail, m_audioSource.get(), error))
             return false;
     }

@@ -34,11 +34,21 @@ const FoundDevice *choose(const std::vector<FoundDevice> &devices, const QString
     return first;
 }
 
+// Audio moves in 20 ms buffers, the length of an Opus frame: the capture,
+// the encoder's input, the remote mix and the play-out each wake 50 times a
+// second instead of 100.
+constexpr int kAudioBufferMs = 20;
+constexpr int kAudioBufferSamples = 48000 * kAudioBufferMs / 1000;
+
 ElementPtr makeSource(const FoundDevice &found, const EngineSettings &settings)
 {
     GstElement *element = nullptr;
     if (found.device) {
         element = gst_device_create_element(found.device.get(), nullptr);
+        // A sound server's source hands over 10 ms at a time unless told.
+        if (element && found.info.kind == kAudioInput
+            && g_object_class_find_property(G_OBJECT_GET_CLASS(element), "latency-time"))
+            g_object_set(element, "latency-time", gint64(kAudioBufferMs) * 1000, nullptr);
     } else if (found.info.kind == kVideoInput) {
         element = gst_element_factory_make("videotestsrc", nullptr);
         if (element)
@@ -47,7 +57,7 @@ ElementPtr makeSource(const FoundDevice &found, const EngineSettings &settings)
         element = gst_element_factory_make("audiotestsrc", nullptr);
         if (element)
             g_object_set(element, "is-live", TRUE, "freq", settings.syntheticToneHz, "volume", 0.3, "samplesperbuffer",
-                         480, nullptr);
+                         kAudioBufferSamples, nullptr);
     }
     if (!element)
         throw std::runtime_error(("could not open " + found.info.label + ": no source element").toStdString());

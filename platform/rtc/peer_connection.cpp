@@ -56,8 +56,14 @@ namespace {
 // STUN or TURN server finds the same outside address.
 // A name lookup on a working network takes tens of milliseconds, once per process.
 constexpr std::chrono::milliseconds kStunLookupWait{300};
+// The agent starts one connectivity check per pacing interval, and the
+// controlling side nominates its first working pair only after the checks
+// already waiting: at the agent's 20 ms and a dozen pairs (UDP and TCP, every
+// address of both ends) that alone held each connection back by about 0.3 s.
+// 5 ms is the least interval ICE allows.
+constexpr guint kCheckPacingMs = 5;
 
-void turnOffPortMapping(GstElement *webrtcbin)
+void tuneIceAgent(GstElement *webrtcbin)
 {
     GObject *ice = nullptr;
     g_object_get(webrtcbin, "ice-agent", &ice, nullptr);
@@ -69,6 +75,8 @@ void turnOffPortMapping(GstElement *webrtcbin)
         if (agent) {
             if (g_object_class_find_property(G_OBJECT_GET_CLASS(agent), "upnp"))
                 g_object_set(agent, "upnp", FALSE, nullptr);
+            if (g_object_class_find_property(G_OBJECT_GET_CLASS(agent), "stun-pacing-timer"))
+                g_object_set(agent, "stun-pacing-timer", kCheckPacingMs, nullptr);
             g_object_unref(agent);
         }
     }
@@ -92,6 +100,11 @@ constexpr int kReportIntervalMs = 100;
 // Looks without any receiver report, while sending, before the rate backs off.
 constexpr int kLooksWithoutReport = 4;
 constexpr gint kRetransmissionRequests = 2;
+// A jitter buffer holds a stream's first packet for its whole latency before
+// it lets anything out, in case an earlier one is still on its way; a few
+// packets in sequence show the stream starts there. A key frame comes as a
+// burst of packets, so the first picture no longer waits out the latency.
+constexpr guint kFastStartPackets = 3;
 // The receive jitter buffer, in ms: the default, its range, and the least change applied.
 constexpr int kDefaultReceiveLatencyMs = 100;
 constexpr int kMinReceiveLatencyMs = 100;
@@ -108,11 +121,14 @@ const char *const kVideoReceiveCaps = "application/x-rtp,media=video,encoding-na
 const char *const kAudioReceiveCaps = "application/x-rtp,media=audio,encoding-name=OPUS,clock-rate=48000,payload=97";
 
 // Opus carries its own forward error correction, tuned to the measured loss.
+// No queue after an appsrc: it pushes from its own streaming thread already,
+// and drops the oldest buffer itself when the encoder falls behind; a queue
+// would only add a thread and a hand-off per buffer.
 QString audioSendBranch(const SendFormat &format)
 {
     return QStringLiteral(
-               "appsrc name=src is-live=true format=time do-timestamp=true max-buffers=20 leaky-type=downstream "
-               "! queue ! audioconvert ! audioresample ! audio/x-raw,format=S16LE,rate=48000,channels=1 "
+               "appsrc name=src is-live=true format=time do-timestamp=true max-buffers=10 leaky-type=downstream "
+               "! audioconvert ! audioresample ! audio/x-raw,format=S16LE,rate=48000,channels=1 "
                "! opusenc name=encoder inband-fec=true ! rtpopuspay pt=%1 "
                "! capsfilter caps=application/x-rtp,media=audio,encoding-name=OPUS,payload=%1")
         .arg(format.payload);
@@ -148,7 +164,7 @@ QString videoSendBranch(int startKbps, const SendFormat &format)
         : QStringLiteral("! capssetter caps=application/x-rtp,profile-level-id=(string)%1 ").arg(format.profileLevelId);
     return QStringLiteral(
                "appsrc name=src is-live=true format=time do-timestamp=true max-buffers=3 leaky-type=downstream "
-               "! queue max-size-buffers=3 leaky=downstream ! videoscale ! capsfilter name=size caps=video/x-raw "
+               "! videoscale ! capsfilter name=size caps=video/x-raw "
                "! x264enc name=encoder tune=zerolatency speed-preset=ultrafast threads=2 bitrate=%1 key-int-max=%4 "
                "vbv-buf-capacity=%5 min-force-key-unit-interval=%6 "
                "! video/x-h264,profile=constrained-baseline "
@@ -201,16 +217,33 @@ std::vector<TransceiverPtr> transceiversOf(GstElement *webrtc)
     return out;
 }
 
+// Received streams come out of webrtcbin on their jitter buffer's own
+// streaming thread: they are decoded there, without a queue's hand-off.
 // The depayloader asks for a key frame (RTCP PLI) when the stream starts
 // without one: the sender's first one usually went out before the connection was up.
-const char *const kVideoReceiveBranch = "queue ! rtph264depay request-keyframe=true wait-for-keyframe=true ! h264parse "
+const char *const kVideoReceiveBranch = "rtph264depay request-keyframe=true wait-for-keyframe=true ! h264parse "
                                         "! avdec_h264 max-threads=2 ! videoconvert ! video/x-raw,format=I420 "
                                         "! appsink name=sink sync=false async=false max-buffers=2 drop=true";
 // A lost packet is rebuilt from the next one's redundancy (the sender's
 // in-band FEC) or concealed, instead of a hole in the voice.
 const char *const kAudioReceiveBranch =
-    "queue ! rtpopusdepay ! opusdec plc=true use-inband-fec=true ! audioconvert ! audioresample "
+    "rtpopusdepay ! opusdec plc=true use-inband-fec=true ! audioconvert ! audioresample "
     "! audio/x-raw,format=F32LE,layout=interleaved,rate=48000,channels=1 ! appsink name=sink sync=false async=false";
+
+// The decoder writes each picture into its own buffers, padded as the codec
+// needs them; unless what follows reads the planes' layout from the buffer's
+// video meta, it copies every picture into a plain buffer (a full frame's
+// memcpy on the receive thread). Everything that reads received frames maps
+// them with gst_video_frame_map, which follows the meta; the buffer goes to
+// the sinks shared and goes back to the decoder when the last one lets go.
+GstPadProbeReturn acceptVideoMeta(GstPad *, GstPadProbeInfo *info, gpointer)
+{
+    GstQuery *query = GST_PAD_PROBE_INFO_QUERY(info);
+    if (GST_QUERY_TYPE(query) == GST_QUERY_ALLOCATION
+        && !gst_query_find_allocation_meta(query, GST_VIDEO_META_API_TYPE, nullptr))
+        gst_query_add_allocation_meta(query, GST_VIDEO_META_API_TYPE, nullptr);
+    return GST_PAD_PROBE_OK;
+}
 
 QString newId()
 {
@@ -384,6 +417,10 @@ void PeerSignalContext::onPadAdded(GstElement *webrtc, GstPad *pad, gpointer dat
         return;
     }
     ElementPtr sink(gst_bin_get_by_name(GST_BIN(bin), "sink"));
+    if (video) {
+        PadPtr sinkInput(gst_element_get_static_pad(sink.get(), "sink"));
+        gst_pad_add_probe(sinkInput.get(), GST_PAD_PROBE_TYPE_QUERY_DOWNSTREAM, acceptVideoMeta, nullptr, nullptr);
+    }
     GstAppSinkCallbacks callbacks{};
     callbacks.new_sample = onRemoteSample;
     gst_app_sink_set_callbacks(GST_APP_SINK(sink.get()), &callbacks,
@@ -404,6 +441,8 @@ void PeerSignalContext::onPadAdded(GstElement *webrtc, GstPad *pad, gpointer dat
 void PeerSignalContext::onNewJitterBuffer(GstElement *, GstElement *jitterBuffer, guint, guint, gpointer data)
 {
     g_object_set(jitterBuffer, "rtx-max-retries", kRetransmissionRequests, nullptr);
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(jitterBuffer), "faststart-min-packets"))
+        g_object_set(jitterBuffer, "faststart-min-packets", kFastStartPackets, nullptr);
     static_cast<PeerSignalContext *>(data)->buffers->add(jitterBuffer);
 }
 
@@ -477,7 +516,7 @@ bool PeerConnection::build(const ChannelMap &configuration, QString &error)
     // sooner, and calls between our peers see little jitter.
     g_object_set(webrtcbin, "bundle-policy", GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE, "latency",
                  guint(kDefaultReceiveLatencyMs), nullptr);
-    turnOffPortMapping(webrtcbin);
+    tuneIceAgent(webrtcbin);
     const IceServerConfig ice = IceServerConfig::fromConfiguration(configuration);
     if (const QString stun = StunServerResolver::firstResolved(ice.stunServers, kStunLookupWait); !stun.isEmpty())
         g_object_set(webrtcbin, "stun-server", stun.toUtf8().constData(), nullptr);

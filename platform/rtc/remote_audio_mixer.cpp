@@ -8,9 +8,9 @@ namespace velmarine::rtc {
 namespace {
 // 60 ms buffered before a voice plays: packets come 20 ms apart, give or take
 // the path's jitter, and one that is late by less than the level leaves no gap.
-constexpr std::size_t kStartLevel = 6 * RemoteAudioMixer::kChunk;
+constexpr std::size_t kStartLevel = 3 * RemoteAudioMixer::kChunk;
 // Beyond 200 ms the oldest goes, down to 100 ms (clock drift, a burst after a stall).
-constexpr std::size_t kMaxLevel = 20 * RemoteAudioMixer::kChunk;
+constexpr std::size_t kMaxLevel = 10 * RemoteAudioMixer::kChunk;
 }  // namespace
 
 RemoteAudioMixer::RemoteAudioMixer(Output output)
@@ -36,7 +36,7 @@ RemoteAudioMixer::SourceId RemoteAudioMixer::addSource()
     const SourceId id = m_nextId++;
     m_sources.emplace(id, Source{});
     if (!m_timer)
-        m_timer = m_queue.startRepeating(std::chrono::milliseconds(10), [this] { tick(); });
+        m_timer = m_queue.startRepeating(std::chrono::milliseconds(kChunkMs), [this] { tick(); });
     return id;
 }
 

@@ -14,7 +14,7 @@
 namespace velmarine::rtc {
 
 // Mixes the decoded voices of every remote peer into one mono 48 kHz stream,
-// 10 ms at a time on its own thread, and hands each mixed chunk to one output
+// 20 ms at a time (one Opus frame) on its own thread, and hands each mixed chunk to one output
 // (the play-out tap and the speaker). Each voice has a small jitter buffer:
 // it joins the mix once 60 ms are buffered and leaves it while it runs dry.
 class RemoteAudioMixer
@@ -23,7 +23,8 @@ public:
     using SourceId = std::uint64_t;
     using Output = std::function<void(const AudioBuffer &)>;
     static constexpr int kSampleRate = 48000;
-    static constexpr int kChunk = 480;  // 10 ms
+    static constexpr int kChunkMs = 20;
+    static constexpr int kChunk = kSampleRate * kChunkMs / 1000;
 
     explicit RemoteAudioMixer(Output output);
     ~RemoteAudioMixer();

@@ -46,11 +46,16 @@ void blockingWait(QCoro::Task<> task, std::chrono::milliseconds timeout)
     blockingWait(asUnit(std::move(task)), timeout);
 }
 
+std::chrono::milliseconds forThisBuild(std::chrono::milliseconds wait)
+{
+    return wait * kSlowBuildFactor;
+}
+
 bool processEventsUntil(const std::function<bool()> &done, std::chrono::milliseconds timeout)
 {
     if (done())
         return true;
-    timeout *= kSlowBuildFactor;
+    timeout = forThisBuild(timeout);
     const QDeadlineTimer deadline(timeout);
     // Wakes the sleeping loop to look again, and at the deadline.
     QTimer lookAgain;

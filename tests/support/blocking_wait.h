@@ -21,6 +21,11 @@ namespace velmarine::testing {
 bool processEventsUntil(const std::function<bool()> &done,
                         std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
+// A wait sized for a normal build, as long as it must be in this build (four
+// times as long in a sanitized one); for blocking waits such as
+// QProcess::waitForFinished.
+std::chrono::milliseconds forThisBuild(std::chrono::milliseconds wait);
+
 // Runs the event loop for this long, asleep whenever nothing is due.
 void runEventLoopFor(std::chrono::milliseconds time);
 

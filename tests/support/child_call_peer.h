@@ -35,7 +35,7 @@ public:
         int fps = 30;
         // A command that runs the child for us, with its arguments (the link
         // shaper, which puts it in a namespace of its own); empty: none.
-        QStringList launcher;
+        QStringList launcher = {};
     };
 
     // Starts the child; this side's call sends `stream`.

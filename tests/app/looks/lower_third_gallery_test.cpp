@@ -9,6 +9,11 @@
 #include <QJsonObject>
 #include <QProcess>
 
+#include "tests/support/blocking_wait.h"
+
+using velmarine::testing::forThisBuild;
+using namespace std::chrono_literals;
+
 namespace {
 
 class LowerThirdGalleryTest : public ::testing::Test
@@ -18,7 +23,7 @@ protected:
     {
         QProcess gallery;
         gallery.start(QStringLiteral(VELMARINE_LOWER_THIRD_GALLERY_BIN), {QStringLiteral(VELMARINE_GALLERY_DIR)});
-        ASSERT_TRUE(gallery.waitForFinished(120000));
+        ASSERT_TRUE(gallery.waitForFinished(forThisBuild(120s).count()));
         ASSERT_EQ(gallery.exitCode(), 0) << gallery.readAllStandardError().toStdString();
         QFile file(QStringLiteral(VELMARINE_GALLERY_DIR "/manifest.json"));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -111,10 +111,12 @@ TEST(MediaDevices, CaptureGivesTracksFramesAndTheMicrophoneTap)
     EXPECT_EQ(qAlpha(frame.pixel(320, 180)), 255);  // the painter copies the padding byte as alpha
     EXPECT_GT(meanLuma(frame), 40);                 // the moving colour bars
 
-    // The tap hears the tone as the call would send it: mono 48 kHz.
+    // The tap hears the tone as the call would send it: mono 48 kHz, in 20 ms
+    // buffers (one Opus frame each).
     ASSERT_TRUE(processEventsUntil([&] { return mic->sampleCount() >= 9600; }));
     EXPECT_EQ(mic->sampleRate(), 48000);
     EXPECT_EQ(mic->channels(), 1);
+    EXPECT_EQ(mic->chunkFrames(), 960);
     EXPECT_GT(mic->toneLevel(440, 4800), 0.2);
 
     // Disabled: black frames and silence, and the flow goes on.

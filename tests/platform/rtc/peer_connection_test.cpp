@@ -143,6 +143,7 @@ TEST_F(PeerConnectionTest, TrickleCallCarriesPicturesAndVoicesBothWaysAndTrackCo
     EXPECT_TRUE(hears(kToneA));
     EXPECT_TRUE(hears(kToneB));
     EXPECT_EQ(playout->sampleRate(), 48000);
+    EXPECT_EQ(playout->chunkFrames(), 960);  // mixed 20 ms at a time, one Opus frame
 
     // A disabled camera sends black frames and the flow goes on; a disabled
     // microphone sends silence; enabling brings both back.

@@ -55,6 +55,7 @@ void AudioRecorder::render(const AudioBuffer &buffer)
     std::lock_guard lock(m_mutex);
     m_rate = buffer.sampleRate;
     m_channels = buffer.channels;
+    m_chunkFrames = buffer.frames;
     for (int i = 0; i < buffer.frames; ++i)
         m_samples.push_back(buffer.samples[i * buffer.channels]);
 }
@@ -81,6 +82,12 @@ int AudioRecorder::channels() const
 {
     std::lock_guard lock(m_mutex);
     return m_channels;
+}
+
+int AudioRecorder::chunkFrames() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_chunkFrames;
 }
 
 std::vector<float> AudioRecorder::lastSamples(std::size_t count) const

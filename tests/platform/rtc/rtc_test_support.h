@@ -59,6 +59,8 @@ public:
     std::size_t sampleCount() const;
     int sampleRate() const;
     int channels() const;
+    // Frames per channel of the last chunk delivered.
+    int chunkFrames() const;
     // Over the last `count` mono samples: root mean square, and the amplitude
     // of one frequency (Goertzel), both in full-scale units.
     double rms(std::size_t count) const;
@@ -71,6 +73,7 @@ private:
     std::vector<float> m_samples;
     int m_rate = 0;
     int m_channels = 0;
+    int m_chunkFrames = 0;
 };
 
 }  // namespace velmarine::rtc::testing

@@ -10,8 +10,12 @@
 #include <QProcess>
 
 #include "app/looks/backgrounds/background_catalogue.h"
+#include "tests/support/blocking_wait.h"
 
 using namespace velmarine::looks;
+
+using velmarine::testing::forThisBuild;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -31,7 +35,7 @@ TEST(BackgroundGalleryTest, TheGalleryShowsEveryTileAndEveryScene)
 {
     QProcess gallery;
     gallery.start(QStringLiteral(VELMARINE_LOWER_THIRD_GALLERY_BIN), {QStringLiteral(VELMARINE_GALLERY_DIR)});
-    ASSERT_TRUE(gallery.waitForFinished(120000));
+    ASSERT_TRUE(gallery.waitForFinished(forThisBuild(120s).count()));
     ASSERT_EQ(gallery.exitCode(), 0) << gallery.readAllStandardError().toStdString();
     QFile file(QStringLiteral(VELMARINE_GALLERY_DIR "/manifest.json"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -12,6 +12,10 @@
 #include "app/ui/overlay/sheet_body_style.h"
 #include "app/ui/theme/app_palette.h"
 #include "app/ui/theme/glass_style.h"
+#include "tests/support/blocking_wait.h"
+
+using velmarine::testing::forThisBuild;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -24,7 +28,7 @@ protected:
     {
         QProcess gallery;
         gallery.start(QStringLiteral(VELMARINE_GALLERY_BIN), {QStringLiteral(VELMARINE_GALLERY_DIR)});
-        ASSERT_TRUE(gallery.waitForFinished(60000));
+        ASSERT_TRUE(gallery.waitForFinished(forThisBuild(60s).count()));
         ASSERT_EQ(gallery.exitCode(), 0) << gallery.readAllStandardError().toStdString();
         QFile file(QStringLiteral(VELMARINE_GALLERY_DIR "/manifest.json"));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
