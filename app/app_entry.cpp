@@ -71,6 +71,7 @@ extern "C" __attribute__((visibility("default"))) QWidget *velmarine_app_create_
     services.makeStudioPage = [announcements, feedbackHttp, stageLooks = std::make_shared<looks::StudioLooks>()](
                                   start::StudioAppState &state) -> QWidget * {
         auto *page = new studio::StudioPage(state.model(), state.session(), stageLooks, stageLooks);
+        page->placeDesignPanel(stageLooks);
         studio::StudioSettingsLinks links;
         links.announcements = announcements;
         links.http = feedbackHttp;

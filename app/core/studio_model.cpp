@@ -48,11 +48,17 @@ QCoro::Task<> StudioModel::loadPreferences()
         m_roomCode = generateRoomCode();
         m_roomCodeHolder.code = m_roomCode;
     }
-    if (m_settings.myName() != kDefaultMyName)
+    const bool renamed = m_settings.myName() != kDefaultMyName;
+    if (renamed)
         putMyNameOnCard(0);
 
     m_loadState = LoadState::done;
-    emit changed();
+    // A renamed card is a change of the stage, whose listeners (the
+    // teleprompter's labels) follow the cards' names; it notifies here too.
+    if (renamed)
+        m_stage.notify();
+    else
+        emit changed();
     if (self)
         co_await m_settings.loadingDone();
 }
@@ -112,6 +118,43 @@ void StudioModel::setLiveCount(int count)
 void StudioModel::putMyNameOnCard(int index)
 {
     m_stage.putNameOnCard(index, m_settings.myName(), m_settings.myTitle());
+}
+
+void StudioModel::toggleShowLowerThirds()
+{
+    m_showLowerThirds = !m_showLowerThirds;
+    emit changed();
+}
+
+void StudioModel::updateSpeakerText(int index, std::optional<QString> name, std::optional<QString> title)
+{
+    const QList<SpeakerCard> &cards = m_stage.speakers();
+    if (index < 0 || index >= cards.size())
+        return;
+    if (name)
+        name = name->trimmed();
+    if (title)
+        title = title->trimmed();
+    SpeakerCard::Changes changes;
+    if (name && !name->isEmpty())
+        changes.name = name;
+    changes.title = title;
+    m_stage.setSpeaker(index, cards[index].copyWith(changes));
+    if (index == m_stage.mySlot()) {
+        m_settings.setOwnCardText(std::move(name), std::move(title));
+        m_stage.reportOwnCardEdited();
+    }
+    // Through the stage: the teleprompter's labels follow the cards' names.
+    m_stage.notify();
+}
+
+void StudioModel::setShowLowerThird(int index, bool value)
+{
+    const QList<SpeakerCard> &cards = m_stage.speakers();
+    if (index < 0 || index >= cards.size())
+        return;
+    m_stage.setSpeaker(index, cards[index].copyWith({.showLowerThird = value}));
+    m_stage.notify();
 }
 
 }  // namespace velmarine::core

@@ -5,6 +5,8 @@
 
 #include <QCoroTask>
 
+#include <optional>
+
 #include "app/core/recording_clock.h"
 #include "app/core/room_code.h"
 #include "app/core/stage_layout.h"
@@ -59,6 +61,19 @@ public:
     void setLiveCount(int count);
     // Card i takes the own name and title when it exists. Does not notify: its callers do.
     void putMyNameOnCard(int index);
+
+    // Flips the switch of every lower third on the stage; the cards' own
+    // switches keep their values. Not stored.
+    void toggleShowLowerThirds();
+    // Card i's text as typed in its editor, trimmed: a name that is not empty
+    // replaces the card's name (clearing the field keeps it), a title replaces
+    // the card's title (clearing the field clears it). On the own panel the
+    // own name and title follow, are saved and announced to the room. Nothing
+    // happens for an index outside the cards.
+    void updateSpeakerText(int index, std::optional<QString> name = std::nullopt,
+                           std::optional<QString> title = std::nullopt);
+    // Card i's own lower-third switch; nothing for an index outside the cards.
+    void setShowLowerThird(int index, bool value);
 
 signals:
     void changed();

@@ -175,6 +175,15 @@ void StudioSettings::setBrandColor(std::optional<QRgb> color)
     settingChanged();
 }
 
+void StudioSettings::setOwnCardText(std::optional<QString> name, std::optional<QString> title)
+{
+    if (name && !name->isEmpty())
+        m_myName = std::move(*name);
+    if (title)
+        m_myTitle = std::move(*title);
+    util::startDetached(save(), QStringLiteral("Saving preferences"));
+}
+
 void StudioSettings::applyDeviceBrightness(desktop::PlatformBrightness brightness)
 {
     if (!m_followDeviceTheme)

@@ -53,6 +53,11 @@ public:
     // The speaker cards are not touched.
     void updateProfile(std::optional<QString> name, std::optional<QString> title);
     void setBrandColor(std::optional<QRgb> color);
+    // The own card's text as the user types it on the card: a name that is not
+    // empty replaces the current one, a title always does (an empty one clears
+    // it); both as given. Saves, but does not notify: the model does, once,
+    // after the card and the announcement.
+    void setOwnCardText(std::optional<QString> name, std::optional<QString> title);
     // While following the device: dark mode takes its brightness, notifying only
     // on a change and saving nothing. Otherwise nothing happens.
     void applyDeviceBrightness(desktop::PlatformBrightness brightness);

@@ -10,6 +10,8 @@
 #include "app/core/recording_actions.h"
 #include "app/core/studio_model.h"
 #include "app/core/studio_session_interface.h"
+#include "app/looks/design_panel/design_panel.h"
+#include "app/looks/design_panel/look_sheet.h"
 #include "app/looks/studio_looks.h"
 #include "app/prompter/saved_scripts.h"
 #include "app/prompter/script_editor_sheet.h"
@@ -63,11 +65,14 @@ StudioPage::StudioPage(core::StudioModel &model, core::StudioSessionInterface *s
     const auto *studioLooks = dynamic_cast<const looks::StudioLooks *>(looks.get());
     const QPointer<const looks::LooksModel> lookModel = studioLooks ? &studioLooks->model() : nullptr;
     m_body = new StudioBody(model, std::move(looks), call, pictures, recording);
-    m_body->setCarouselFactory(
-        [this, lookModel] { return new QuickSettingsCarousel(m_model, lookModel, QuickSettingsActions{}); });
+    m_body->setCarouselFactory([this, lookModel] {
+        QuickSettingsActions actions;
+        actions.openLook = [this](looks::DesignTab tab) { openLookSheet(tab); };
+        return new QuickSettingsCarousel(m_model, lookModel, std::move(actions));
+    });
     bodyArea->addWidget(m_body, 1);
 
-    // The side column beside a wide body: an empty glass panel so far.
+    // The side column beside a wide body; the design panel comes with the looks.
     auto *sideHolder = new ui::GlassPanel(new QWidget, 24);
     sideHolder->setShadow(true);
     m_side = new QScrollArea;
@@ -113,6 +118,22 @@ StudioPage::~StudioPage() = default;
 void StudioPage::placeBelowTopBar(QWidget *strip)
 {
     m_column->insertWidget(m_column->indexOf(m_topBar) + 1, strip);
+}
+
+void StudioPage::placeDesignPanel(std::shared_ptr<looks::StudioLooks> looks)
+{
+    m_looks = std::move(looks);
+    m_designPanel = new looks::DesignPanel(m_model, m_looks->model(), looks::DesignTab::lowerThirds, false);
+    auto *glass = static_cast<ui::GlassPanel *>(m_side->widget());
+    // Room inside the rounded outline, so no tab or switch meets a corner.
+    glass->setPadding(kSidePanelPadding);
+    glass->setChild(m_designPanel);
+}
+
+void StudioPage::openLookSheet(looks::DesignTab tab)
+{
+    if (m_looks)
+        looks::openLookSheet(this, m_model, m_looks->model(), tab);
 }
 
 QWidget *StudioPage::sidePanel() const

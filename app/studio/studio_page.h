@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "app/looks/design_tab.h"
+
 class QLineEdit;
 class QScrollArea;
 class QVBoxLayout;
@@ -15,6 +17,11 @@ class StageLooks;
 class StudioModel;
 class StudioSessionInterface;
 }  // namespace velmarine::core
+
+namespace velmarine::looks {
+class DesignPanel;
+class StudioLooks;
+}  // namespace velmarine::looks
 
 namespace velmarine::prompter {
 class SavedScripts;
@@ -63,6 +70,13 @@ public:
     // Puts a full-width strip between the top bar and the body (the "What's new" banner).
     void placeBelowTopBar(QWidget *strip);
 
+    // The design panel of these looks in the side column, on its lower-thirds
+    // tab; the look sheet opens over the same looks.
+    void placeDesignPanel(std::shared_ptr<looks::StudioLooks> looks);
+    looks::DesignPanel *designPanel() const { return m_designPanel; }
+    // The look sheet on the given tab; nothing before the design panel is placed.
+    void openLookSheet(looks::DesignTab tab);
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -74,6 +88,8 @@ private:
     StudioTopBar *m_topBar = nullptr;
     StudioBody *m_body = nullptr;
     QScrollArea *m_side = nullptr;
+    std::shared_ptr<looks::StudioLooks> m_looks;
+    looks::DesignPanel *m_designPanel = nullptr;
     ControlBar *m_controlBar = nullptr;
     prompter::Teleprompter *m_teleprompter = nullptr;
     prompter::SavedScripts *m_savedScripts = nullptr;

@@ -12,6 +12,7 @@ namespace velmarine::studio::studio_screen_style {
 
 // Page layout.
 inline constexpr int kSidePanelWidth = 380;
+inline constexpr int kSidePanelPadding = 12;  // inside the side column's glass panel
 inline constexpr int kPagePadding = 12;
 // Small: the shadows' room around the stage and the tiles already spaces them.
 inline constexpr int kBodySpacing = 4;

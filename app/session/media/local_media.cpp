@@ -191,6 +191,8 @@ QCoro::Task<bool> LocalMedia::openOnce(std::uint64_t epoch)
         co_return false;
     m_renderer->setSrcObject(stream);
     m_model.putMyNameOnCard(m_session.ownSlot());
+    // The renamed card goes out through the stage, which the teleprompter's labels follow.
+    m_model.stage().notify();
     m_model.setCameraOn(true);
     emit changed();
     co_return true;

@@ -68,6 +68,7 @@ struct Studio
         session.pictures.peers = {1};
         velmarine::start::applyStudioTheme(&root, dark);
         page = new StudioPage(model, &session, looks, looks, &root);
+        page->placeDesignPanel(looks);
     }
 
     void idle(QSize size)

@@ -17,6 +17,8 @@
 #include "app/looks/cards/look_card.h"
 #include "app/looks/cards/lower_thirds_preview_painter.h"
 #include "app/looks/cards/panels_preview_painter.h"
+#include "app/looks/design_panel/design_panel.h"
+#include "app/looks/design_panel/look_sheet.h"
 #include "app/looks/looks_model.h"
 #include "app/looks/studio_looks.h"
 #include "app/start/studio_app_theme.h"
@@ -26,6 +28,8 @@
 #include "app/studio/stage/stage_preview.h"
 #include "app/studio/studio_body.h"
 #include "app/studio/studio_page.h"
+#include "app/ui/overlay/bottom_sheet.h"
+#include "app/ui/overlay/overlay_host.h"
 #include "tests/app/studio/fake_studio_session.h"
 #include "tests/support/blocking_wait.h"
 
@@ -397,4 +401,23 @@ TEST_F(CarouselPageTest, NarrowPageShowsTheRowAboveTheStageAndMakesItAnewEachTim
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->page(), 2);
     EXPECT_EQ(again->position(), 2.0);
+}
+
+TEST_F(CarouselPageTest, LookCardsOpenTheLookSheetOnTheirTab)
+{
+    page->placeDesignPanel(looks);
+    resize(600);
+    QuickSettingsCarousel *carousel = page->body()->carousel();
+    ASSERT_NE(carousel, nullptr);
+    auto *overlays = velmarine::ui::OverlayHost::of(page);
+    ASSERT_NE(overlays, nullptr);
+
+    LookCard *background = carousel->cards()[4];
+    QTest::mouseClick(background, Qt::LeftButton, {}, background->boxRect().center().toPoint());
+    auto *sheet = qobject_cast<velmarine::ui::BottomSheet *>(overlays->topRoute());
+    ASSERT_NE(sheet, nullptr) << "the sheet opens at once, while the row slides";
+    EXPECT_TRUE(carousel->isSliding());
+    auto *body = qobject_cast<velmarine::looks::LookSheetBody *>(sheet->body());
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->designPanel()->currentTab(), DesignTab::backgrounds);
 }
