@@ -125,6 +125,10 @@ void StageLayout::putNameOnCard(int index, const QString &name, const QString &t
 void StageLayout::setMySlot(int slot)
 {
     m_mySlot = std::clamp(slot, 0, kMaxPanels - 1);
+    // The own card's contact goes to the edge service and every peer when a
+    // call starts: an invited guest's address must not stay on it.
+    if (m_mySlot < m_speakers.size() && !m_speakers[m_mySlot].contact().isEmpty())
+        m_speakers[m_mySlot] = m_speakers[m_mySlot].copyWith({.contact = QString()});
 }
 
 }  // namespace velmarine::core

@@ -45,7 +45,8 @@ public:
     void setSpeaker(int index, const SpeakerCard &card);
     // Card i takes this name and title when it exists. Does not notify: its callers do.
     void putNameOnCard(int index, const QString &name, const QString &title);
-    // The local user's panel, clamped to 0..3. Does not notify: its callers do.
+    // The local user's panel, clamped to 0..3; its card loses any contact.
+    // Does not notify: its callers do.
     void setMySlot(int slot);
     // Emits changed(), after operations that leave it to their callers.
     void notify();

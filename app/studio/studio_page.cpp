@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "app/core/panel_pictures.h"
 #include "app/core/plain_stage_looks.h"
 #include "app/core/recording_actions.h"
 #include "app/core/studio_model.h"
@@ -19,6 +20,8 @@
 #include "app/prompter/teleprompter_panel.h"
 #include "app/studio/carousel/quick_settings_carousel.h"
 #include "app/studio/control_bar/control_bar.h"
+#include "app/studio/panel_sheet/choice_sheets.h"
+#include "app/studio/panel_sheet/panel_sheet.h"
 #include "app/studio/stage/stage_frames.h"
 #include "app/studio/stage/stage_preview.h"
 #include "app/studio/studio_body.h"
@@ -67,10 +70,19 @@ StudioPage::StudioPage(core::StudioModel &model, core::StudioSessionInterface *s
     m_body = new StudioBody(model, std::move(looks), call, pictures, recording);
     m_body->setCarouselFactory([this, lookModel] {
         QuickSettingsActions actions;
+        actions.onPeople = [this] { openPeopleSheet(m_body, m_model); };
+        actions.onShape = [this] { openVideoShapeSheet(m_body, m_model); };
         actions.openLook = [this](looks::DesignTab tab) { openLookSheet(tab); };
         return new QuickSettingsCarousel(m_model, lookModel, std::move(actions));
     });
     bodyArea->addWidget(m_body, 1);
+    // A tap on a panel opens its sheet over the body, with who stands where now.
+    const QPointer<core::PanelPictures> panels(pictures);
+    connect(m_body->stage(), &StagePreview::panelTapped, this, [this, panels, hasSession = pictures != nullptr](int i) {
+        if (hasSession && !panels)
+            return;  // the session's parts went before the page
+        openPanelSheet(m_body, m_model, i, SlotMoveActions::of(panels, m_model.stage().mySlot()));
+    });
 
     // The side column beside a wide body; the design panel comes with the looks.
     auto *sideHolder = new ui::GlassPanel(new QWidget, 24);

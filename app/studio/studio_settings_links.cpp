@@ -7,6 +7,8 @@
 #include "app/accounts/legal_links.h"
 #include "app/core/account_actions.h"
 #include "app/core/auth_state_source.h"
+#include "app/core/studio_model.h"
+#include "app/invite/invite_guest_dialog.h"
 #include "app/settings/settings_sheet.h"
 #include "app/studio/studio_page.h"
 #include "app/studio/studio_top_bar.h"
@@ -17,7 +19,7 @@ namespace velmarine::studio {
 
 namespace {
 
-settings::SettingsSheetServices sheetServices(const StudioSettingsLinks &links)
+settings::SettingsSheetServices sheetServices(const StudioSettingsLinks &links, core::StudioModel &model)
 {
     settings::SettingsSheetServices services;
     services.platformBrightness = links.platformBrightness;
@@ -35,6 +37,10 @@ settings::SettingsSheetServices sheetServices(const StudioSettingsLinks &links)
     services.reportBug = [http = links.http, url = links.edgeBaseUrl](QWidget *sheet) {
         util::startDetached(accounts::showBugReport(sheet, http, url), QStringLiteral("Bug report"));
     };
+    services.openInvite = [model = QPointer<core::StudioModel>(&model), url = links.edgeBaseUrl](QWidget *context) {
+        if (model)
+            invite::openInviteDialog(context, *model, {url, invite::InviteShare::desktop()});
+    };
     services.openPrivacyPolicy = accounts::openPrivacyPolicy;
     services.openTermsOfUse = accounts::openTermsOfUse;
     if (links.auth && links.account)
@@ -51,7 +57,7 @@ void installSettingsLinks(StudioPage &page, StudioSettingsLinks links)
     StudioTopBar *bar = page.topBar();
     core::StudioModel &model = page.model();
     QObject::connect(bar->settingsButton(), &QAbstractButton::clicked, bar,
-                     [bar, &model, links] { settings::openSettingsSheet(bar, model, sheetServices(links)); });
+                     [bar, &model, links] { settings::openSettingsSheet(bar, model, sheetServices(links, model)); });
 }
 
 }  // namespace velmarine::studio

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/core/studio_model.h"
+#include "app/invite/invite_guest_dialog.h"
 #include "app/studio/control_bar/control_bar_rules.h"
 #include "app/studio/control_bar/control_bar_style.h"
 #include "app/studio/control_bar/more_sheet.h"
@@ -185,7 +186,8 @@ void ControlBar::openMoreSheet()
 {
     if (!ui::OverlayHost::of(this))
         return;
-    MoreSheet::open(this, m_call, m_beauty);
+    core::StudioModel &model = m_model;
+    MoreSheet::open(this, m_call, m_beauty, [&model](QWidget *context) { invite::openInviteDialog(context, model); });
 }
 
 void ControlBar::showRecordingOutcome(const core::RecordingStopOutcome &outcome)

@@ -22,11 +22,12 @@ const QString kCheckIcon = QStringLiteral("check_circle");
 }
 
 MoreSheet::MoreSheet(QWidget *context, core::CallActions *call, std::shared_ptr<core::BeautySwitch> beauty,
-                     QWidget *parent)
+                     std::function<void(QWidget *)> openInvite, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
     , m_call(call)
     , m_beautySwitch(std::move(beauty))
+    , m_openInvite(std::move(openInvite))
     , m_cameras(call ? call->cameras() : QList<core::CameraDevice>())
     , m_chosenCameraId(call ? call->chosenCameraId() : std::nullopt)
     , m_layout(new QVBoxLayout(this))
@@ -51,10 +52,17 @@ MoreSheet::MoreSheet(QWidget *context, core::CallActions *call, std::shared_ptr<
         m_cameraRows.append(row);
     }
 
-    // Invite only closes the sheet; beauty flips first.
+    // Invite opens its dialog once the sheet has closed; beauty flips first.
     addHeading(QStringLiteral("Share & Look"));
     m_invite = addRow(QStringLiteral("mail"), QStringLiteral("Invite via Email / Phone"));
-    connect(m_invite, &QAbstractButton::clicked, this, [this] { ui::closeCurrentRoute(this); });
+    connect(m_invite, &QAbstractButton::clicked, this, [this] {
+        // Copied first: the sheet is deleted soon after it closes.
+        const std::function<void(QWidget *)> openInvite = m_openInvite;
+        const QPointer<QWidget> context = m_context;
+        ui::closeCurrentRoute(this);
+        if (openInvite && context)
+            openInvite(context);
+    });
     const bool beautyOn = m_beautySwitch && m_beautySwitch->beautyOn();
     m_beauty = addRow(QStringLiteral("auto_awesome"),
                       QStringLiteral("1-Tap Beauty: %1").arg(beautyOn ? QStringLiteral("ON") : QStringLiteral("OFF")));
@@ -71,13 +79,15 @@ MoreSheet::MoreSheet(QWidget *context, core::CallActions *call, std::shared_ptr<
     m_format->setEnabled(false);
 }
 
-ui::BottomSheet *MoreSheet::open(QWidget *context, core::CallActions *call, std::shared_ptr<core::BeautySwitch> beauty)
+ui::BottomSheet *MoreSheet::open(QWidget *context, core::CallActions *call, std::shared_ptr<core::BeautySwitch> beauty,
+                                 std::function<void(QWidget *)> openInvite)
 {
     ui::SheetOptions options;
     options.scrollControlled = false;
     options.background = ui::AppPalette::of(context).isDark ? ui::overlay_style::kSheetSurfaceDark
                                                             : ui::overlay_style::kSheetSurfaceLight;
-    return ui::BottomSheet::open(context, new MoreSheet(context, call, std::move(beauty)), options);
+    return ui::BottomSheet::open(context, new MoreSheet(context, call, std::move(beauty), std::move(openInvite)),
+                                 options);
 }
 
 QStringList MoreSheet::headings() const

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -32,12 +33,15 @@ public:
     // context: the control bar, whose palette the sheet follows. call: the
     // cameras and the choice; none: no camera found. beauty: what the beauty
     // row shows and flips; none: the row reads off and only closes the sheet.
+    // openInvite: what the invite row opens over the context once the sheet
+    // has closed; none: the row only closes the sheet.
     MoreSheet(QWidget *context, core::CallActions *call, std::shared_ptr<core::BeautySwitch> beauty = nullptr,
-              QWidget *parent = nullptr);
+              std::function<void(QWidget *context)> openInvite = {}, QWidget *parent = nullptr);
 
     // Opens the sheet over the context's window.
     static ui::BottomSheet *open(QWidget *context, core::CallActions *call,
-                                 std::shared_ptr<core::BeautySwitch> beauty = nullptr);
+                                 std::shared_ptr<core::BeautySwitch> beauty = nullptr,
+                                 std::function<void(QWidget *context)> openInvite = {});
 
     QStringList headings() const;
     // One per camera, or the single "No camera found" row.
@@ -56,6 +60,7 @@ private:
     QPointer<QWidget> m_context;
     const QPointer<core::CallActions> m_call;
     const std::shared_ptr<core::BeautySwitch> m_beautySwitch;
+    const std::function<void(QWidget *)> m_openInvite;
     const QList<core::CameraDevice> m_cameras;
     const std::optional<QString> m_chosenCameraId;
     QVBoxLayout *m_layout;

@@ -121,6 +121,12 @@ void AppDialog::setTitleColor(const QColor &colour)
     applyColours();
 }
 
+void AppDialog::setTitleIconColor(const QColor &colour)
+{
+    m_titleIconColor = colour;
+    applyColours();
+}
+
 void AppDialog::changeEvent(QEvent *event)
 {
     // The theme sets the palette of its tree on every step of a switch.
@@ -136,7 +142,7 @@ void AppDialog::applyColours()
     title.setColor(QPalette::WindowText, m_titleColor.value_or(palette.text));
     m_title->setPalette(title);
     QPalette icon = m_titleIcon->palette();
-    icon.setColor(QPalette::WindowText, m_titleColor.value_or(palette.accent));
+    icon.setColor(QPalette::WindowText, m_titleIconColor.value_or(m_titleColor.value_or(palette.accent)));
     m_titleIcon->setPalette(icon);
 }
 
@@ -196,8 +202,12 @@ void AppDialog::layoutPanel()
     const int inner = width - 2 * style::kDialogPadding;
 
     int height = 2 * style::kDialogPadding;
-    if (!m_title->text().isEmpty())
-        height += wantedHeight(m_title, inner - (m_iconName.isEmpty() ? 0 : 34)) + style::kDialogTitleGap;
+    if (!m_title->text().isEmpty()) {
+        // The icon beside a one-line title is the taller of the two.
+        const int titleHeight = wantedHeight(m_title, inner - (m_iconName.isEmpty() ? 0 : 34));
+        const int iconHeight = m_iconName.isEmpty() ? 0 : m_titleIcon->sizeHint().height();
+        height += std::max(titleHeight, iconHeight) + style::kDialogTitleGap;
+    }
     if (m_content)
         height += wantedHeight(m_content, inner);
     if (!m_actions.isEmpty())

@@ -47,6 +47,8 @@ public:
     // the palette's text); dialogs with fixed colours set both.
     void setFill(const QColor &fill);
     void setTitleColor(const QColor &colour);
+    // The title icon's colour; by default the title colour when set, else the accent.
+    void setTitleIconColor(const QColor &colour);
 
     // An action that closes the dialog with the value.
     AppButton *addCloseAction(const QString &label, const QVariant &result = {},
@@ -79,6 +81,7 @@ private:
     QList<AppButton *> m_actions;
     std::optional<QColor> m_fill;
     std::optional<QColor> m_titleColor;
+    std::optional<QColor> m_titleIconColor;
     QString m_iconName;
     bool m_pushed = false;
 };

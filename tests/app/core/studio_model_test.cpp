@@ -556,6 +556,37 @@ TEST_F(StudioModelTest, PanelOperations)
     EXPECT_EQ(chooserChanged.count(), 0);
 }
 
+// The own card's contact would go to the edge service and every peer with the
+// next call: a card that becomes the own one drops an invited guest's contact,
+// and keeps everything else; the card it leaves keeps its own.
+TEST_F(StudioModelTest, TheOwnCardNeverKeepsAContact)
+{
+    core::StudioModel model(prefsPath());
+    core::StageLayout &stage = model.stage();
+    stage.choosePanelCount(4);  // panels 3 and 4 carry sample contacts
+    stage.setSpeaker(1, stage.speakers()[1].copyWith({.contact = QStringLiteral("guest@example.com")}));
+    QSignalSpy changed(&model, &core::StudioModel::changed);
+
+    const core::SpeakerCard third = stage.speakers()[2];
+    stage.setMySlot(2);
+    EXPECT_EQ(stage.mySlot(), 2);
+    EXPECT_EQ(stage.speakers()[2], third.copyWith({.contact = QString()}));
+    EXPECT_EQ(stage.speakers()[1].contact(), QStringLiteral("guest@example.com"));
+    EXPECT_EQ(stage.speakers()[3].contact(), QStringLiteral("+1 555 0100"));
+
+    stage.setMySlot(7);  // clamped to the last panel
+    EXPECT_EQ(stage.mySlot(), 3);
+    EXPECT_TRUE(stage.speakers()[3].contact().isEmpty());
+    EXPECT_EQ(stage.speakers()[3].name(), QStringLiteral("Dana Example"));
+    EXPECT_EQ(changed.count(), 0);  // its callers notify
+
+    // A panel whose card is not made yet gets one without a contact later.
+    core::StudioModel fresh(prefsPath());
+    fresh.stage().setMySlot(3);
+    fresh.stage().ensurePanelCount(4);
+    EXPECT_TRUE(fresh.stage().speakers()[3].contact().isEmpty());
+}
+
 TEST_F(StudioModelTest, RecordingClockCountsWholeSecondsAndKeepsItsValueWhenStopped)
 {
     using namespace std::chrono_literals;

@@ -2,6 +2,7 @@
 // "Settings" button, and the rows that lead to the news and the account.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -10,6 +11,7 @@
 #include "app/accounts/announcement_news_sheet.h"
 #include "app/accounts/bug_report_dialog.h"
 #include "app/core/studio_model.h"
+#include "app/invite/invite_guest_dialog.h"
 #include "app/settings/settings_sheet.h"
 #include "app/studio/studio_page.h"
 #include "app/studio/studio_settings_links.h"
@@ -111,6 +113,25 @@ TEST_F(SettingsLinksFixture, BannerSitsUnderTheTopBarAndSettingsOpenTheSheet)
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(qobject_cast<accounts::BugReportDialog *>(dialog->content()));
     EXPECT_EQ(fixture.host->routes().size(), 2);
+}
+
+// The invite row closes the sheet and opens the invite dialog alone, its links
+// pointing at the page's edge service.
+TEST_F(SettingsLinksFixture, InviteRowOpensTheInviteDialog)
+{
+    studio::StudioPage *page = makePage(false);
+    settings::SettingsSheet *sheet = openSettings(page);
+    ASSERT_TRUE(sheet);
+    sheet->inviteRow()->click();
+    ASSERT_EQ(fixture.host->routes().size(), 1);
+    auto *dialog = qobject_cast<ui::AppDialog *>(fixture.host->topRoute());
+    ASSERT_TRUE(dialog);
+    auto *form = qobject_cast<invite::InviteGuestDialog *>(dialog->content());
+    ASSERT_TRUE(form);
+    form->contactEditor()->setText(QStringLiteral("ana@example.com"));
+    form->createInviteLink();
+    ASSERT_TRUE(velmarine::testing::processEventsUntil([form] { return form->link().has_value(); }));
+    EXPECT_TRUE(form->link()->startsWith(QString::fromUtf8(stub.baseUrl()) + QStringLiteral("/join/")));
 }
 
 TEST_F(SettingsLinksFixture, WithoutTheCloudThereIsNoAccountBlock)

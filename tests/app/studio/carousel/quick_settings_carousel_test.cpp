@@ -30,6 +30,7 @@
 #include "app/studio/studio_page.h"
 #include "app/ui/overlay/bottom_sheet.h"
 #include "app/ui/overlay/overlay_host.h"
+#include "app/ui/overlay/sheet_body.h"
 #include "tests/app/studio/fake_studio_session.h"
 #include "tests/support/blocking_wait.h"
 
@@ -420,4 +421,19 @@ TEST_F(CarouselPageTest, LookCardsOpenTheLookSheetOnTheirTab)
     auto *body = qobject_cast<velmarine::looks::LookSheetBody *>(sheet->body());
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(body->designPanel()->currentTab(), DesignTab::backgrounds);
+}
+
+TEST_F(CarouselPageTest, AspectCardOpensTheVideoShapeSheet)
+{
+    resize(600);
+    QuickSettingsCarousel *carousel = page->body()->carousel();
+    ASSERT_NE(carousel, nullptr);
+    LookCard *aspect = carousel->cards()[1];
+    QTest::mouseClick(aspect, Qt::LeftButton, {}, aspect->boxRect().center().toPoint());
+    auto *sheet = qobject_cast<velmarine::ui::BottomSheet *>(velmarine::ui::OverlayHost::of(page)->topRoute());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(carousel->isSliding());
+    auto *body = qobject_cast<velmarine::ui::SheetBody *>(sheet->body());
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->title(), QStringLiteral("Video shape"));
 }

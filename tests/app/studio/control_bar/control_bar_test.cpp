@@ -393,8 +393,8 @@ TEST_F(ControlBarFixture, MoreSheetListsCamerasAndChoosingClosesItFirst)
     EXPECT_EQ(session.call.chosen, QStringList{QStringLiteral("cam-b")});
 }
 
-// Invite reaches nothing, nor does beauty on a page without the looks: their
-// rows only close the sheet, and beauty reads off.
+// Beauty on a page without the looks reaches nothing: its row only closes the
+// sheet, and reads off. Invite closes the sheet, then opens its dialog alone.
 TEST_F(ControlBarFixture, InviteAndBeautyRowsCloseTheSheet)
 {
     for (const bool invite : {false, true}) {
@@ -406,7 +406,16 @@ TEST_F(ControlBarFixture, InviteAndBeautyRowsCloseTheSheet)
         EXPECT_EQ(sheet->beautyRow()->title(), QStringLiteral("1-Tap Beauty: OFF"));
         QTest::mouseClick(invite ? sheet->inviteRow() : sheet->beautyRow(), Qt::LeftButton);
         settle();
-        EXPECT_EQ(host->topRoute(), nullptr);
+        if (!invite) {
+            EXPECT_EQ(host->topRoute(), nullptr);
+            continue;
+        }
+        ASSERT_EQ(host->routes().size(), 1);
+        auto *dialog = qobject_cast<velmarine::ui::AppDialog *>(host->topRoute());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->title(), QStringLiteral("Add Speaker via Email or Phone"));
+        dialog->close();
+        settle();
     }
 }
 

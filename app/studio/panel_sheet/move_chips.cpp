@@ -1,0 +1,116 @@
+#include "app/studio/panel_sheet/move_chips.h"
+
+#include <QPainter>
+
+#include "app/studio/panel_sheet/panel_sheet_style.h"
+#include "app/ui/controls/tap_control.h"
+#include "app/ui/theme/app_fonts.h"
+#include "app/ui/theme/app_palette.h"
+
+namespace velmarine::studio {
+
+namespace style = panel_sheet_style;
+
+// One target panel: a pill outlined in `border` on `surface` with its label.
+class MoveChip final : public ui::TapControl
+{
+public:
+    explicit MoveChip(QWidget *parent)
+        : TapControl(parent)
+    {
+    }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(ui::appFont(style::kChipFont, style::kChipWeight));
+        return {metrics.horizontalAdvance(text()) + 2 * style::kChipPaddingH, style::kChipHeight};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const ui::AppPalette palette = ui::AppPalette::of(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const double radius = box.height() / 2;
+        painter.setPen(QPen(palette.border, 1.0));
+        painter.setBrush(palette.surface);
+        painter.drawRoundedRect(box, radius, radius);
+        paintRoundedStateLayer(painter, palette.text, 0.08, 0.16, box, radius);
+        painter.setFont(ui::appFont(style::kChipFont, style::kChipWeight));
+        painter.setPen(palette.text);
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+};
+
+MoveChips::MoveChips(int count, std::function<void(int)> onChoose, QWidget *parent)
+    : QWidget(parent)
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    for (int i = 0; i < count; ++i) {
+        auto *chip = new MoveChip(this);
+        connect(chip, &QAbstractButton::clicked, this, [onChoose, i] {
+            if (onChoose)
+                onChoose(i);
+        });
+        m_chips.append(chip);
+    }
+}
+
+void MoveChips::setLabel(int position, const QString &label)
+{
+    if (position < 0 || position >= m_chips.size() || m_chips[position]->text() == label)
+        return;
+    m_chips[position]->setText(label);
+    m_chips[position]->setAccessibleName(label);
+    updateGeometry();
+    layoutChips(width(), true);
+}
+
+QList<QAbstractButton *> MoveChips::chips() const
+{
+    QList<QAbstractButton *> out;
+    for (MoveChip *chip : m_chips)
+        out.append(chip);
+    return out;
+}
+
+int MoveChips::layoutChips(int width, bool apply) const
+{
+    int x = 0;
+    int y = 0;
+    for (MoveChip *chip : m_chips) {
+        const QSize size = chip->sizeHint();
+        if (x > 0 && x + size.width() > width) {
+            x = 0;
+            y += style::kChipHeight + style::kChipSpacing;
+        }
+        if (apply)
+            chip->setGeometry(x, y, std::min(size.width(), std::max(width, 0)), size.height());
+        x += size.width() + style::kChipSpacing;
+    }
+    return y + style::kChipHeight;
+}
+
+int MoveChips::heightForWidth(int width) const
+{
+    return layoutChips(width, false);
+}
+
+QSize MoveChips::sizeHint() const
+{
+    int width = 0;
+    for (MoveChip *chip : m_chips)
+        width += chip->sizeHint().width() + style::kChipSpacing;
+    return {std::max(0, width - style::kChipSpacing), style::kChipHeight};
+}
+
+void MoveChips::resizeEvent(QResizeEvent *)
+{
+    layoutChips(width(), true);
+}
+
+}  // namespace velmarine::studio
