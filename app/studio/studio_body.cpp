@@ -12,6 +12,7 @@
 
 #include "app/core/stage_looks.h"
 #include "app/core/studio_model.h"
+#include "app/studio/carousel/quick_settings_carousel.h"
 #include "app/studio/offline_banner.h"
 #include "app/studio/stage/stage_preview.h"
 #include "app/studio/stage/stage_style.h"
@@ -215,7 +216,33 @@ void StudioBody::setWide(bool wide)
     if (wide == m_wide)
         return;
     m_wide = wide;
+    placeCarousel();
     refresh();
+}
+
+void StudioBody::setCarouselFactory(std::function<QuickSettingsCarousel *()> make)
+{
+    m_makeCarousel = std::move(make);
+    delete m_carousel;
+    placeCarousel();
+}
+
+QuickSettingsCarousel *StudioBody::carousel() const
+{
+    return m_carousel;
+}
+
+void StudioBody::placeCarousel()
+{
+    if (m_wide || !m_makeCarousel) {
+        delete m_carousel;
+        return;
+    }
+    if (m_carousel)
+        return;
+    m_carousel = m_makeCarousel();
+    if (m_carousel)
+        static_cast<QVBoxLayout *>(widget()->layout())->insertWidget(0, m_carousel);
 }
 
 void StudioBody::refresh()

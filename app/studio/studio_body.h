@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QScrollArea>
 
+#include <functional>
 #include <memory>
 
 #include "app/core/call_actions.h"
@@ -29,13 +30,15 @@ class GlassPanel;
 namespace velmarine::studio {
 
 class OfflineBanner;
+class QuickSettingsCarousel;
 class StagePreview;
 
-// The scrolling column under the top bar: offline banner, stage, teleprompter
-// tile, and a status row that holds the last-recording line or, while
-// recording, the timer. Only the stage's capture boundary is ever recorded;
-// everything else here lies outside it. Refreshes itself on every notification
-// of the model and of the session's parts it holds (any of which may be null).
+// The scrolling column under the top bar: in the narrow layout the quick
+// settings row first, then offline banner, stage, teleprompter tile, and a
+// status row that holds the last-recording line or, while recording, the
+// timer. Only the stage's capture boundary is ever recorded; everything else
+// here lies outside it. Refreshes itself on every notification of the model
+// and of the session's parts it holds (any of which may be null).
 // Its scroll bar floats over the column's right edge and takes no width, so
 // content that grows never moves the stage sideways.
 class StudioBody final : public QScrollArea
@@ -56,6 +59,10 @@ public:
     void openTeleprompter();
     void setWide(bool wide);
     bool isWide() const { return m_wide; }
+    // Makes the quick-settings row that heads the narrow layout: made anew each
+    // time the body narrows (so it starts in the middle again), dropped when it widens.
+    void setCarouselFactory(std::function<QuickSettingsCarousel *()> make);
+    QuickSettingsCarousel *carousel() const;
 
     StagePreview *stage() const { return m_stage; }
     OfflineBanner *offlineBanner() const { return m_offline; }
@@ -76,12 +83,15 @@ private:
     void sizeStage();
     void revealTeleprompter();
     void placeScrollBar();
+    void placeCarousel();
 
     core::StudioModel &m_model;
     const QPointer<core::CallActions> m_call;
     const QPointer<core::PanelPictures> m_pictures;
     const QPointer<core::RecordingActions> m_recording;
     bool m_wide = false;
+    std::function<QuickSettingsCarousel *()> m_makeCarousel;
+    QPointer<QuickSettingsCarousel> m_carousel;
     OfflineBanner *m_offline;
     StagePreview *m_stage;
     ui::ActionTile *m_teleprompterTile;

@@ -18,7 +18,9 @@
 #include "app/prompter/script_editor_sheet.h"
 #include "app/prompter/teleprompter.h"
 #include "app/prompter/teleprompter_panel.h"
+#include "app/studio/carousel/quick_settings_carousel.h"
 #include "app/studio/control_bar/control_bar.h"
+#include "app/studio/panel_sheet/choice_sheets.h"
 #include "app/studio/panel_sheet/panel_sheet.h"
 #include "app/studio/stage/stage_frames.h"
 #include "app/studio/stage/stage_preview.h"
@@ -62,7 +64,17 @@ StudioPage::StudioPage(core::StudioModel &model, core::StudioSessionInterface *s
     auto *bodyArea = new QHBoxLayout;
     bodyArea->setContentsMargins(0, 0, 0, 0);
     bodyArea->setSpacing(0);
+    // The carousel's look cards read the studio's look, when the stage shows it.
+    const auto *studioLooks = dynamic_cast<const looks::StudioLooks *>(looks.get());
+    const QPointer<const looks::LooksModel> lookModel = studioLooks ? &studioLooks->model() : nullptr;
     m_body = new StudioBody(model, std::move(looks), call, pictures, recording);
+    m_body->setCarouselFactory([this, lookModel] {
+        QuickSettingsActions actions;
+        actions.onPeople = [this] { openPeopleSheet(m_body, m_model); };
+        actions.onShape = [this] { openVideoShapeSheet(m_body, m_model); };
+        actions.openLook = [this](looks::DesignTab tab) { openLookSheet(tab); };
+        return new QuickSettingsCarousel(m_model, lookModel, std::move(actions));
+    });
     bodyArea->addWidget(m_body, 1);
     // A tap on a panel opens its sheet over the body, with who stands where now.
     const QPointer<core::PanelPictures> panels(pictures);
