@@ -4,6 +4,7 @@
 
 #include "app/studio/panel_sheet/panel_sheet_style.h"
 #include "app/ui/controls/tap_control.h"
+#include "app/ui/controls/wrapping_row.h"
 #include "app/ui/theme/app_fonts.h"
 #include "app/ui/theme/app_palette.h"
 
@@ -80,19 +81,10 @@ QList<QAbstractButton *> MoveChips::chips() const
 
 int MoveChips::layoutChips(int width, bool apply) const
 {
-    int x = 0;
-    int y = 0;
-    for (MoveChip *chip : m_chips) {
-        const QSize size = chip->sizeHint();
-        if (x > 0 && x + size.width() > width) {
-            x = 0;
-            y += style::kChipHeight + style::kChipSpacing;
-        }
-        if (apply)
-            chip->setGeometry(x, y, std::min(size.width(), std::max(width, 0)), size.height());
-        x += size.width() + style::kChipSpacing;
-    }
-    return y + style::kChipHeight;
+    QList<QWidget *> widgets;
+    for (MoveChip *chip : m_chips)
+        widgets.append(chip);
+    return ui::layOutWrappingRow(widgets, width, style::kChipHeight, style::kChipSpacing, apply);
 }
 
 int MoveChips::heightForWidth(int width) const
