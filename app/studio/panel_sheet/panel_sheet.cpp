@@ -14,11 +14,10 @@
 #include "app/ui/overlay/bottom_sheet.h"
 #include "app/ui/overlay/overlay_host.h"
 #include "app/ui/overlay/overlay_route.h"
-#include "app/ui/overlay/overlay_style.h"
 #include "app/ui/overlay/sheet_list_row.h"
+#include "app/ui/overlay/sheet_surface.h"
 #include "app/ui/theme/app_fonts.h"
 #include "app/ui/theme/app_palette.h"
-#include "app/ui/theme/app_theme.h"
 
 namespace velmarine::studio {
 
@@ -173,18 +172,9 @@ void PanelSheet::paintEvent(QPaintEvent *)
 {
     // The sheet's own surface, following a theme switch while it is open.
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    const ui::AppTheme *theme = ui::AppTheme::of(this);
-    const double darkness = theme ? theme->darkness() : (ui::AppPalette::of(this).isDark ? 1.0 : 0.0);
-    painter.setBrush(
-        ui::lerpColor(ui::overlay_style::kSheetSurfaceLight, ui::overlay_style::kSheetSurfaceDark, darkness));
-    const double radius = ui::overlay_style::kSheetTopRadius;
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0, 0, 0, radius), radius, radius);
-    painter.setBrush(ui::withOpacity(ui::AppPalette::of(this).mutedText, 0.5));
-    painter.drawRoundedRect(
-        QRectF((width() - style::kHandleWidth) / 2.0, style::kPaddingTop, style::kHandleWidth, style::kHandleHeight), 2,
-        2);
+    ui::paintThemedSheetSurface(
+        painter, this,
+        QRectF((width() - style::kHandleWidth) / 2.0, style::kPaddingTop, style::kHandleWidth, style::kHandleHeight));
 }
 
 ui::BottomSheet *openPanelSheet(QWidget *context, core::StudioModel &model, int index, SlotMoveActions actions)
