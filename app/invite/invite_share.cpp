@@ -26,7 +26,8 @@ QCoro::Task<> shareLink(InviteShare share, QString link, QString contact)
         share.copyToClipboard(link);
     if (!share.hasMailClient || !share.openAddress)
         co_return;
-    if (co_await share.hasMailClient())
+    const bool hasMailClient = co_await share.hasMailClient();
+    if (hasMailClient)
         share.openAddress(inviteMailUrl(contact, inviteShareText(link)));
 }
 
