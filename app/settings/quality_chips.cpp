@@ -4,7 +4,6 @@
 
 #include "app/settings/settings_style.h"
 #include "app/ui/controls/tap_control.h"
-#include "app/ui/controls/wrapping_row.h"
 #include "app/ui/theme/app_fonts.h"
 #include "app/ui/theme/app_palette.h"
 
@@ -67,11 +66,8 @@ QStringList QualityChips::labels()
 }
 
 QualityChips::QualityChips(std::function<void(int)> onChoose, QWidget *parent)
-    : QWidget(parent)
+    : ui::WrappingRow(style::kChipHeight, style::kChipSpacing, parent)
 {
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
     const QStringList texts = labels();
     for (int i = 0; i < texts.size(); ++i) {
         auto *chip = new QualityChip(texts[i], this);
@@ -80,6 +76,7 @@ QualityChips::QualityChips(std::function<void(int)> onChoose, QWidget *parent)
                 onChoose(i);
         });
         m_chips.append(chip);
+        addToRow(chip);
     }
 }
 
@@ -96,32 +93,6 @@ QList<QAbstractButton *> QualityChips::chips() const
     for (QualityChip *chip : m_chips)
         out.append(chip);
     return out;
-}
-
-int QualityChips::layoutChips(int width, bool apply) const
-{
-    QList<QWidget *> widgets;
-    for (QualityChip *chip : m_chips)
-        widgets.append(chip);
-    return ui::layOutWrappingRow(widgets, width, style::kChipHeight, style::kChipSpacing, apply);
-}
-
-int QualityChips::heightForWidth(int width) const
-{
-    return layoutChips(width, false);
-}
-
-QSize QualityChips::sizeHint() const
-{
-    int width = 0;
-    for (QualityChip *chip : m_chips)
-        width += chip->sizeHint().width() + style::kChipSpacing;
-    return {width - style::kChipSpacing, style::kChipHeight};
-}
-
-void QualityChips::resizeEvent(QResizeEvent *)
-{
-    layoutChips(width(), true);
 }
 
 }  // namespace velmarine::settings

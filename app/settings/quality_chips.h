@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QList>
-#include <QWidget>
 
 #include <functional>
+
+#include "app/ui/controls/wrapping_row.h"
 
 class QAbstractButton;
 
@@ -14,7 +15,7 @@ class QualityChip;
 // The five recording-quality chips in a row that wraps: "Auto", "360p",
 // "540p", "HD 720p", "Full HD 1080p" for the indexes 0 to 4. A tap on any chip,
 // the selected one too, calls the action with its index.
-class QualityChips final : public QWidget
+class QualityChips final : public ui::WrappingRow
 {
     Q_OBJECT
 
@@ -28,17 +29,7 @@ public:
     int selected() const { return m_selected; }
     QList<QAbstractButton *> chips() const;
 
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
-    // Lays the chips out at the width; returns the height used.
-    int layoutChips(int width, bool apply) const;
-
     QList<QualityChip *> m_chips;
     int m_selected = -1;
 };

@@ -4,7 +4,6 @@
 
 #include "app/studio/panel_sheet/panel_sheet_style.h"
 #include "app/ui/controls/tap_control.h"
-#include "app/ui/controls/wrapping_row.h"
 #include "app/ui/theme/app_fonts.h"
 #include "app/ui/theme/app_palette.h"
 
@@ -46,11 +45,8 @@ protected:
 };
 
 MoveChips::MoveChips(int count, std::function<void(int)> onChoose, QWidget *parent)
-    : QWidget(parent)
+    : ui::WrappingRow(style::kChipHeight, style::kChipSpacing, parent)
 {
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
     for (int i = 0; i < count; ++i) {
         auto *chip = new MoveChip(this);
         connect(chip, &QAbstractButton::clicked, this, [onChoose, i] {
@@ -58,6 +54,7 @@ MoveChips::MoveChips(int count, std::function<void(int)> onChoose, QWidget *pare
                 onChoose(i);
         });
         m_chips.append(chip);
+        addToRow(chip);
     }
 }
 
@@ -67,8 +64,7 @@ void MoveChips::setLabel(int position, const QString &label)
         return;
     m_chips[position]->setText(label);
     m_chips[position]->setAccessibleName(label);
-    updateGeometry();
-    layoutChips(width(), true);
+    relayout();
 }
 
 QList<QAbstractButton *> MoveChips::chips() const
@@ -77,32 +73,6 @@ QList<QAbstractButton *> MoveChips::chips() const
     for (MoveChip *chip : m_chips)
         out.append(chip);
     return out;
-}
-
-int MoveChips::layoutChips(int width, bool apply) const
-{
-    QList<QWidget *> widgets;
-    for (MoveChip *chip : m_chips)
-        widgets.append(chip);
-    return ui::layOutWrappingRow(widgets, width, style::kChipHeight, style::kChipSpacing, apply);
-}
-
-int MoveChips::heightForWidth(int width) const
-{
-    return layoutChips(width, false);
-}
-
-QSize MoveChips::sizeHint() const
-{
-    int width = 0;
-    for (MoveChip *chip : m_chips)
-        width += chip->sizeHint().width() + style::kChipSpacing;
-    return {std::max(0, width - style::kChipSpacing), style::kChipHeight};
-}
-
-void MoveChips::resizeEvent(QResizeEvent *)
-{
-    layoutChips(width(), true);
 }
 
 }  // namespace velmarine::studio

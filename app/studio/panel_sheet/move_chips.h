@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QList>
-#include <QWidget>
 
 #include <functional>
+
+#include "app/ui/controls/wrapping_row.h"
 
 class QAbstractButton;
 
@@ -13,7 +14,7 @@ class MoveChip;
 
 // The panel sheet's "Move to panel" choices: one pill per target panel, in a
 // row that wraps to the width it is given.
-class MoveChips final : public QWidget
+class MoveChips final : public ui::WrappingRow
 {
     Q_OBJECT
 
@@ -24,17 +25,7 @@ public:
     void setLabel(int position, const QString &label);
     QList<QAbstractButton *> chips() const;
 
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
-    // The height the chips take at that width; places them when apply is set.
-    int layoutChips(int width, bool apply) const;
-
     QList<MoveChip *> m_chips;
 };
 
