@@ -1,6 +1,5 @@
 #include "app/invite/invite_field.h"
 
-#include <QEvent>
 #include <QLineEdit>
 #include <QPainter>
 
@@ -12,29 +11,26 @@ namespace velmarine::invite {
 
 namespace style = invite_style;
 
+namespace {
+
+constexpr int kTextLeft = style::kFieldPaddingH + style::kFieldIcon + style::kFieldIconGap;
+
+}  // namespace
+
 InviteField::InviteField(const QString &iconName, const QString &label, const QString &hint, QLineEdit *editor,
                          QWidget *parent)
-    : QWidget(parent)
+    : LabelledLineField(label, editor, {style::kFieldLabelFont, style::kFieldPaddingH, kTextLeft, kTextLeft}, parent)
     , m_iconName(iconName)
-    , m_label(label)
-    , m_editor(editor)
 {
-    setAccessibleName(label);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_editor->setParent(this);
-    m_editor->setFrame(false);
-    m_editor->setFont(ui::appFont(style::kFieldTextFont, 600));
-    m_editor->setPlaceholderText(hint);
-    m_editor->setAccessibleName(label);
-    QPalette colours = m_editor->palette();
+    editor->setFont(ui::appFont(style::kFieldTextFont, 600));
+    editor->setPlaceholderText(hint);
+    QPalette colours = editor->palette();
     colours.setColor(QPalette::Text, style::kText);
     colours.setColor(QPalette::PlaceholderText, style::kMutedIcon);
     colours.setColor(QPalette::Base, Qt::transparent);
     colours.setColor(QPalette::Highlight, style::kAccent);
     colours.setColor(QPalette::HighlightedText, style::kOnAccent);
-    m_editor->setPalette(colours);
-    m_editor->setStyleSheet(QStringLiteral("background: transparent;"));
-    m_editor->installEventFilter(this);
+    editor->setPalette(colours);
 }
 
 QSize InviteField::sizeHint() const
@@ -42,32 +38,11 @@ QSize InviteField::sizeHint() const
     return {style::kContentWidth, style::kFieldHeight};
 }
 
-void InviteField::resizeEvent(QResizeEvent *)
-{
-    const int left = style::kFieldPaddingH + style::kFieldIcon + style::kFieldIconGap;
-    const int top = 6 + QFontMetrics(ui::appFont(style::kFieldLabelFont)).height();
-    m_editor->setGeometry(left, top, std::max(0, width() - left - style::kFieldPaddingH),
-                          std::max(0, height() - top - 6));
-}
-
-bool InviteField::eventFilter(QObject *watched, QEvent *event)
-{
-    // The outline shows where the focus is.
-    if (watched == m_editor && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
-        update();
-    return QWidget::eventFilter(watched, event);
-}
-
-void InviteField::mousePressEvent(QMouseEvent *)
-{
-    m_editor->setFocus(Qt::MouseFocusReason);
-}
-
 void InviteField::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const bool focused = m_editor->hasFocus();
+    const bool focused = editor()->hasFocus();
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setPen(focused ? QPen(style::kAccent, 1.5) : Qt::NoPen);
     painter.setBrush(style::kFieldFill);
@@ -76,14 +51,7 @@ void InviteField::paintEvent(QPaintEvent *)
     const QRectF icon(style::kFieldPaddingH, (height() - style::kFieldIcon) / 2.0, style::kFieldIcon,
                       style::kFieldIcon);
     ui::paintMaterialIcon(painter, icon, m_iconName, focused ? style::kAccent : style::kMutedIcon);
-
-    const QFont labelFont = ui::appFont(style::kFieldLabelFont);
-    painter.setFont(labelFont);
-    painter.setPen(focused ? style::kAccent : style::kMutedIcon);
-    const double left = icon.right() + style::kFieldIconGap;
-    const QRectF labelBox(left, 6, width() - left - style::kFieldPaddingH, QFontMetricsF(labelFont).height());
-    painter.drawText(labelBox, Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetricsF(labelFont).elidedText(m_label, Qt::ElideRight, labelBox.width()));
+    paintLabel(painter, focused ? style::kAccent : style::kMutedIcon);
 }
 
 }  // namespace velmarine::invite

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QWidget>
-
 #include <functional>
 
-class QLineEdit;
+#include "app/ui/controls/labelled_line_field.h"
 
 namespace velmarine::settings {
 
@@ -13,7 +11,7 @@ namespace velmarine::settings {
 // edit by the user calls the change action with the whole text. The editor is
 // the caller's and lives as long as the sheet: the field never sets its text,
 // so a refresh of the sheet keeps text and cursor.
-class SettingsTextField final : public QWidget
+class SettingsTextField final : public ui::LabelledLineField
 {
     Q_OBJECT
 
@@ -21,20 +19,10 @@ public:
     SettingsTextField(const QString &label, QLineEdit *editor, std::function<void(const QString &)> onChanged,
                       QWidget *parent = nullptr);
 
-    QString label() const { return m_label; }
-    QLineEdit *editor() const { return m_editor; }
-
     QSize sizeHint() const override;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-
-private:
-    QString m_label;
-    QLineEdit *m_editor;
 };
 
 }  // namespace velmarine::settings
