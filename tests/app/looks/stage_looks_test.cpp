@@ -1,22 +1,11 @@
 // The looks on the stage: every live panel shows its speaker's plate in the
 // chosen design, drawn over the filtered picture and never filtered itself,
 // shrunk to fit its panel, frosting the picture where its design says so.
-#include <gtest/gtest.h>
-
-#include <QTemporaryDir>
-#include <QVBoxLayout>
-
-#include <memory>
-
-#include "app/core/studio_model.h"
-#include "app/core/video_view_source.h"
 #include "app/looks/lower_thirds/lower_third_overlay.h"
-#include "app/looks/studio_looks.h"
-#include "app/studio/stage/stage_capture.h"
-#include "app/studio/stage/stage_preview.h"
-#include "app/ui/theme/app_theme.h"
+#include "tests/app/looks/looks_stage_fixture.h"
 
 using namespace velmarine;
+using velmarine::testing::colourDistance;
 using Id = looks::LowerThirdTemplateId;
 
 namespace {
@@ -39,48 +28,14 @@ private:
     QImage m_frame;
 };
 
-int distance(QColor a, QColor b)
-{
-    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
-}
-
-class StageLooksTest : public ::testing::Test
+class StageLooksTest : public velmarine::testing::LooksStageFixture
 {
 protected:
-    void SetUp() override
-    {
-        model = std::make_unique<core::StudioModel>(dir.filePath(QStringLiteral("prefs.json")));
-        window.resize(900, 600);
-        auto *theme = new ui::AppTheme(true, {}, &window);
-        theme->install(&window);
-        new QVBoxLayout(&window);
-        stageLooks = std::make_shared<looks::StudioLooks>();
-    }
-
-    void show(int panels, std::function<core::VideoViewSource *(int)> views)
-    {
-        model->stage().setPanelCount(panels);
-        stageSlots = {[](int) { return true; }, std::move(views)};
-        stage = new studio::StagePreview(*model, stageLooks, &window);
-        window.layout()->addWidget(stage);
-        window.show();
-        stage->refresh(stageSlots);
-        QCoreApplication::processEvents();
-        stage->refresh(stageSlots);
-    }
-
     void name(int panel, const QString &name, const QString &title, bool shown = true)
     {
         model->stage().setSpeaker(
             panel, model->stage().speakers()[panel].copyWith({.name = name, .title = title, .showLowerThird = shown}));
         stage->refresh(stageSlots);
-    }
-
-    // One image pixel per logical pixel.
-    QImage capture() const
-    {
-        return studio::captureStage(stage->captureBoundary(), stage->captureBoundary()->width())
-            .convertToFormat(QImage::Format_ARGB32);
     }
 
     // Where the plate of the single panel lies in a capture.
@@ -91,19 +46,12 @@ protected:
         const double bottom = image.height() - 3 - 12;
         return QRectF(QPointF(3 + 12, bottom - overlay.size().height()), overlay.size());
     }
-
-    QTemporaryDir dir;
-    std::unique_ptr<core::StudioModel> model;
-    QWidget window;
-    std::shared_ptr<looks::StudioLooks> stageLooks;
-    studio::StageSlots stageSlots;
-    studio::StagePreview *stage = nullptr;
 };
 
 TEST_F(StageLooksTest, LiveVideoShowsThePlateOverTheFilterUnfiltered)
 {
     StillVideo grey(false);
-    show(1, [&grey](int) { return &grey; });
+    showStage(1, [&grey](int) { return &grey; });
     stageLooks->model().selectLowerThirdTemplate(looks::lowerThirdTemplateFor(Id::classicBroadcast));
     name(0, QStringLiteral("Maya Lin"), QStringLiteral("Host"));
     const QColor accent = QColor::fromRgba(looks::lowerThirdTemplateFor(Id::classicBroadcast).accent);
@@ -112,24 +60,24 @@ TEST_F(StageLooksTest, LiveVideoShowsThePlateOverTheFilterUnfiltered)
     const QRectF plate = plateIn(plain, Id::classicBroadcast, QStringLiteral("Maya Lin"), QStringLiteral("Host"));
     const QPointF nameBox = plate.topLeft() + QPointF(5, 8);
     const QPointF content(plain.width() / 2.0, plain.height() / 3.0);
-    EXPECT_LT(distance(plain.pixelColor(nameBox.toPoint()), accent), 3);
-    EXPECT_LT(distance(plain.pixelColor(content.toPoint()), QColor(100, 100, 100)), 3);
+    EXPECT_LT(colourDistance(plain.pixelColor(nameBox.toPoint()), accent), 3);
+    EXPECT_LT(colourDistance(plain.pixelColor(content.toPoint()), QColor(100, 100, 100)), 3);
 
     // Contrast 1.5: the picture darkens (100 -> 86), the plate keeps its colour.
     stageLooks->model().updateLook({.contrast = 1.5});
     const QImage contrasted = capture();
-    EXPECT_LT(distance(contrasted.pixelColor(content.toPoint()), QColor(86, 86, 86)), 2);
-    EXPECT_LT(distance(contrasted.pixelColor(nameBox.toPoint()), accent), 3);
+    EXPECT_LT(colourDistance(contrasted.pixelColor(content.toPoint()), QColor(86, 86, 86)), 2);
+    EXPECT_LT(colourDistance(contrasted.pixelColor(nameBox.toPoint()), accent), 3);
 
     // The speaker's own switch takes it away.
     name(0, QStringLiteral("Maya Lin"), QStringLiteral("Host"), false);
-    EXPECT_GT(distance(capture().pixelColor(nameBox.toPoint()), accent), 40);
+    EXPECT_GT(colourDistance(capture().pixelColor(nameBox.toPoint()), accent), 40);
 }
 
 TEST_F(StageLooksTest, ALongNameShrinksThePlateInsideItsPanel)
 {
     StillVideo grey(false);
-    show(2, [&grey](int) { return &grey; });
+    showStage(2, [&grey](int) { return &grey; });
     stageLooks->model().selectLowerThirdTemplate(looks::lowerThirdTemplateFor(Id::classicBroadcast));
     name(0, QStringLiteral("Maya Lin"), QStringLiteral("Host"), false);
     name(1, QStringLiteral("Sam"), QString(), false);
@@ -152,7 +100,7 @@ TEST_F(StageLooksTest, ALongNameShrinksThePlateInsideItsPanel)
 TEST_F(StageLooksTest, FrostedPlatesBlurTheFilteredPictureBehindThem)
 {
     StillVideo stripes(true);
-    show(1, [&stripes](int) { return &stripes; });
+    showStage(1, [&stripes](int) { return &stripes; });
     stageLooks->model().selectLowerThirdTemplate(looks::lowerThirdTemplateFor(Id::neonGlass));
     name(0, QStringLiteral("Maya Lin"), QString());
     const QImage image = capture();

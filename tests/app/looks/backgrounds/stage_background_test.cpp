@@ -1,61 +1,23 @@
 // The chosen background on the stage: a panel without video shows it under
 // the speaker's initials, and the stage keeps one background object per mode
 // so it repaints exactly when the choice changes.
-#include <gtest/gtest.h>
-
-#include <QTemporaryDir>
-#include <QVBoxLayout>
-
-#include <memory>
-
 #include "app/core/stage_background.h"
-#include "app/core/studio_model.h"
 #include "app/looks/backgrounds/background_catalogue.h"
-#include "app/looks/studio_looks.h"
-#include "app/studio/stage/stage_capture.h"
-#include "app/studio/stage/stage_preview.h"
-#include "app/ui/theme/app_theme.h"
+#include "tests/app/looks/looks_stage_fixture.h"
 
 using namespace velmarine;
+using velmarine::testing::colourDistance;
 using Mode = looks::VirtualBackgroundMode;
 
 namespace {
 
-int distance(QColor a, QColor b)
-{
-    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
-}
-
-class StageBackgroundTest : public ::testing::Test
+class StageBackgroundTest : public velmarine::testing::LooksStageFixture
 {
 protected:
-    void SetUp() override
-    {
-        model = std::make_unique<core::StudioModel>(dir.filePath(QStringLiteral("prefs.json")));
-        window.resize(900, 600);
-        auto *theme = new ui::AppTheme(true, {}, &window);
-        theme->install(&window);
-        new QVBoxLayout(&window);
-        stageLooks = std::make_shared<looks::StudioLooks>();
-    }
-
     // One panel, its person present with the camera off: the background shows.
     void showCameraOff()
     {
-        model->stage().setPanelCount(1);
-        stageSlots = {[](int) { return true; }, [](int) -> core::VideoViewSource * { return nullptr; }};
-        stage = new studio::StagePreview(*model, stageLooks, &window);
-        window.layout()->addWidget(stage);
-        window.show();
-        stage->refresh(stageSlots);
-        QCoreApplication::processEvents();
-        stage->refresh(stageSlots);
-    }
-
-    QImage capture() const
-    {
-        return studio::captureStage(stage->captureBoundary(), stage->captureBoundary()->width())
-            .convertToFormat(QImage::Format_ARGB32);
+        showStage(1, [](int) -> core::VideoViewSource * { return nullptr; });
     }
 
     // Whether a colour lies within `tolerance` somewhere in the column's band
@@ -64,18 +26,11 @@ protected:
     {
         const int x = int(fx * image.width());
         for (int y = int(from * image.height()); y < int(to * image.height()); ++y) {
-            if (distance(image.pixelColor(x, y), QColor::fromRgb(colour)) <= tolerance)
+            if (colourDistance(image.pixelColor(x, y), QColor::fromRgb(colour)) <= tolerance)
                 return true;
         }
         return false;
     }
-
-    QTemporaryDir dir;
-    std::unique_ptr<core::StudioModel> model;
-    QWidget window;
-    std::shared_ptr<looks::StudioLooks> stageLooks;
-    studio::StageSlots stageSlots;
-    studio::StagePreview *stage = nullptr;
 };
 
 }  // namespace
@@ -105,7 +60,7 @@ TEST_F(StageBackgroundTest, APanelWithoutVideoShowsTheChosenBackground)
     stageLooks->model().selectBackground(Mode::newsDesk);
     const QImage news = capture();
     EXPECT_TRUE(columnHas(news, 0.15, 0.78, 0.84, 0xDC2626, 4));
-    EXPECT_LE(distance(news.pixelColor(int(0.15 * news.width()), int(0.9 * news.height())), QColor(0x0F172A)), 3);
+    EXPECT_LE(colourDistance(news.pixelColor(int(0.15 * news.width()), int(0.9 * news.height())), QColor(0x0F172A)), 3);
 
     // A picture replaces the scene; the filter applies to it as to video.
     stageLooks->model().selectBackground(Mode::photoNavyStage);
