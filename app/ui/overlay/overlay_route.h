@@ -72,7 +72,8 @@ private:
 // overlay beneath) or when the widget lies in no overlay.
 void closeCurrentRoute(const QWidget *context);
 
-// The open overlay that holds the widget, if any.
+// The overlay that holds the widget, if any: also one already closed that
+// lingers until it is deleted (ask isOpen; closing it again does nothing).
 OverlayRoute *enclosingRoute(const QWidget *context);
 
 }  // namespace velmarine::ui
