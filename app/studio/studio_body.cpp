@@ -33,12 +33,6 @@ using namespace studio_screen_style;
 
 namespace {
 
-constexpr char kScrollBarStyle[] =
-    "QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }"
-    "QScrollBar::handle:vertical { background: rgba(128, 128, 128, 110); border-radius: 2px; min-height: 24px; }"
-    "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-    "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }";
-
 // A square Material icon in a fixed colour.
 class IconView final : public QWidget
 {

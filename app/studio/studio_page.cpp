@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "app/core/panel_pictures.h"
@@ -94,6 +95,7 @@ StudioPage::StudioPage(core::StudioModel &model, core::StudioSessionInterface *s
     m_side->setFocusPolicy(Qt::NoFocus);  // its controls take the focus, not the area
     m_side->setWidgetResizable(true);
     m_side->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_side->verticalScrollBar()->setStyleSheet(QString::fromLatin1(kScrollBarStyle));
     m_side->viewport()->setAutoFillBackground(false);
     m_side->setWidget(sideHolder);
     bodyArea->addWidget(m_side);
