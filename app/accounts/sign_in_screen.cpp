@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "app/accounts/sign_in_button.h"
@@ -10,6 +11,7 @@
 #include "app/accounts/sign_in_style.h"
 #include "app/ui/controls/app_icon_badge.h"
 #include "app/ui/controls/backdrop.h"
+#include "app/ui/controls/thin_scroll_bar_style.h"
 #include "app/ui/overlay/overlay_host.h"
 #include "app/ui/theme/app_fonts.h"
 #include "app/ui/theme/app_theme.h"
@@ -67,6 +69,7 @@ SignInScreen::SignInScreen(AuthService &auth, QWidget *parent)
     // The scroll area fills what it shows; the backdrop must show through.
     page->setAutoFillBackground(false);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->verticalScrollBar()->setStyleSheet(QString::fromLatin1(ui::kThinScrollBarStyle));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

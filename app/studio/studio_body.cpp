@@ -22,6 +22,7 @@
 #include "app/ui/controls/app_button.h"
 #include "app/ui/controls/elided_label.h"
 #include "app/ui/controls/glass_panel.h"
+#include "app/ui/controls/thin_scroll_bar_style.h"
 #include "app/ui/theme/app_fonts.h"
 #include "app/ui/theme/glass_style.h"
 #include "app/ui/theme/material_icon.h"
@@ -87,7 +88,7 @@ StudioBody::StudioBody(core::StudioModel &model, std::shared_ptr<const core::Sta
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
     m_scrollBar->setObjectName(QStringLiteral("studioBodyScrollBar"));
-    m_scrollBar->setStyleSheet(QString::fromLatin1(kScrollBarStyle));
+    m_scrollBar->setStyleSheet(QString::fromLatin1(ui::kThinScrollBarStyle));
     m_scrollBar->setFocusPolicy(Qt::NoFocus);
     m_scrollBar->hide();
     QScrollBar *own = verticalScrollBar();

@@ -31,6 +31,7 @@
 #include "app/studio/studio_top_bar.h"
 #include "app/ui/controls/backdrop.h"
 #include "app/ui/controls/glass_panel.h"
+#include "app/ui/controls/thin_scroll_bar_style.h"
 #include "app/ui/overlay/overlay_host.h"
 
 namespace velmarine::studio {
@@ -95,7 +96,7 @@ StudioPage::StudioPage(core::StudioModel &model, core::StudioSessionInterface *s
     m_side->setFocusPolicy(Qt::NoFocus);  // its controls take the focus, not the area
     m_side->setWidgetResizable(true);
     m_side->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_side->verticalScrollBar()->setStyleSheet(QString::fromLatin1(kScrollBarStyle));
+    m_side->verticalScrollBar()->setStyleSheet(QString::fromLatin1(ui::kThinScrollBarStyle));
     m_side->viewport()->setAutoFillBackground(false);
     m_side->setWidget(sideHolder);
     bodyArea->addWidget(m_side);

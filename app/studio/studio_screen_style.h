@@ -18,12 +18,6 @@ inline constexpr int kPagePadding = 12;
 inline constexpr int kBodySpacing = 4;
 // Below this the studio has no room for its stage; the window keeps at least this.
 inline constexpr QSize kMinimumPageSize{520, 640};
-// The thin scroll bars of the body and the side column, light or dark theme alike.
-inline constexpr char kScrollBarStyle[] =
-    "QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }"
-    "QScrollBar::handle:vertical { background: rgba(128, 128, 128, 110); border-radius: 2px; min-height: 24px; }"
-    "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-    "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }";
 
 // Top bar.
 inline constexpr int kTopBarPaddingH = 16;

@@ -6,11 +6,13 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 #include "app/ui/controls/app_button_style.h"
+#include "app/ui/controls/thin_scroll_bar_style.h"
 #include "app/ui/overlay/overlay_host.h"
 #include "app/ui/overlay/overlay_style.h"
 #include "app/ui/theme/app_fonts.h"
@@ -42,6 +44,7 @@ AppDialog::AppDialog(OverlayHost *host)
 
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->verticalScrollBar()->setStyleSheet(QString::fromLatin1(kThinScrollBarStyle));
     m_scroll->setWidgetResizable(true);
     m_scroll->viewport()->setAutoFillBackground(false);
 

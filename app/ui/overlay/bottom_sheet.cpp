@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "app/ui/controls/glass_box.h"
+#include "app/ui/controls/thin_scroll_bar_style.h"
 #include "app/ui/overlay/overlay_host.h"
 #include "app/ui/overlay/overlay_style.h"
 
@@ -87,6 +88,7 @@ BottomSheet::BottomSheet(OverlayHost *host, QWidget *body, SheetOptions options)
     setBarrierDismissible(m_options.dismissible);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->verticalScrollBar()->setStyleSheet(QString::fromLatin1(kThinScrollBarStyle));
     m_scroll->setWidgetResizable(true);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setWidget(body);
