@@ -3,6 +3,7 @@
 #include <map>
 #include <utility>
 
+#include "host/background/segmentation/denormals_flushed.h"
 #include "host/background/segmentation/tflite_model.h"
 
 namespace velmarine::host::segmentation {
@@ -271,6 +272,7 @@ SegmentationNetwork::SegmentationNetwork(const TfliteModel &model)
 cv::Mat SegmentationNetwork::run(const cv::Mat &rgb)
 {
     CV_Assert(rgb.type() == CV_32FC3 && rgb.size() == m_inputSize);
+    const DenormalsFlushed flushed;
     m_net.setInput(cv::dnn::blobFromImage(rgb));
     const cv::Mat blob = m_net.forward(m_outputName);
     // [1, 1, H, W] to H x W.
