@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "host/background/segmentation/denormals_flushed.h"
+#include "host/background/segmentation/depthwise_conv_layer.h"
+#include "host/background/segmentation/hard_swish_layer.h"
 #include "host/background/segmentation/tflite_model.h"
 
 namespace velmarine::host::segmentation {
@@ -72,7 +74,7 @@ cv::Mat rowOf(const std::vector<float> &values)
 
 }  // namespace
 
-SegmentationNetwork::SegmentationNetwork(const TfliteModel &model)
+SegmentationNetwork::SegmentationNetwork(const TfliteModel &model, Layers layers)
 {
     const auto &tensors = model.tensors();
     const TfliteTensor &input = tensors[std::size_t(model.input())];
@@ -83,6 +85,10 @@ SegmentationNetwork::SegmentationNetwork(const TfliteModel &model)
         || output.shape[3] != 1)
         throw TfliteError("the output is not one mask of the input's size");
     m_inputSize = cv::Size(input.shape[2], input.shape[1]);
+    if (layers == Layers::fastest) {
+        DepthwiseConvLayer::registerType();
+        HardSwishLayer::registerType();
+    }
 
     std::map<int, Port> ports;
     std::map<int, std::string> layerNames;
@@ -161,7 +167,10 @@ SegmentationNetwork::SegmentationNetwork(const TfliteModel &model)
             const int channels = w.shape[depthwise ? 3 : 0];
             if (depthwise && (w.shape[0] != 1 || op.depthMultiplier != 1))
                 fail(o, "depth multiplier other than 1");
-            params.type = "Convolution";
+            // OpenCV has a fast path of its own for 3x3 depthwise filters only.
+            const bool own = layers == Layers::fastest && depthwise && w.shape[1] == w.shape[2] && w.shape[1] != 3
+                && op.dilationH == 1 && op.dilationW == 1;
+            params.type = own ? DepthwiseConvLayer::kType : "Convolution";
             setWindow(w.shape[1], w.shape[2]);
             params.set("num_output", channels);
             params.set("group", depthwise ? channels : 1);
@@ -240,7 +249,7 @@ SegmentationNetwork::SegmentationNetwork(const TfliteModel &model)
             params.type = "ReLU";
             break;
         case TfliteOp::hardSwish:
-            params.type = "HardSwish";
+            params.type = layers == Layers::fastest ? HardSwishLayer::kType : "HardSwish";
             break;
         case TfliteOp::logistic:
             params.type = "Sigmoid";

@@ -1,0 +1,148 @@
+// Our depthwise filter and hard swish layers against OpenCV's own layers, one
+// layer per network, on random data: the shapes cover the models' maps and
+// the tails of the vector code (widths not a multiple of 8, odd heights,
+// strides of 2 with odd inputs, a filter larger than its map).
+#include <gtest/gtest.h>
+
+#include <opencv2/core.hpp>
+#include <opencv2/dnn.hpp>
+#include <opencv2/dnn/shape_utils.hpp>
+
+#include <string>
+
+#include "host/background/segmentation/depthwise_conv_layer.h"
+#include "host/background/segmentation/hard_swish_layer.h"
+
+using velmarine::host::segmentation::DepthwiseConvLayer;
+using velmarine::host::segmentation::HardSwishLayer;
+
+namespace {
+
+struct DepthwiseCase
+{
+    int channels, height, width, kernel, strideH, strideW;
+    const char *padMode;
+    bool hardSwish;  // followed by hard swish, which is fused into the filter
+};
+
+std::string describe(const DepthwiseCase &c)
+{
+    return std::to_string(c.channels) + "x" + std::to_string(c.height) + "x" + std::to_string(c.width) + " k"
+        + std::to_string(c.kernel) + " s" + std::to_string(c.strideH) + "," + std::to_string(c.strideW) + " "
+        + c.padMode + (c.hardSwish ? " +hard swish" : "");
+}
+
+cv::Mat random(std::vector<int> shape, float low = -1.0f, float high = 1.0f)
+{
+    cv::Mat values(int(shape.size()), shape.data(), CV_32F);
+    cv::randu(values, low, high);
+    return values;
+}
+
+cv::Mat forward(cv::dnn::Net &net, const cv::Mat &input)
+{
+    net.setPreferableBackend(cv::dnn::DNN_BACKEND_OPENCV);
+    net.setPreferableTarget(cv::dnn::DNN_TARGET_CPU);
+    net.setInput(input);
+    return net.forward().clone();
+}
+
+// conv (our type or OpenCV's grouped convolution), then the activation if any.
+cv::Mat depthwise(const DepthwiseCase &c, bool own, const cv::Mat &input, const cv::Mat &weights,
+                  const cv::Mat &bias)
+{
+    cv::dnn::LayerParams conv;
+    conv.name = "conv";
+    conv.type = own ? DepthwiseConvLayer::kType : "Convolution";
+    conv.set("kernel_h", c.kernel);
+    conv.set("kernel_w", c.kernel);
+    conv.set("stride_h", c.strideH);
+    conv.set("stride_w", c.strideW);
+    conv.set("dilation_h", 1);
+    conv.set("dilation_w", 1);
+    conv.set("pad_mode", c.padMode);
+    conv.set("num_output", c.channels);
+    conv.set("group", c.channels);
+    conv.set("bias_term", true);
+    conv.blobs = {weights, bias};
+    cv::dnn::Net net;
+    net.setInputsNames({"input"});
+    const int convId = net.addLayer(conv.name, conv.type, conv);
+    net.connect(0, 0, convId, 0);
+    if (c.hardSwish) {
+        cv::dnn::LayerParams act;
+        act.name = "act";
+        act.type = own ? HardSwishLayer::kType : "HardSwish";
+        net.connect(convId, 0, net.addLayer(act.name, act.type, act), 0);
+    }
+    return forward(net, input);
+}
+
+}  // namespace
+
+TEST(SegmentationLayers, DepthwiseFilterMatchesOpenCvsGroupedConvolution)
+{
+    DepthwiseConvLayer::registerType();
+    HardSwishLayer::registerType();
+    const DepthwiseCase cases[] = {
+        // The models' 5x5 filters.
+        {128, 9, 16, 5, 1, 1, "SAME", true},
+        {96, 18, 32, 5, 2, 2, "SAME", true},
+        // Tails: widths off the vector size, odd heights, odd inputs at stride 2.
+        {3, 7, 13, 5, 1, 1, "SAME", false},
+        {5, 17, 31, 5, 2, 2, "SAME", true},
+        {4, 11, 9, 3, 1, 1, "SAME", false},
+        {2, 10, 21, 7, 2, 1, "SAME", false},
+        {2, 21, 10, 3, 1, 2, "SAME", true},
+        // A filter wider than its map, and a single pixel.
+        {6, 3, 4, 5, 1, 1, "SAME", false},
+        {8, 1, 1, 5, 2, 2, "SAME", false},
+        // VALID: no border; at stride 2 the last input column goes unread.
+        {3, 9, 14, 5, 1, 1, "VALID", false},
+        {3, 12, 20, 3, 2, 2, "VALID", true},
+    };
+    cv::theRNG().state = 7;
+    for (const DepthwiseCase &c : cases) {
+        SCOPED_TRACE(describe(c));
+        const cv::Mat input = random({1, c.channels, c.height, c.width}, -4.0f, 4.0f);
+        const cv::Mat weights = random({c.channels, 1, c.kernel, c.kernel});
+        const cv::Mat bias = random({1, c.channels});
+        const cv::Mat expected = depthwise(c, false, input, weights, bias);
+        const cv::Mat actual = depthwise(c, true, input, weights, bias);
+        ASSERT_EQ(cv::dnn::shape(actual), cv::dnn::shape(expected));
+        EXPECT_LT(cv::norm(actual, expected, cv::NORM_INF), 1e-4);
+    }
+}
+
+TEST(SegmentationLayers, HardSwishMatchesItsDefinitionAndOpenCvsLayer)
+{
+    HardSwishLayer::registerType();
+    // x * relu6(x + 3) / 6 at and around its bends.
+    const float x[] = {-5.0f, -3.0f, -1.5f, 0.0f, 1.0f, 3.0f, 4.5f, -0.25f, 2.0f};
+    const float y[] = {0.0f, 0.0f, -0.375f, 0.0f, 2.0f / 3.0f, 3.0f, 4.5f, -0.25f * 2.75f / 6.0f, 5.0f / 3.0f};
+    // 9 values: one vector and a tail of one.
+    const int shape[] = {1, 1, 1, 9};
+    const cv::Mat values(4, shape, CV_32F, const_cast<float *>(x));
+    cv::dnn::LayerParams params;
+    params.name = "act";
+    params.type = HardSwishLayer::kType;
+    cv::dnn::Net single;
+    single.setInputsNames({"input"});
+    single.connect(0, 0, single.addLayer(params.name, params.type, params), 0);
+    const cv::Mat out = forward(single, values);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_NEAR(out.ptr<float>()[i], y[i], 1e-6) << "x = " << x[i];
+
+    // Against OpenCV's layer on a blob whose planes are not a multiple of 8.
+    cv::theRNG().state = 11;
+    const cv::Mat blob = random({1, 3, 7, 5}, -8.0f, 8.0f);
+    cv::dnn::Net ours, theirs;
+    for (auto *net : {&ours, &theirs}) {
+        cv::dnn::LayerParams layer;
+        layer.name = "act";
+        layer.type = net == &ours ? HardSwishLayer::kType : "HardSwish";
+        net->setInputsNames({"input"});
+        net->connect(0, 0, net->addLayer(layer.name, layer.type, layer), 0);
+    }
+    EXPECT_LT(cv::norm(forward(ours, blob), forward(theirs, blob), cv::NORM_INF), 1e-5);
+}
