@@ -3,9 +3,11 @@
 #include <map>
 #include <utility>
 
+#include "host/background/segmentation/add_layer.h"
 #include "host/background/segmentation/denormals_flushed.h"
 #include "host/background/segmentation/depthwise_conv_layer.h"
 #include "host/background/segmentation/hard_swish_layer.h"
+#include "host/background/segmentation/logistic_layer.h"
 #include "host/background/segmentation/tflite_model.h"
 
 namespace velmarine::host::segmentation {
@@ -86,8 +88,10 @@ SegmentationNetwork::SegmentationNetwork(const TfliteModel &model, Layers layers
         throw TfliteError("the output is not one mask of the input's size");
     m_inputSize = cv::Size(input.shape[2], input.shape[1]);
     if (layers == Layers::fastest) {
+        AddLayer::registerType();
         DepthwiseConvLayer::registerType();
         HardSwishLayer::registerType();
+        LogisticLayer::registerType();
     }
 
     std::map<int, Port> ports;
@@ -222,7 +226,10 @@ SegmentationNetwork::SegmentationNetwork(const TfliteModel &model, Layers layers
                 fail(o, "constant operand of ADD or MUL");
             const auto &sa = tensors[std::size_t(a)].shape;
             const auto &sb = tensors[std::size_t(b)].shape;
-            if (sa == sb) {
+            if (sa == sb && op.op == TfliteOp::add && layers == Layers::fastest) {
+                params.type = AddLayer::kType;
+                from.push_back(portOf(b, o));
+            } else if (sa == sb) {
                 params.type = "Eltwise";
                 params.set("operation", op.op == TfliteOp::add ? "sum" : "prod");
                 from.push_back(portOf(b, o));
@@ -252,7 +259,7 @@ SegmentationNetwork::SegmentationNetwork(const TfliteModel &model, Layers layers
             params.type = layers == Layers::fastest ? HardSwishLayer::kType : "HardSwish";
             break;
         case TfliteOp::logistic:
-            params.type = "Sigmoid";
+            params.type = layers == Layers::fastest ? LogisticLayer::kType : "Sigmoid";
             break;
         case TfliteOp::resizeBilinear: {
             const TfliteTensor &size = tensors[std::size_t(op.inputs[1])];

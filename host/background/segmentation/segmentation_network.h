@@ -17,7 +17,7 @@ class SegmentationNetwork
 {
 public:
     enum class Layers {
-        fastest,     // our own layers where OpenCV's are slow (depthwise filters, hard swish)
+        fastest,     // our own layers where OpenCV's are slow (5x5 depthwise, add, activations)
         opencvOnly,  // OpenCV's layers throughout: the reference for ours
     };
 
