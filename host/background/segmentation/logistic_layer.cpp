@@ -61,6 +61,10 @@ void LogisticLayer::forwardSlice(const float *src, float *dst, int len, size_t p
     // OpenCV's convolution hands its last, empty stripes over with a negative length.
     if (len <= 0)
         return;
+    // Planes that follow one another (the 1x1 maps of squeeze-and-excite
+    // blocks) in one call: a call per single value cost more than OpenCV's layer.
+    if (planeSize == std::size_t(len))
+        return logistic(src, dst, len * (cn1 - cn0));
     for (int c = cn0; c < cn1; ++c, src += planeSize, dst += planeSize)
         logistic(src, dst, len);
 }

@@ -1,7 +1,7 @@
-// Our depthwise filter and hard swish layers against OpenCV's own layers, one
-// layer per network, on random data: the shapes cover the models' maps and
-// the tails of the vector code (widths not a multiple of 8, odd heights,
-// strides of 2 with odd inputs, a filter larger than its map).
+// Our layers against OpenCV's own, one layer per network, on random data. For
+// the depthwise filter the shapes cover the models' maps and the tails of the
+// vector code (widths not a multiple of 8, odd heights, strides of 2 with odd
+// inputs, a filter larger than its map).
 #include <gtest/gtest.h>
 
 #include <opencv2/core.hpp>
@@ -10,11 +10,15 @@
 
 #include <string>
 
+#include "host/background/segmentation/add_layer.h"
 #include "host/background/segmentation/depthwise_conv_layer.h"
 #include "host/background/segmentation/hard_swish_layer.h"
+#include "host/background/segmentation/logistic_layer.h"
 
+using velmarine::host::segmentation::AddLayer;
 using velmarine::host::segmentation::DepthwiseConvLayer;
 using velmarine::host::segmentation::HardSwishLayer;
+using velmarine::host::segmentation::LogisticLayer;
 
 namespace {
 
@@ -39,7 +43,7 @@ cv::Mat random(std::vector<int> shape, float low = -1.0f, float high = 1.0f)
     return values;
 }
 
-cv::Mat forward(cv::dnn::Net &net, const cv::Mat &input)
+cv::Mat forward(cv::dnn::Net net, const cv::Mat &input)
 {
     net.setPreferableBackend(cv::dnn::DNN_BACKEND_OPENCV);
     net.setPreferableTarget(cv::dnn::DNN_TARGET_CPU);
@@ -78,6 +82,18 @@ cv::Mat depthwise(const DepthwiseCase &c, bool own, const cv::Mat &input, const 
     return forward(net, input);
 }
 
+// One activation layer of the given type.
+cv::dnn::Net single(const char *type)
+{
+    cv::dnn::LayerParams params;
+    params.name = "act";
+    params.type = type;
+    cv::dnn::Net net;
+    net.setInputsNames({"input"});
+    net.connect(0, 0, net.addLayer(params.name, params.type, params), 0);
+    return net;
+}
+
 }  // namespace
 
 TEST(SegmentationLayers, DepthwiseFilterMatchesOpenCvsGroupedConvolution)
@@ -114,35 +130,89 @@ TEST(SegmentationLayers, DepthwiseFilterMatchesOpenCvsGroupedConvolution)
     }
 }
 
-TEST(SegmentationLayers, HardSwishMatchesItsDefinitionAndOpenCvsLayer)
+TEST(SegmentationLayers, HardSwishMatchesItsDefinition)
 {
     HardSwishLayer::registerType();
-    // x * relu6(x + 3) / 6 at and around its bends.
+    // x * relu6(x + 3) / 6 at and around its bends; 9 values: one vector and a tail.
     const float x[] = {-5.0f, -3.0f, -1.5f, 0.0f, 1.0f, 3.0f, 4.5f, -0.25f, 2.0f};
     const float y[] = {0.0f, 0.0f, -0.375f, 0.0f, 2.0f / 3.0f, 3.0f, 4.5f, -0.25f * 2.75f / 6.0f, 5.0f / 3.0f};
-    // 9 values: one vector and a tail of one.
     const int shape[] = {1, 1, 1, 9};
-    const cv::Mat values(4, shape, CV_32F, const_cast<float *>(x));
-    cv::dnn::LayerParams params;
-    params.name = "act";
-    params.type = HardSwishLayer::kType;
-    cv::dnn::Net single;
-    single.setInputsNames({"input"});
-    single.connect(0, 0, single.addLayer(params.name, params.type, params), 0);
-    const cv::Mat out = forward(single, values);
+    const cv::Mat out = forward(single(HardSwishLayer::kType), cv::Mat(4, shape, CV_32F, const_cast<float *>(x)));
     for (int i = 0; i < 9; ++i)
         EXPECT_NEAR(out.ptr<float>()[i], y[i], 1e-6) << "x = " << x[i];
+}
 
-    // Against OpenCV's layer on a blob whose planes are not a multiple of 8.
+// Each of our activations against OpenCV's, both as a layer of its own and
+// through forwardSlice, which a convolution calls on its output stripes:
+// planes apart (a stripe of each), planes one after another (1x1 maps), and
+// the empty stripes OpenCV hands over with a negative length.
+TEST(SegmentationLayers, ActivationsMatchOpenCvsOwn)
+{
+    HardSwishLayer::registerType();
+    LogisticLayer::registerType();
+    struct Pair
+    {
+        const char *ours;
+        const char *theirs;
+    };
     cv::theRNG().state = 11;
-    const cv::Mat blob = random({1, 3, 7, 5}, -8.0f, 8.0f);
-    cv::dnn::Net ours, theirs;
-    for (auto *net : {&ours, &theirs}) {
-        cv::dnn::LayerParams layer;
-        layer.name = "act";
-        layer.type = net == &ours ? HardSwishLayer::kType : "HardSwish";
-        net->setInputsNames({"input"});
-        net->connect(0, 0, net->addLayer(layer.name, layer.type, layer), 0);
+    for (const Pair &pair : {Pair{HardSwishLayer::kType, "HardSwish"}, Pair{LogisticLayer::kType, "Sigmoid"}}) {
+        SCOPED_TRACE(pair.ours);
+        // Whole blobs, planes of 35 values, and far into both tails of the logistic.
+        const cv::Mat blob = random({1, 3, 7, 5}, -8.0f, 8.0f);
+        const cv::Mat wide = random({1, 2, 1, 11}, -120.0f, 120.0f);
+        for (const cv::Mat &values : {blob, wide})
+            EXPECT_LT(cv::norm(forward(single(pair.ours), values), forward(single(pair.theirs), values), cv::NORM_INF),
+                      1e-5);
+
+        cv::dnn::LayerParams params;
+        const auto ours =
+            cv::dnn::LayerFactory::createLayerInstance(pair.ours, params).dynamicCast<cv::dnn::ActivationLayer>();
+        ASSERT_FALSE(ours.empty());
+        const cv::Mat expected = forward(single(pair.theirs), blob);
+        const std::size_t plane = 35;
+        struct Slice
+        {
+            int offset, len, cn0, cn1;
+        };
+        // 13 values from each of channels 1 and 2; all 105 values as one run of
+        // planes; an empty stripe.
+        for (const Slice &slice : {Slice{9, 13, 1, 3}, Slice{0, 35, 0, 3}, Slice{30, -5, 0, 3}}) {
+            SCOPED_TRACE(slice.offset);
+            cv::Mat out = blob.clone();
+            const float *src = blob.ptr<float>() + slice.cn0 * plane + std::size_t(slice.offset);
+            float *dst = out.ptr<float>() + slice.cn0 * plane + std::size_t(slice.offset);
+            ours->forwardSlice(src, dst, slice.len, plane, slice.cn0, slice.cn1);
+            for (std::size_t i = 0; i < blob.total(); ++i) {
+                const int channel = int(i / plane), at = int(i % plane) - slice.offset;
+                const bool inside = channel >= slice.cn0 && channel < slice.cn1 && at >= 0 && at < slice.len;
+                const float want = inside ? expected.ptr<float>()[i] : blob.ptr<float>()[i];
+                ASSERT_NEAR(out.ptr<float>()[i], want, 1e-5) << "value " << i;
+            }
+        }
     }
-    EXPECT_LT(cv::norm(forward(ours, blob), forward(theirs, blob), cv::NORM_INF), 1e-5);
+}
+
+TEST(SegmentationLayers, AddMatchesOpenCvsSum)
+{
+    AddLayer::registerType();
+    cv::theRNG().state = 5;
+    const cv::Mat a = random({1, 3, 7, 13}), b = random({1, 3, 7, 13});
+    cv::Mat sums[2];
+    for (int i = 0; i < 2; ++i) {
+        cv::dnn::LayerParams params;
+        params.name = "sum";
+        params.type = i == 0 ? AddLayer::kType : "Eltwise";
+        cv::dnn::Net net;
+        net.setInputsNames({"a", "b"});
+        const int id = net.addLayer(params.name, params.type, params);
+        net.connect(0, 0, id, 0);
+        net.connect(0, 1, id, 1);
+        net.setPreferableBackend(cv::dnn::DNN_BACKEND_OPENCV);
+        net.setInput(a, "a");
+        net.setInput(b, "b");
+        sums[i] = net.forward().clone();
+    }
+    EXPECT_LT(cv::norm(sums[0], sums[1], cv::NORM_INF), 1e-6);
+    EXPECT_GT(cv::norm(sums[0], a, cv::NORM_INF), 0.1) << "b was added";
 }
