@@ -8,6 +8,7 @@
 #include "host/background/segmentation/depthwise_conv_layer.h"
 #include "host/background/segmentation/hard_swish_layer.h"
 #include "host/background/segmentation/logistic_layer.h"
+#include "host/background/segmentation/pointwise_conv_layer.h"
 #include "host/background/segmentation/tflite_model.h"
 
 namespace velmarine::host::segmentation {
@@ -92,6 +93,7 @@ SegmentationNetwork::SegmentationNetwork(const TfliteModel &model, Layers layers
         DepthwiseConvLayer::registerType();
         HardSwishLayer::registerType();
         LogisticLayer::registerType();
+        PointwiseConvLayer::registerType();
     }
 
     std::map<int, Port> ports;
@@ -171,10 +173,14 @@ SegmentationNetwork::SegmentationNetwork(const TfliteModel &model, Layers layers
             const int channels = w.shape[depthwise ? 3 : 0];
             if (depthwise && (w.shape[0] != 1 || op.depthMultiplier != 1))
                 fail(o, "depth multiplier other than 1");
+            const bool fastest = layers == Layers::fastest && op.dilationH == 1 && op.dilationW == 1;
             // OpenCV has a fast path of its own for 3x3 depthwise filters only.
-            const bool own = layers == Layers::fastest && depthwise && w.shape[1] == w.shape[2] && w.shape[1] != 3
-                && op.dilationH == 1 && op.dilationW == 1;
-            params.type = own ? DepthwiseConvLayer::kType : "Convolution";
+            const bool ownDepthwise = fastest && depthwise && w.shape[1] == w.shape[2] && w.shape[1] != 3;
+            const bool ownPointwise = fastest && !depthwise && w.shape[1] == 1 && w.shape[2] == 1 && op.strideH == 1
+                && op.strideW == 1;
+            params.type = ownDepthwise ? DepthwiseConvLayer::kType
+                : ownPointwise         ? PointwiseConvLayer::kType
+                                       : "Convolution";
             setWindow(w.shape[1], w.shape[2]);
             params.set("num_output", channels);
             params.set("group", depthwise ? channels : 1);

@@ -14,11 +14,13 @@
 #include "host/background/segmentation/depthwise_conv_layer.h"
 #include "host/background/segmentation/hard_swish_layer.h"
 #include "host/background/segmentation/logistic_layer.h"
+#include "host/background/segmentation/pointwise_conv_layer.h"
 
 using velmarine::host::segmentation::AddLayer;
 using velmarine::host::segmentation::DepthwiseConvLayer;
 using velmarine::host::segmentation::HardSwishLayer;
 using velmarine::host::segmentation::LogisticLayer;
+using velmarine::host::segmentation::PointwiseConvLayer;
 
 namespace {
 
@@ -127,6 +129,59 @@ TEST(SegmentationLayers, DepthwiseFilterMatchesOpenCvsGroupedConvolution)
         const cv::Mat actual = depthwise(c, true, input, weights, bias);
         ASSERT_EQ(cv::dnn::shape(actual), cv::dnn::shape(expected));
         EXPECT_LT(cv::norm(actual, expected, cv::NORM_INF), 1e-4);
+    }
+}
+
+TEST(SegmentationLayers, PointwiseConvolutionMatchesOpenCvs)
+{
+    PointwiseConvLayer::registerType();
+    HardSwishLayer::registerType();
+    struct Case
+    {
+        int inputs, outputs, height, width;
+        bool hardSwish;
+    };
+    const Case cases[] = {
+        // The models' shapes: a full-size map, a wide one, a squeeze-and-excite 1x1.
+        {16, 16, 72, 128, true},
+        {24, 96, 18, 32, false},
+        {96, 24, 1, 1, false},
+        // Tails: pixels past the last 24 and the last 8, channels past the last 4.
+        {5, 7, 3, 11, true},
+        {3, 9, 1, 31, false},
+        {1, 2, 2, 3, false},
+    };
+    cv::theRNG().state = 3;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.inputs) + "->" + std::to_string(c.outputs) + " at " + std::to_string(c.height)
+                     + "x" + std::to_string(c.width));
+        const cv::Mat input = random({1, c.inputs, c.height, c.width}, -4.0f, 4.0f);
+        const cv::Mat weights = random({c.outputs, c.inputs, 1, 1});
+        const cv::Mat bias = random({1, c.outputs});
+        cv::Mat results[2];
+        for (int own = 0; own < 2; ++own) {
+            cv::dnn::LayerParams conv;
+            conv.name = "conv";
+            conv.type = own ? PointwiseConvLayer::kType : "Convolution";
+            conv.set("kernel_h", 1);
+            conv.set("kernel_w", 1);
+            conv.set("num_output", c.outputs);
+            conv.set("bias_term", true);
+            conv.blobs = {weights, bias};
+            cv::dnn::Net net;
+            net.setInputsNames({"input"});
+            const int convId = net.addLayer(conv.name, conv.type, conv);
+            net.connect(0, 0, convId, 0);
+            if (c.hardSwish) {
+                cv::dnn::LayerParams act;
+                act.name = "act";
+                act.type = own ? HardSwishLayer::kType : "HardSwish";
+                net.connect(convId, 0, net.addLayer(act.name, act.type, act), 0);
+            }
+            results[own] = forward(net, input);
+        }
+        ASSERT_EQ(cv::dnn::shape(results[1]), cv::dnn::shape(results[0]));
+        EXPECT_LT(cv::norm(results[1], results[0], cv::NORM_INF), 1e-4);
     }
 }
 
