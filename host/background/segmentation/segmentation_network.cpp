@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "host/background/segmentation/add_layer.h"
+#include "host/background/segmentation/channel_mean_layer.h"
+#include "host/background/segmentation/channel_scale_layer.h"
 #include "host/background/segmentation/denormals_flushed.h"
 #include "host/background/segmentation/depthwise_conv_layer.h"
 #include "host/background/segmentation/hard_swish_layer.h"
@@ -90,6 +92,8 @@ SegmentationNetwork::SegmentationNetwork(const TfliteModel &model, Layers layers
     m_inputSize = cv::Size(input.shape[2], input.shape[1]);
     if (layers == Layers::fastest) {
         AddLayer::registerType();
+        ChannelMeanLayer::registerType();
+        ChannelScaleLayer::registerType();
         DepthwiseConvLayer::registerType();
         HardSwishLayer::registerType();
         LogisticLayer::registerType();
@@ -219,7 +223,7 @@ SegmentationNetwork::SegmentationNetwork(const TfliteModel &model, Layers layers
                 if (axes.ints != std::vector<std::int32_t>{1, 2})
                     fail(o, "MEAN over axes other than height and width");
             }
-            params.type = "Pooling";
+            params.type = layers == Layers::fastest ? ChannelMeanLayer::kType : "Pooling";
             params.set("pool", "ave");
             params.set("global_pooling", true);
             ports[op.outputs[0]] = activation(params.name + "_act", op.activation, add(params, from));
@@ -242,13 +246,13 @@ SegmentationNetwork::SegmentationNetwork(const TfliteModel &model, Layers layers
             } else if (op.op == TfliteOp::mul && sa.size() == 4 && sb.size() == 4 && sa[3] == sb[3]
                        && (sb[1] == 1 && sb[2] == 1)) {
                 // Per-channel weights [1, 1, 1, C] on [1, H, W, C].
-                params.type = "Scale";
+                params.type = layers == Layers::fastest ? ChannelScaleLayer::kType : "Scale";
                 params.set("axis", 1);
                 params.set("bias_term", false);
                 from.push_back(portOf(b, o));
             } else if (op.op == TfliteOp::mul && sa.size() == 4 && sb.size() == 4 && sa[3] == sb[3]
                        && (sa[1] == 1 && sa[2] == 1)) {
-                params.type = "Scale";
+                params.type = layers == Layers::fastest ? ChannelScaleLayer::kType : "Scale";
                 params.set("axis", 1);
                 params.set("bias_term", false);
                 from = {portOf(b, o), portOf(a, o)};

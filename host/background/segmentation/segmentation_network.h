@@ -17,7 +17,7 @@ class SegmentationNetwork
 {
 public:
     enum class Layers {
-        fastest,     // our own layers where OpenCV's are slow (1x1 and 5x5 filters, add, activations)
+        fastest,     // our own layers where OpenCV's are slow (1x1 and 5x5 filters, sums, means, ...)
         opencvOnly,  // OpenCV's layers throughout: the reference for ours
     };
 

@@ -9,14 +9,19 @@
 #include <opencv2/dnn/shape_utils.hpp>
 
 #include <string>
+#include <vector>
 
 #include "host/background/segmentation/add_layer.h"
+#include "host/background/segmentation/channel_mean_layer.h"
+#include "host/background/segmentation/channel_scale_layer.h"
 #include "host/background/segmentation/depthwise_conv_layer.h"
 #include "host/background/segmentation/hard_swish_layer.h"
 #include "host/background/segmentation/logistic_layer.h"
 #include "host/background/segmentation/pointwise_conv_layer.h"
 
 using velmarine::host::segmentation::AddLayer;
+using velmarine::host::segmentation::ChannelMeanLayer;
+using velmarine::host::segmentation::ChannelScaleLayer;
 using velmarine::host::segmentation::DepthwiseConvLayer;
 using velmarine::host::segmentation::HardSwishLayer;
 using velmarine::host::segmentation::LogisticLayer;
@@ -248,26 +253,52 @@ TEST(SegmentationLayers, ActivationsMatchOpenCvsOwn)
     }
 }
 
-TEST(SegmentationLayers, AddMatchesOpenCvsSum)
+// The squeeze-and-excite steps and the skip connections' sum, on maps whose
+// planes are not a multiple of 8 values.
+TEST(SegmentationLayers, SumsMeansAndChannelWeightsMatchOpenCvs)
 {
     AddLayer::registerType();
+    ChannelMeanLayer::registerType();
+    ChannelScaleLayer::registerType();
+    struct Case
+    {
+        const char *ours;
+        const char *theirs;
+        std::vector<int> second;  // shape of the second input; empty for one input
+    };
+    const Case cases[] = {
+        {AddLayer::kType, "Eltwise", {1, 3, 7, 13}},
+        {ChannelScaleLayer::kType, "Scale", {1, 3, 1, 1}},
+        {ChannelMeanLayer::kType, "Pooling", {}},
+    };
     cv::theRNG().state = 5;
-    const cv::Mat a = random({1, 3, 7, 13}), b = random({1, 3, 7, 13});
-    cv::Mat sums[2];
-    for (int i = 0; i < 2; ++i) {
-        cv::dnn::LayerParams params;
-        params.name = "sum";
-        params.type = i == 0 ? AddLayer::kType : "Eltwise";
-        cv::dnn::Net net;
-        net.setInputsNames({"a", "b"});
-        const int id = net.addLayer(params.name, params.type, params);
-        net.connect(0, 0, id, 0);
-        net.connect(0, 1, id, 1);
-        net.setPreferableBackend(cv::dnn::DNN_BACKEND_OPENCV);
-        net.setInput(a, "a");
-        net.setInput(b, "b");
-        sums[i] = net.forward().clone();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.ours);
+        const cv::Mat a = random({1, 3, 7, 13});
+        const cv::Mat b = c.second.empty() ? cv::Mat() : random(c.second);
+        cv::Mat results[2];
+        for (int own = 0; own < 2; ++own) {
+            cv::dnn::LayerParams params;
+            params.name = "layer";
+            params.type = own ? c.ours : c.theirs;
+            params.set("axis", 1);  // Scale: weights per channel
+            params.set("bias_term", false);
+            params.set("pool", "ave");  // Pooling: over the whole map
+            params.set("global_pooling", true);
+            cv::dnn::Net net;
+            net.setInputsNames(b.empty() ? std::vector<cv::String>{"a"} : std::vector<cv::String>{"a", "b"});
+            const int id = net.addLayer(params.name, params.type, params);
+            net.connect(0, 0, id, 0);
+            if (!b.empty())
+                net.connect(0, 1, id, 1);
+            net.setPreferableBackend(cv::dnn::DNN_BACKEND_OPENCV);
+            net.setInput(a, "a");
+            if (!b.empty())
+                net.setInput(b, "b");
+            results[own] = net.forward().clone();
+        }
+        ASSERT_EQ(cv::dnn::shape(results[1]), cv::dnn::shape(results[0]));
+        EXPECT_LT(cv::norm(results[1], results[0], cv::NORM_INF), 1e-5);
+        EXPECT_GT(cv::norm(results[1], cv::NORM_INF), 0.01) << "not all zero";
     }
-    EXPECT_LT(cv::norm(sums[0], sums[1], cv::NORM_INF), 1e-6);
-    EXPECT_GT(cv::norm(sums[0], a, cv::NORM_INF), 0.1) << "b was added";
 }
