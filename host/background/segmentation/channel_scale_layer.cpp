@@ -47,11 +47,10 @@ void ChannelScaleLayer::forward(cv::InputArrayOfArrays inputsArr, cv::OutputArra
     const std::size_t plane = std::size_t(map.size[2]) * std::size_t(map.size[3]);
     const float *weights = inputs[1].ptr<float>();
     for (std::size_t c = 0; c < planes; ++c) {
-        const float *in = map.ptr<float>() + c * plane;
-        float *out = outputs[0].ptr<float>() + c * plane;
-        const float w = weights[c];
-        for (std::size_t i = 0; i < plane; ++i)
-            out[i] = in[i] * w;
+        const cv::Mat in(1, int(plane), CV_32F, const_cast<float *>(map.ptr<float>() + c * plane));
+        cv::Mat out(1, int(plane), CV_32F, outputs[0].ptr<float>() + c * plane);
+        // convertTo's scaling is vector code; a plain loop here was not.
+        in.convertTo(out, CV_32F, double(weights[c]));
     }
 }
 
