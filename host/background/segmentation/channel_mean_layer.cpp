@@ -41,8 +41,7 @@ ChannelMeanLayer::ChannelMeanLayer(const cv::dnn::LayerParams &params)
 }
 
 bool ChannelMeanLayer::getMemoryShapes(const std::vector<cv::dnn::MatShape> &inputs, int,
-                                       std::vector<cv::dnn::MatShape> &outputs,
-                                       std::vector<cv::dnn::MatShape> &) const
+                                       std::vector<cv::dnn::MatShape> &outputs, std::vector<cv::dnn::MatShape> &) const
 {
     CV_Assert(inputs.size() == 1 && inputs[0].size() == 4 && inputs[0][2] > 0 && inputs[0][3] > 0);
     outputs.assign(1, cv::dnn::MatShape{inputs[0][0], inputs[0][1], 1, 1});

@@ -25,8 +25,7 @@ ChannelScaleLayer::ChannelScaleLayer(const cv::dnn::LayerParams &params)
 }
 
 bool ChannelScaleLayer::getMemoryShapes(const std::vector<cv::dnn::MatShape> &inputs, int,
-                                        std::vector<cv::dnn::MatShape> &outputs,
-                                        std::vector<cv::dnn::MatShape> &) const
+                                        std::vector<cv::dnn::MatShape> &outputs, std::vector<cv::dnn::MatShape> &) const
 {
     CV_Assert(inputs.size() == 2 && inputs[0].size() == 4 && inputs[1].size() == 4);
     CV_Assert(inputs[1][0] == inputs[0][0] && inputs[1][1] == inputs[0][1] && inputs[1][2] == 1 && inputs[1][3] == 1);

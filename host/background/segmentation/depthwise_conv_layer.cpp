@@ -8,6 +8,8 @@
 #include <immintrin.h>
 #endif
 
+#include "host/background/segmentation/vector_code.h"
+
 namespace velmarine::host::segmentation {
 
 namespace {
@@ -64,13 +66,14 @@ __attribute__((target("avx2,fma"))) void filterRowBlockAvx2(const Filter &f, int
             sum[r] = _mm256_set1_ps(f.bias);
         for (int ky = 0; ky < f.k; ++ky) {
             const float *in[Rows];
-    #pragma GCC unroll 4
-        for (int r = 0; r < Rows; ++r)
-                in[r] = f.padded + std::size_t((firstRow + r) * f.rowStep + ky) * std::size_t(f.stride) + std::size_t(x);
+#pragma GCC unroll 4
+            for (int r = 0; r < Rows; ++r)
+                in[r] = f.padded + std::size_t((firstRow + r) * f.rowStep + ky) * std::size_t(f.stride)
+                    + std::size_t(x);
             for (int kx = 0; kx < f.k; ++kx) {
                 const __m256 w = _mm256_broadcast_ss(f.kernel + ky * f.k + kx);
-        #pragma GCC unroll 4
-        for (int r = 0; r < Rows; ++r)
+#pragma GCC unroll 4
+                for (int r = 0; r < Rows; ++r)
                     sum[r] = _mm256_fmadd_ps(w, _mm256_loadu_ps(in[r] + kx), sum[r]);
             }
         }
@@ -92,17 +95,12 @@ __attribute__((target("avx2,fma"))) void filterRowsAvx2(const Filter &f, int fir
         filterRowBlockAvx2<1>(f, firstRow + r, out + std::size_t(r) * std::size_t(outStride), outStride, width);
 }
 
-bool hasAvx2()
-{
-    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    return has;
-}
 #endif
 
 void filterRows(const Filter &f, int count, float *out, int outStride, int width)
 {
 #if defined(__x86_64__)
-    if (hasAvx2())
+    if (vectorCodeEnabled())
         return filterRowsAvx2(f, 0, count, out, outStride, width);
 #endif
     filterRowsPlain(f, 0, count, out, outStride, width);
@@ -202,8 +200,8 @@ void DepthwiseConvLayer::forward(cv::InputArrayOfArrays inputsArr, cv::OutputArr
             for (int y = 0; y < rows; ++y)
                 std::memcpy(&m_padded[std::size_t(y + top) * std::size_t(rowStride) + std::size_t(left)],
                             source + std::size_t(y) * std::size_t(width), std::size_t(cols) * sizeof(float));
-            const Filter filter{m_padded.data(), rowStride, m_weights.ptr<float>(c), m_kernel, m_bias[std::size_t(c)],
-                                m_strideH};
+            const Filter filter{m_padded.data(),        rowStride, m_weights.ptr<float>(c), m_kernel,
+                                m_bias[std::size_t(c)], m_strideH};
             float *target = out.ptr<float>() + (std::size_t(n) * channels + c) * outPlane;
             if (m_strideW == 1 && outWidth == dense) {
                 filterRows(filter, outHeight, target, outWidth, outWidth);

@@ -7,6 +7,8 @@
 #include <immintrin.h>
 #endif
 
+#include "host/background/segmentation/vector_code.h"
+
 namespace velmarine::host::segmentation {
 
 namespace {
@@ -38,17 +40,12 @@ __attribute__((target("avx2,fma"))) void hardSwishAvx2(const float *src, float *
     hardSwishPlain(src + i, dst + i, count - i);
 }
 
-bool hasAvx2()
-{
-    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    return has;
-}
 #endif
 
 void hardSwish(const float *src, float *dst, std::size_t count)
 {
 #if defined(__x86_64__)
-    if (hasAvx2())
+    if (vectorCodeEnabled())
         return hardSwishAvx2(src, dst, count);
 #endif
     hardSwishPlain(src, dst, count);

@@ -7,6 +7,8 @@
 #include <immintrin.h>
 #endif
 
+#include "host/background/segmentation/vector_code.h"
+
 namespace velmarine::host::segmentation {
 
 namespace {
@@ -98,18 +100,13 @@ __attribute__((target("avx2,fma"))) std::size_t multiplyAvx2(const Product &m)
     return p;
 }
 
-bool hasAvx2()
-{
-    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    return has;
-}
 #endif
 
 void multiply(const Product &m)
 {
     std::size_t first = 0;
 #if defined(__x86_64__)
-    if (hasAvx2())
+    if (vectorCodeEnabled())
         first = multiplyAvx2(m);
 #endif
     multiplyPlain(m, first);

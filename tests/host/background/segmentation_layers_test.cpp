@@ -1,7 +1,7 @@
-// Our layers against OpenCV's own, one layer per network, on random data. For
-// the depthwise filter the shapes cover the models' maps and the tails of the
-// vector code (widths not a multiple of 8, odd heights, strides of 2 with odd
-// inputs, a filter larger than its map).
+// Our layers against OpenCV's own, one layer per network, on random data, on
+// both the vector and the plain paths. For the filters the shapes cover the
+// models' maps and the tails of the vector code (widths not a multiple of 8,
+// odd heights, strides of 2 with odd inputs, a filter larger than its map).
 #include <gtest/gtest.h>
 
 #include <opencv2/core.hpp>
@@ -18,6 +18,7 @@
 #include "host/background/segmentation/hard_swish_layer.h"
 #include "host/background/segmentation/logistic_layer.h"
 #include "host/background/segmentation/pointwise_conv_layer.h"
+#include "tests/host/background/vector_code_scope.h"
 
 using velmarine::host::segmentation::AddLayer;
 using velmarine::host::segmentation::ChannelMeanLayer;
@@ -59,8 +60,7 @@ cv::Mat forward(cv::dnn::Net net, const cv::Mat &input)
 }
 
 // conv (our type or OpenCV's grouped convolution), then the activation if any.
-cv::Mat depthwise(const DepthwiseCase &c, bool own, const cv::Mat &input, const cv::Mat &weights,
-                  const cv::Mat &bias)
+cv::Mat depthwise(const DepthwiseCase &c, bool own, const cv::Mat &input, const cv::Mat &weights, const cv::Mat &bias)
 {
     cv::dnn::LayerParams conv;
     conv.name = "conv";
@@ -125,16 +125,18 @@ TEST(SegmentationLayers, DepthwiseFilterMatchesOpenCvsGroupedConvolution)
         {3, 12, 20, 3, 2, 2, "VALID", true},
     };
     cv::theRNG().state = 7;
-    for (const DepthwiseCase &c : cases) {
-        SCOPED_TRACE(describe(c));
-        const cv::Mat input = random({1, c.channels, c.height, c.width}, -4.0f, 4.0f);
-        const cv::Mat weights = random({c.channels, 1, c.kernel, c.kernel});
-        const cv::Mat bias = random({1, c.channels});
-        const cv::Mat expected = depthwise(c, false, input, weights, bias);
-        const cv::Mat actual = depthwise(c, true, input, weights, bias);
-        ASSERT_EQ(cv::dnn::shape(actual), cv::dnn::shape(expected));
-        EXPECT_LT(cv::norm(actual, expected, cv::NORM_INF), 1e-4);
-    }
+    for (const bool vector : {true, false})
+        for (const DepthwiseCase &c : cases) {
+            const VectorCodeScope code(vector);
+            SCOPED_TRACE(VectorCodeScope::name(vector) + " " + describe(c));
+            const cv::Mat input = random({1, c.channels, c.height, c.width}, -4.0f, 4.0f);
+            const cv::Mat weights = random({c.channels, 1, c.kernel, c.kernel});
+            const cv::Mat bias = random({1, c.channels});
+            const cv::Mat expected = depthwise(c, false, input, weights, bias);
+            const cv::Mat actual = depthwise(c, true, input, weights, bias);
+            ASSERT_EQ(cv::dnn::shape(actual), cv::dnn::shape(expected));
+            EXPECT_LT(cv::norm(actual, expected, cv::NORM_INF), 1e-4);
+        }
 }
 
 TEST(SegmentationLayers, PointwiseConvolutionMatchesOpenCvs)
@@ -157,37 +159,40 @@ TEST(SegmentationLayers, PointwiseConvolutionMatchesOpenCvs)
         {1, 2, 2, 3, false},
     };
     cv::theRNG().state = 3;
-    for (const Case &c : cases) {
-        SCOPED_TRACE(std::to_string(c.inputs) + "->" + std::to_string(c.outputs) + " at " + std::to_string(c.height)
-                     + "x" + std::to_string(c.width));
-        const cv::Mat input = random({1, c.inputs, c.height, c.width}, -4.0f, 4.0f);
-        const cv::Mat weights = random({c.outputs, c.inputs, 1, 1});
-        const cv::Mat bias = random({1, c.outputs});
-        cv::Mat results[2];
-        for (int own = 0; own < 2; ++own) {
-            cv::dnn::LayerParams conv;
-            conv.name = "conv";
-            conv.type = own ? PointwiseConvLayer::kType : "Convolution";
-            conv.set("kernel_h", 1);
-            conv.set("kernel_w", 1);
-            conv.set("num_output", c.outputs);
-            conv.set("bias_term", true);
-            conv.blobs = {weights, bias};
-            cv::dnn::Net net;
-            net.setInputsNames({"input"});
-            const int convId = net.addLayer(conv.name, conv.type, conv);
-            net.connect(0, 0, convId, 0);
-            if (c.hardSwish) {
-                cv::dnn::LayerParams act;
-                act.name = "act";
-                act.type = own ? HardSwishLayer::kType : "HardSwish";
-                net.connect(convId, 0, net.addLayer(act.name, act.type, act), 0);
+    for (const bool vector : {true, false})
+        for (const Case &c : cases) {
+            const VectorCodeScope code(vector);
+            SCOPED_TRACE(VectorCodeScope::name(vector) + " " + std::to_string(c.inputs) + "->"
+                         + std::to_string(c.outputs) + " at " + std::to_string(c.height) + "x"
+                         + std::to_string(c.width));
+            const cv::Mat input = random({1, c.inputs, c.height, c.width}, -4.0f, 4.0f);
+            const cv::Mat weights = random({c.outputs, c.inputs, 1, 1});
+            const cv::Mat bias = random({1, c.outputs});
+            cv::Mat results[2];
+            for (int own = 0; own < 2; ++own) {
+                cv::dnn::LayerParams conv;
+                conv.name = "conv";
+                conv.type = own ? PointwiseConvLayer::kType : "Convolution";
+                conv.set("kernel_h", 1);
+                conv.set("kernel_w", 1);
+                conv.set("num_output", c.outputs);
+                conv.set("bias_term", true);
+                conv.blobs = {weights, bias};
+                cv::dnn::Net net;
+                net.setInputsNames({"input"});
+                const int convId = net.addLayer(conv.name, conv.type, conv);
+                net.connect(0, 0, convId, 0);
+                if (c.hardSwish) {
+                    cv::dnn::LayerParams act;
+                    act.name = "act";
+                    act.type = own ? HardSwishLayer::kType : "HardSwish";
+                    net.connect(convId, 0, net.addLayer(act.name, act.type, act), 0);
+                }
+                results[own] = forward(net, input);
             }
-            results[own] = forward(net, input);
+            ASSERT_EQ(cv::dnn::shape(results[1]), cv::dnn::shape(results[0]));
+            EXPECT_LT(cv::norm(results[1], results[0], cv::NORM_INF), 1e-4);
         }
-        ASSERT_EQ(cv::dnn::shape(results[1]), cv::dnn::shape(results[0]));
-        EXPECT_LT(cv::norm(results[1], results[0], cv::NORM_INF), 1e-4);
-    }
 }
 
 TEST(SegmentationLayers, HardSwishMatchesItsDefinition)
@@ -197,9 +202,12 @@ TEST(SegmentationLayers, HardSwishMatchesItsDefinition)
     const float x[] = {-5.0f, -3.0f, -1.5f, 0.0f, 1.0f, 3.0f, 4.5f, -0.25f, 2.0f};
     const float y[] = {0.0f, 0.0f, -0.375f, 0.0f, 2.0f / 3.0f, 3.0f, 4.5f, -0.25f * 2.75f / 6.0f, 5.0f / 3.0f};
     const int shape[] = {1, 1, 1, 9};
-    const cv::Mat out = forward(single(HardSwishLayer::kType), cv::Mat(4, shape, CV_32F, const_cast<float *>(x)));
-    for (int i = 0; i < 9; ++i)
-        EXPECT_NEAR(out.ptr<float>()[i], y[i], 1e-6) << "x = " << x[i];
+    for (const bool vector : {true, false}) {
+        const VectorCodeScope code(vector);
+        const cv::Mat out = forward(single(HardSwishLayer::kType), cv::Mat(4, shape, CV_32F, const_cast<float *>(x)));
+        for (int i = 0; i < 9; ++i)
+            EXPECT_NEAR(out.ptr<float>()[i], y[i], 1e-6) << VectorCodeScope::name(vector) << ", x = " << x[i];
+    }
 }
 
 // Each of our activations against OpenCV's, both as a layer of its own and
@@ -216,41 +224,44 @@ TEST(SegmentationLayers, ActivationsMatchOpenCvsOwn)
         const char *theirs;
     };
     cv::theRNG().state = 11;
-    for (const Pair &pair : {Pair{HardSwishLayer::kType, "HardSwish"}, Pair{LogisticLayer::kType, "Sigmoid"}}) {
-        SCOPED_TRACE(pair.ours);
-        // Whole blobs, planes of 35 values, and far into both tails of the logistic.
-        const cv::Mat blob = random({1, 3, 7, 5}, -8.0f, 8.0f);
-        const cv::Mat wide = random({1, 2, 1, 11}, -120.0f, 120.0f);
-        for (const cv::Mat &values : {blob, wide})
-            EXPECT_LT(cv::norm(forward(single(pair.ours), values), forward(single(pair.theirs), values), cv::NORM_INF),
-                      1e-5);
+    for (const bool vector : {true, false})
+        for (const Pair &pair : {Pair{HardSwishLayer::kType, "HardSwish"}, Pair{LogisticLayer::kType, "Sigmoid"}}) {
+            const VectorCodeScope code(vector);
+            SCOPED_TRACE(VectorCodeScope::name(vector) + " " + pair.ours);
+            // Whole blobs, planes of 35 values, and far into both tails of the logistic.
+            const cv::Mat blob = random({1, 3, 7, 5}, -8.0f, 8.0f);
+            const cv::Mat wide = random({1, 2, 1, 11}, -120.0f, 120.0f);
+            for (const cv::Mat &values : {blob, wide})
+                EXPECT_LT(
+                    cv::norm(forward(single(pair.ours), values), forward(single(pair.theirs), values), cv::NORM_INF),
+                    1e-5);
 
-        cv::dnn::LayerParams params;
-        const auto ours =
-            cv::dnn::LayerFactory::createLayerInstance(pair.ours, params).dynamicCast<cv::dnn::ActivationLayer>();
-        ASSERT_FALSE(ours.empty());
-        const cv::Mat expected = forward(single(pair.theirs), blob);
-        const std::size_t plane = 35;
-        struct Slice
-        {
-            int offset, len, cn0, cn1;
-        };
-        // 13 values from each of channels 1 and 2; all 105 values as one run of
-        // planes; an empty stripe.
-        for (const Slice &slice : {Slice{9, 13, 1, 3}, Slice{0, 35, 0, 3}, Slice{30, -5, 0, 3}}) {
-            SCOPED_TRACE(slice.offset);
-            cv::Mat out = blob.clone();
-            const float *src = blob.ptr<float>() + slice.cn0 * plane + std::size_t(slice.offset);
-            float *dst = out.ptr<float>() + slice.cn0 * plane + std::size_t(slice.offset);
-            ours->forwardSlice(src, dst, slice.len, plane, slice.cn0, slice.cn1);
-            for (std::size_t i = 0; i < blob.total(); ++i) {
-                const int channel = int(i / plane), at = int(i % plane) - slice.offset;
-                const bool inside = channel >= slice.cn0 && channel < slice.cn1 && at >= 0 && at < slice.len;
-                const float want = inside ? expected.ptr<float>()[i] : blob.ptr<float>()[i];
-                ASSERT_NEAR(out.ptr<float>()[i], want, 1e-5) << "value " << i;
+            cv::dnn::LayerParams params;
+            const auto ours =
+                cv::dnn::LayerFactory::createLayerInstance(pair.ours, params).dynamicCast<cv::dnn::ActivationLayer>();
+            ASSERT_FALSE(ours.empty());
+            const cv::Mat expected = forward(single(pair.theirs), blob);
+            const std::size_t plane = 35;
+            struct Slice
+            {
+                int offset, len, cn0, cn1;
+            };
+            // 13 values from each of channels 1 and 2; all 105 values as one run of
+            // planes; an empty stripe.
+            for (const Slice &slice : {Slice{9, 13, 1, 3}, Slice{0, 35, 0, 3}, Slice{30, -5, 0, 3}}) {
+                SCOPED_TRACE(slice.offset);
+                cv::Mat out = blob.clone();
+                const float *src = blob.ptr<float>() + slice.cn0 * plane + std::size_t(slice.offset);
+                float *dst = out.ptr<float>() + slice.cn0 * plane + std::size_t(slice.offset);
+                ours->forwardSlice(src, dst, slice.len, plane, slice.cn0, slice.cn1);
+                for (std::size_t i = 0; i < blob.total(); ++i) {
+                    const int channel = int(i / plane), at = int(i % plane) - slice.offset;
+                    const bool inside = channel >= slice.cn0 && channel < slice.cn1 && at >= 0 && at < slice.len;
+                    const float want = inside ? expected.ptr<float>()[i] : blob.ptr<float>()[i];
+                    ASSERT_NEAR(out.ptr<float>()[i], want, 1e-5) << "value " << i;
+                }
             }
         }
-    }
 }
 
 // The squeeze-and-excite steps and the skip connections' sum, on maps whose

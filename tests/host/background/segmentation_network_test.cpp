@@ -7,6 +7,7 @@
 
 #include "host/background/segmentation/segmentation_network.h"
 #include "host/background/segmentation/tflite_model.h"
+#include "tests/host/background/vector_code_scope.h"
 
 using velmarine::host::segmentation::SegmentationNetwork;
 using velmarine::host::segmentation::TfliteModel;
@@ -23,7 +24,8 @@ QByteArray readModel(const char *name)
 }  // namespace
 
 // Our layers change only the speed: on a real photo, each model gives the
-// same probabilities as with OpenCV's layers throughout.
+// same probabilities as with OpenCV's layers throughout, on the vector paths
+// and on the plain ones.
 TEST(SegmentationNetwork, OwnLayersGiveOpenCvsMask)
 {
     const cv::Mat photo = cv::imread(VELMARINE_ASTRONAUT_PNG, cv::IMREAD_COLOR);
@@ -41,6 +43,10 @@ TEST(SegmentationNetwork, OwnLayersGiveOpenCvsMask)
         const cv::Mat actual = fastest.run(rgb);
         ASSERT_EQ(actual.size(), expected.size());
         EXPECT_LT(cv::norm(actual, expected, cv::NORM_INF), 1e-3);
+        {
+            const VectorCodeScope plain(false);
+            EXPECT_LT(cv::norm(fastest.run(rgb), expected, cv::NORM_INF), 1e-3) << "plain code";
+        }
         // Not trivially equal: the photo has both person and background.
         EXPECT_GT(cv::countNonZero(expected > 0.5), int(expected.total() / 5));
         EXPECT_GT(cv::countNonZero(expected < 0.5), int(expected.total() / 5));
