@@ -3,6 +3,14 @@
 #include <map>
 #include <utility>
 
+#include "host/background/segmentation/add_layer.h"
+#include "host/background/segmentation/channel_mean_layer.h"
+#include "host/background/segmentation/channel_scale_layer.h"
+#include "host/background/segmentation/denormals_flushed.h"
+#include "host/background/segmentation/depthwise_conv_layer.h"
+#include "host/background/segmentation/hard_swish_layer.h"
+#include "host/background/segmentation/logistic_layer.h"
+#include "host/background/segmentation/pointwise_conv_layer.h"
 #include "host/background/segmentation/tflite_model.h"
 
 namespace velmarine::host::segmentation {
@@ -71,7 +79,7 @@ cv::Mat rowOf(const std::vector<float> &values)
 
 }  // namespace
 
-SegmentationNetwork::SegmentationNetwork(const TfliteModel &model)
+SegmentationNetwork::SegmentationNetwork(const TfliteModel &model, Layers layers)
 {
     const auto &tensors = model.tensors();
     const TfliteTensor &input = tensors[std::size_t(model.input())];
@@ -82,6 +90,15 @@ SegmentationNetwork::SegmentationNetwork(const TfliteModel &model)
         || output.shape[3] != 1)
         throw TfliteError("the output is not one mask of the input's size");
     m_inputSize = cv::Size(input.shape[2], input.shape[1]);
+    if (layers == Layers::fastest) {
+        AddLayer::registerType();
+        ChannelMeanLayer::registerType();
+        ChannelScaleLayer::registerType();
+        DepthwiseConvLayer::registerType();
+        HardSwishLayer::registerType();
+        LogisticLayer::registerType();
+        PointwiseConvLayer::registerType();
+    }
 
     std::map<int, Port> ports;
     std::map<int, std::string> layerNames;
@@ -160,7 +177,14 @@ SegmentationNetwork::SegmentationNetwork(const TfliteModel &model)
             const int channels = w.shape[depthwise ? 3 : 0];
             if (depthwise && (w.shape[0] != 1 || op.depthMultiplier != 1))
                 fail(o, "depth multiplier other than 1");
-            params.type = "Convolution";
+            const bool fastest = layers == Layers::fastest && op.dilationH == 1 && op.dilationW == 1;
+            // OpenCV has a fast path of its own for 3x3 depthwise filters only.
+            const bool ownDepthwise = fastest && depthwise && w.shape[1] == w.shape[2] && w.shape[1] != 3;
+            const bool ownPointwise = fastest && !depthwise && w.shape[1] == 1 && w.shape[2] == 1 && op.strideH == 1
+                && op.strideW == 1;
+            params.type = ownDepthwise ? DepthwiseConvLayer::kType
+                : ownPointwise         ? PointwiseConvLayer::kType
+                                       : "Convolution";
             setWindow(w.shape[1], w.shape[2]);
             params.set("num_output", channels);
             params.set("group", depthwise ? channels : 1);
@@ -199,7 +223,7 @@ SegmentationNetwork::SegmentationNetwork(const TfliteModel &model)
                 if (axes.ints != std::vector<std::int32_t>{1, 2})
                     fail(o, "MEAN over axes other than height and width");
             }
-            params.type = "Pooling";
+            params.type = layers == Layers::fastest ? ChannelMeanLayer::kType : "Pooling";
             params.set("pool", "ave");
             params.set("global_pooling", true);
             ports[op.outputs[0]] = activation(params.name + "_act", op.activation, add(params, from));
@@ -212,20 +236,23 @@ SegmentationNetwork::SegmentationNetwork(const TfliteModel &model)
                 fail(o, "constant operand of ADD or MUL");
             const auto &sa = tensors[std::size_t(a)].shape;
             const auto &sb = tensors[std::size_t(b)].shape;
-            if (sa == sb) {
+            if (sa == sb && op.op == TfliteOp::add && layers == Layers::fastest) {
+                params.type = AddLayer::kType;
+                from.push_back(portOf(b, o));
+            } else if (sa == sb) {
                 params.type = "Eltwise";
                 params.set("operation", op.op == TfliteOp::add ? "sum" : "prod");
                 from.push_back(portOf(b, o));
             } else if (op.op == TfliteOp::mul && sa.size() == 4 && sb.size() == 4 && sa[3] == sb[3]
                        && (sb[1] == 1 && sb[2] == 1)) {
                 // Per-channel weights [1, 1, 1, C] on [1, H, W, C].
-                params.type = "Scale";
+                params.type = layers == Layers::fastest ? ChannelScaleLayer::kType : "Scale";
                 params.set("axis", 1);
                 params.set("bias_term", false);
                 from.push_back(portOf(b, o));
             } else if (op.op == TfliteOp::mul && sa.size() == 4 && sb.size() == 4 && sa[3] == sb[3]
                        && (sa[1] == 1 && sa[2] == 1)) {
-                params.type = "Scale";
+                params.type = layers == Layers::fastest ? ChannelScaleLayer::kType : "Scale";
                 params.set("axis", 1);
                 params.set("bias_term", false);
                 from = {portOf(b, o), portOf(a, o)};
@@ -239,10 +266,10 @@ SegmentationNetwork::SegmentationNetwork(const TfliteModel &model)
             params.type = "ReLU";
             break;
         case TfliteOp::hardSwish:
-            params.type = "HardSwish";
+            params.type = layers == Layers::fastest ? HardSwishLayer::kType : "HardSwish";
             break;
         case TfliteOp::logistic:
-            params.type = "Sigmoid";
+            params.type = layers == Layers::fastest ? LogisticLayer::kType : "Sigmoid";
             break;
         case TfliteOp::resizeBilinear: {
             const TfliteTensor &size = tensors[std::size_t(op.inputs[1])];
@@ -271,6 +298,7 @@ SegmentationNetwork::SegmentationNetwork(const TfliteModel &model)
 cv::Mat SegmentationNetwork::run(const cv::Mat &rgb)
 {
     CV_Assert(rgb.type() == CV_32FC3 && rgb.size() == m_inputSize);
+    const DenormalsFlushed flushed;
     m_net.setInput(cv::dnn::blobFromImage(rgb));
     const cv::Mat blob = m_net.forward(m_outputName);
     // [1, 1, H, W] to H x W.

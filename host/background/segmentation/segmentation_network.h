@@ -16,9 +16,14 @@ class TfliteModel;
 class SegmentationNetwork
 {
 public:
+    enum class Layers {
+        fastest,     // our own layers where OpenCV's are slow (1x1 and 5x5 filters, sums, means, ...)
+        opencvOnly,  // OpenCV's layers throughout: the reference for ours
+    };
+
     // Throws TfliteError when the model's graph has a shape this builder does
     // not map (a non-global pool, a constant operand of ADD, ...).
-    explicit SegmentationNetwork(const TfliteModel &model);
+    explicit SegmentationNetwork(const TfliteModel &model, Layers layers = Layers::fastest);
 
     cv::Size inputSize() const { return m_inputSize; }
     // rgb: CV_32FC3 of inputSize(). Returns CV_32FC1 of inputSize(), 0..1.

@@ -2,6 +2,10 @@
 
 #include <QFile>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -74,4 +78,19 @@ TEST(PersonSegmenter, BothModelsAgreeOnAWidePicture)
     const double person = cv::countNonZero(squarePerson & landscapePerson) / double(band.total());
     EXPECT_LT(disagree, 0.08);
     EXPECT_GT(person, 0.2);
+}
+
+TEST(PersonSegmenter, LeavesTheThreadsFloatingPointModeAsItWas)
+{
+#if !defined(__SSE__)
+    GTEST_SKIP() << "the mode is only changed on x86";
+#else
+    // The segmenter flushes subnormals for its own forward only; the queue
+    // thread's other work must keep IEEE behaviour.
+    // The low six bits are sticky exception flags, which any float work sets.
+    const auto mode = [] { return _mm_getcsr() & ~0x3Fu; };
+    const unsigned before = mode();
+    segmenter().segment(astronaut());
+    EXPECT_EQ(mode(), before);
+#endif
 }
