@@ -1223,6 +1223,7 @@ void PeerConnection::adapt()
                                        kMaxReceiveLatencyMs);
         if (std::abs(latency - m_receiveBuffers->retransmissionWait()) >= kReceiveLatencyStepMs)
             m_receiveBuffers->setRetransmissionWait(latency);
+        m_receiveBuffers->setRoundTrip(int(newest->roundTripMs));
     }
 }
 
