@@ -220,8 +220,12 @@ std::vector<TransceiverPtr> transceiversOf(GstElement *webrtc)
 // Received streams come out of webrtcbin on their jitter buffer's own
 // streaming thread: they are decoded there, without a queue's hand-off.
 // The depayloader asks for a key frame (RTCP PLI) when the stream starts
-// without one: the sender's first one usually went out before the connection was up.
-const char *const kVideoReceiveBranch = "rtph264depay request-keyframe=true wait-for-keyframe=true ! h264parse "
+// without one (the sender's first one usually went out before the connection
+// was up) and after a packet that stayed lost. Until that key frame comes the
+// decoder goes on with what arrived and conceals the hole: waiting for it
+// instead froze the picture for the jitter buffer's wait, a round trip and
+// the key frame's own time on a slow link, a second and more.
+const char *const kVideoReceiveBranch = "rtph264depay request-keyframe=true wait-for-keyframe=false ! h264parse "
                                         "! avdec_h264 max-threads=2 ! videoconvert ! video/x-raw,format=I420 "
                                         "! appsink name=sink sync=false async=false max-buffers=2 drop=true";
 // A lost packet is rebuilt from the next one's redundancy (the sender's
@@ -1219,6 +1223,7 @@ void PeerConnection::adapt()
                                        kMaxReceiveLatencyMs);
         if (std::abs(latency - m_receiveBuffers->retransmissionWait()) >= kReceiveLatencyStepMs)
             m_receiveBuffers->setRetransmissionWait(latency);
+        m_receiveBuffers->setRoundTrip(int(newest->roundTripMs));
     }
 }
 

@@ -69,6 +69,44 @@ void ReceiveBuffers::classify(GstElement *jitterBuffer, int payload)
     auto ref = std::make_unique<GWeakRef>();
     g_weak_ref_init(ref.get(), jitterBuffer);
     m_retransmitting.push_back(std::move(ref));
+    PadPtr sink(gst_element_get_static_pad(jitterBuffer, "sink"));
+    if (sink)
+        gst_pad_add_probe(sink.get(), GST_PAD_PROBE_TYPE_EVENT_UPSTREAM, onRetransmissionRequest,
+                          new std::weak_ptr<ReceiveBuffers>(weak_from_this()),
+                          [](gpointer data) { delete static_cast<std::weak_ptr<ReceiveBuffers> *>(data); });
+}
+
+// A jitter buffer's request for a lost packet, on its timer thread, before
+// the RTP session turns it into a NACK. The session sends a request only if
+// its answer can still come before the buffer gives up: within the buffer's
+// latency, less the time since the packet was due and a round trip. The
+// round trip it is told is the buffer's average of how long resent packets
+// took to come, which counts the time earlier requests waited for their RTCP
+// turn: on a slow lossy link it grew past the whole latency, and most
+// requests expired unsent, each hole then lasting the full wait. The path's
+// own round trip replaces it when shorter.
+GstPadProbeReturn ReceiveBuffers::onRetransmissionRequest(GstPad *, GstPadProbeInfo *info, gpointer data)
+{
+    GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (GST_EVENT_TYPE(event) != GST_EVENT_CUSTOM_UPSTREAM
+        || !gst_event_has_name(event, "GstRTPRetransmissionRequest"))
+        return GST_PAD_PROBE_OK;
+    auto self = static_cast<std::weak_ptr<ReceiveBuffers> *>(data)->lock();
+    if (!self)
+        return GST_PAD_PROBE_OK;
+    int roundTripMs = 0;
+    {
+        std::lock_guard lock(self->m_mutex);
+        roundTripMs = self->m_roundTripMs;
+    }
+    guint averageMs = 0;
+    if (roundTripMs <= 0 || !gst_structure_get_uint(gst_event_get_structure(event), "avg-rtt", &averageMs)
+        || averageMs <= guint(roundTripMs))
+        return GST_PAD_PROBE_OK;
+    event = gst_event_make_writable(event);
+    gst_structure_set(gst_event_writable_structure(event), "avg-rtt", G_TYPE_UINT, guint(roundTripMs), nullptr);
+    GST_PAD_PROBE_INFO_DATA(info) = event;
+    return GST_PAD_PROBE_OK;
 }
 
 void ReceiveBuffers::setRetransmissionWait(int ms)
@@ -86,6 +124,12 @@ int ReceiveBuffers::retransmissionWait() const
 {
     std::lock_guard lock(m_mutex);
     return m_retransmissionWaitMs;
+}
+
+void ReceiveBuffers::setRoundTrip(int ms)
+{
+    std::lock_guard lock(m_mutex);
+    m_roundTripMs = ms;
 }
 
 }  // namespace velmarine::rtc

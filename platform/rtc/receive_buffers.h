@@ -7,6 +7,8 @@
 #include <set>
 #include <vector>
 
+#include "platform/platform_export.h"
+
 namespace velmarine::rtc {
 
 // How long a connection's jitter buffers wait for a missing packet. Every
@@ -19,7 +21,7 @@ namespace velmarine::rtc {
 // description gives it: webrtcbin 1.22 turns retransmission on for every
 // stream of a bundle, so that cannot tell them apart.
 // Jitter buffers are added on streaming threads; the rest is called on the UI thread.
-class ReceiveBuffers : public std::enable_shared_from_this<ReceiveBuffers>
+class VELMARINE_PLATFORM_EXPORT ReceiveBuffers : public std::enable_shared_from_this<ReceiveBuffers>
 {
 public:
     static constexpr int kReorderWaitMs = 60;
@@ -36,13 +38,17 @@ public:
     void add(GstElement *jitterBuffer);
     void setRetransmissionWait(int ms);
     int retransmissionWait() const;
+    // The path's round trip as the receiver reports measure it, in ms.
+    void setRoundTrip(int ms);
 
 private:
     static GstPadProbeReturn onFirstPacket(GstPad *pad, GstPadProbeInfo *info, gpointer data);
+    static GstPadProbeReturn onRetransmissionRequest(GstPad *pad, GstPadProbeInfo *info, gpointer data);
     void classify(GstElement *jitterBuffer, int payload);
 
     mutable std::mutex m_mutex;
     int m_retransmissionWaitMs;
+    int m_roundTripMs = -1;
     std::set<int> m_retransmittedPayloads;
     // Weak: the buffers belong to the pipeline, which may drop them first.
     std::vector<std::unique_ptr<GWeakRef>> m_retransmitting;

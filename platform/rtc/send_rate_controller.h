@@ -24,7 +24,7 @@ public:
     static constexpr int kFloorKbps = 150;
     // Where a call starts, below the uplink of a slow home connection: a full
     // queue at the start costs seconds of frozen pictures. A clean path
-    // reaches 2.5 Mbit/s in about nine seconds.
+    // reaches 2.5 Mbit/s in about six seconds.
     static constexpr int kStartKbps = 500;
     // Loss above this is congestion; below kCleanLoss the path may carry more.
     static constexpr double kCongestedLoss = 0.10;
@@ -43,8 +43,12 @@ public:
     // it, slow; past kForgetCapacity times it, the capacity is forgotten.
     static constexpr double kNearCapacity = 0.8;
     static constexpr double kForgetCapacity = 1.15;
-    static constexpr double kIncrease = 1.2;       // per second of clean reports
-    static constexpr double kNearIncrease = 1.04;  // per second of clean reports near the capacity
+    // A cap that lifts leaves the rate near the capacity it measured: a few
+    // seconds of the slow climb, then the quick one must bring a call back to
+    // full quality within about a dozen seconds (by a fifth and 4 % a second
+    // it took fifteen).
+    static constexpr double kIncrease = 1.3;       // per second of clean reports
+    static constexpr double kNearIncrease = 1.06;  // per second of clean reports near the capacity
     // After a drop, below what got through.
     static constexpr double kDecrease = 0.85;
     // A queue found already long drains within this time: below what got

@@ -24,34 +24,35 @@ TEST(SendRateController, FollowsLossAndQueueingWithinFloorAndCeiling)
         {"heavy loss: just below what got through", {0.8, 40, 2500}, 425},
         {"the next two reports wait for the queue to drain", {0, 40, 420}, 425},
         {"a round trip that grew waits too", {0, 200, 420}, 425},
-        {"near the measured capacity: up slowly", {0, 40, 420}, 452},
-        {"moderate loss holds", {0.07, 40, 450}, 452},
+        {"near the measured capacity: up slowly", {0, 40, 420}, 461},
+        {"moderate loss holds", {0.07, 40, 450}, 461},
         {"a round trip 60 ms over the lowest: a queue, just below what got through", {0, 100, 450}, 383},
         {"hold", {0, 40, 380}, 383},
         {"hold", {0, 40, 380}, 383},
-        {"slowly", {0.02, 40, 380}, 408},
-        {"slowly", {0, 40, 400}, 434},
-        {"slowly", {0, 40, 430}, 461},
-        {"slowly", {0, 40, 460}, 489},
-        {"slowly", {0, 40, 490}, 519},
-        {"well past the capacity and still clean: the link got faster, up by a fifth", {0, 40, 520}, 633},
+        {"slowly", {0.02, 40, 380}, 416},
+        {"slowly", {0, 40, 410}, 451},
+        {"slowly", {0, 40, 450}, 488},
+        {"slowly", {0, 40, 490}, 527},
+        {"well past the capacity and still clean: the link got faster, up by 30 %", {0, 40, 520}, 695},
         {"a round trip 30 ms longer than the last one: a queue filling up", {0, 70, 630}, 536},
         {"hold", {0, 40, 530}, 536},
         {"hold", {0, 40, 530}, 536},
-        {"unknown round trip and sent rate, clean", {0, -1, -1}, 567},
+        {"unknown round trip and sent rate, near the capacity measured at the last drop", {0, -1, -1}, 578},
         {"total loss never goes under the floor", {1.0, 40, 600}, 150},
         {"numbers that are not numbers count as clean", {std::nan(""), std::nan(""), std::nan("")}, 150},
         {"numbers that are not numbers count as clean", {std::nan(""), std::nan(""), std::nan("")}, 150},
         {"numbers that are not numbers count as clean; slowly, near the capacity the total loss measured",
          {std::nan(""), std::nan(""), std::nan("")},
-         166},
+         169},
     };
     SendRateController rate(2500);
     EXPECT_EQ(rate.targetKbps(), 500) << "a call starts below a fast ceiling";
     EXPECT_EQ(SendRateController(400).targetKbps(), 400);
-    for (int i = 0; i < 9; ++i)
+    for (int i = 0; i < 5; ++i)
         rate.update({0, 40, -1});
-    EXPECT_EQ(rate.targetKbps(), 2500) << "a clean path reaches the ceiling in nine reports";
+    EXPECT_LT(rate.targetKbps(), 2500);
+    rate.update({0, 40, -1});
+    EXPECT_EQ(rate.targetKbps(), 2500) << "a clean path reaches the ceiling in six reports";
     EXPECT_EQ(rate.capacityKbps(), 0);
     for (const auto &step : steps)
         EXPECT_EQ(rate.update(step.report), step.expectKbps) << step.what;
@@ -78,7 +79,8 @@ TEST(SendRateController, ReportsTwiceASecondMoveAsFastPerSecond)
         everySecond.update({0, 40, -1, 1000});
     for (int i = 0; i < 8; ++i)
         twiceASecond.update({0, 40, -1, 500});
-    EXPECT_NEAR(twiceASecond.targetKbps(), everySecond.targetKbps(), 3);
+    // Within 1 %: the additive step compounds a little differently.
+    EXPECT_NEAR(twiceASecond.targetKbps(), everySecond.targetKbps(), everySecond.targetKbps() / 100.0);
     // A drop holds for a second and a half: three half-second reports.
     const int dropped = twiceASecond.update({0.5, 40, 1000, 500});
     EXPECT_EQ(dropped, 425);
