@@ -21,6 +21,8 @@
 #include "bench/session/thread_cpu.h"
 #include "platform/rtc/media_devices.h"
 #include "platform/rtc/media_stream.h"
+#include "platform/rtc/peer_connection.h"
+#include "platform/rtc/video_renderer.h"
 #include "platform/rtc/rtc_engine.h"
 #include "tests/support/blocking_wait.h"
 #include "tests/support/child_call_peer.h"
@@ -54,7 +56,9 @@ struct Figures
     double firstFrameSeconds = -1;  // of the first connection
     double ownCores = 0;            // this process
     double remoteCores = 0;         // mean of the child processes
-    double firstRemoteCores = 0;    // By thread name, in cores: this process, and the first child.
+    double firstRemoteCores = 0;
+    bool fullPicture = false;       // both ends reached the full picture before the window
+    double fullPictureSeconds = 0;  // after the offer    // By thread name, in cores: this process, and the first child.
     std::vector<bench::ThreadCpu::Use> ownThreads;
     std::vector<bench::ThreadCpu::Use> remoteThreads;
 };
@@ -105,8 +109,27 @@ Figures measure(int connections, int width, int height, int fps, int seconds)
     if (testing::processEventsUntil([&] { return first.remoteView().framesReceived() > 0; }, 15s))
         figures.firstFrameSeconds = sinceOffer.elapsed() / 1000.0;
 
-    // Steady state only: from 3 s after the offer.
-    testing::runEventLoopFor(std::chrono::milliseconds(std::max<qint64>(0, 3000 - sinceOffer.elapsed())));
+    // Steady state only: the rate controller starts each sender on a smaller
+    // picture and climbs to the full one within seconds (each step reopens the
+    // encoder; it also sends the full one for a moment before its first look
+    // at the path). The window opens once both ends of the first connection
+    // have sent the full picture for three seconds on end.
+    const auto fullPicture = [&] {
+        const auto sending = first.connection() ? first.connection()->videoSendState() : std::nullopt;
+        return sending && sending->width == width && sending->height == height
+            && first.remoteView().videoSize() == QSize(width, height);
+    };
+    QElapsedTimer held;
+    figures.fullPicture = testing::processEventsUntil(
+        [&] {
+            if (!fullPicture())
+                held.invalidate();
+            else if (!held.isValid())
+                held.start();
+            return held.isValid() && held.elapsed() >= 3000;
+        },
+        40s);
+    figures.fullPictureSeconds = sinceOffer.elapsed() / 1000.0;
     const double ownStart = cpuSeconds(QCoreApplication::applicationPid());
     const bench::ThreadCpu ownThreadsStart = bench::ThreadCpu::now();
     const bench::ThreadCpu remoteThreadsStart = bench::ThreadCpu::of(long(remotes.front()->processId()));
@@ -175,6 +198,9 @@ void measureAll(int seconds, const QString &only)
             std::printf("mesh of four %dx%d@%d: the engine with three connections uses %.2f core "
                         "(each other peer, one connection: %.2f core)\n",
                         c.width, c.height, c.fps, f.ownCores, f.remoteCores);
+        std::printf("  window from %.1f s after the offer%s\n",
+                    f.fullPictureSeconds,
+                    f.fullPicture ? ", both ends sending the full picture" : ": the full picture was not reached");
         printThreads(c.connections == 1 ? "offerer" : "engine with three", f.ownCores, f.ownThreads);
         printThreads(c.connections == 1 ? "answerer" : "one other peer", f.firstRemoteCores, f.remoteThreads);
         std::fflush(stdout);
