@@ -22,8 +22,8 @@
 #include "platform/rtc/media_devices.h"
 #include "platform/rtc/media_stream.h"
 #include "platform/rtc/peer_connection.h"
-#include "platform/rtc/video_renderer.h"
 #include "platform/rtc/rtc_engine.h"
+#include "platform/rtc/video_renderer.h"
 #include "tests/support/blocking_wait.h"
 #include "tests/support/child_call_peer.h"
 
@@ -65,14 +65,19 @@ struct Figures
 
 // The thread kinds that use at least 0.005 core, the largest first, then the
 // rest together, and what threads that ended in the window had used (the
-// process's total less its live threads').
-void printThreads(const char *side, double total, const std::vector<bench::ThreadCpu::Use> &uses)
+// process's total less its live threads'); then the total without the
+// synthetic camera's and microphone's own threads, per connection: what the
+// call costs beside a camera and a microphone that cost little.
+void printThreads(const char *side, double total, int connections, const std::vector<bench::ThreadCpu::Use> &uses)
 {
     std::printf("  %s by thread (cores):", side);
     double live = 0;
     double rest = 0;
+    double sources = 0;
     for (const bench::ThreadCpu::Use &use : uses) {
         live += use.seconds;
+        if (use.name.startsWith(QLatin1String("videotestsrc")) || use.name.startsWith(QLatin1String("audiotestsrc")))
+            sources += use.seconds;
         if (use.seconds < 0.005) {
             rest += use.seconds;
             continue;
@@ -81,6 +86,8 @@ void printThreads(const char *side, double total, const std::vector<bench::Threa
                     use.threads > 1 ? qPrintable(QStringLiteral(" x%1").arg(use.threads)) : "", use.seconds);
     }
     std::printf(" others %.3f; ended threads %.3f\n", rest, std::max(0.0, total - live));
+    std::printf("  %s without the synthetic sources (%.3f): %.3f core per connection\n", side, sources,
+                (total - sources) / double(std::max(1, connections)));
 }
 
 // This process offers `connections` calls, one per child, all sending the same camera.
@@ -201,8 +208,8 @@ void measureAll(int seconds, const QString &only)
         std::printf("  window from %.1f s after the offer%s\n",
                     f.fullPictureSeconds,
                     f.fullPicture ? ", both ends sending the full picture" : ": the full picture was not reached");
-        printThreads(c.connections == 1 ? "offerer" : "engine with three", f.ownCores, f.ownThreads);
-        printThreads(c.connections == 1 ? "answerer" : "one other peer", f.firstRemoteCores, f.remoteThreads);
+        printThreads(c.connections == 1 ? "offerer" : "engine with three", f.ownCores, c.connections, f.ownThreads);
+        printThreads(c.connections == 1 ? "answerer" : "one other peer", f.firstRemoteCores, 1, f.remoteThreads);
         std::fflush(stdout);
     }
 }
