@@ -57,8 +57,9 @@ struct Figures
     double ownCores = 0;            // this process
     double remoteCores = 0;         // mean of the child processes
     double firstRemoteCores = 0;
-    bool fullPicture = false;       // both ends reached the full picture before the window
-    double fullPictureSeconds = 0;  // after the offer    // By thread name, in cores: this process, and the first child.
+    bool fullPicture = false;  // both ends reached the full picture before the window
+    double fullPictureSeconds =
+        0;  // after the offer    // By thread name, in cores: this process, and the first child.
     std::vector<bench::ThreadCpu::Use> ownThreads;
     std::vector<bench::ThreadCpu::Use> remoteThreads;
 };
@@ -148,8 +149,7 @@ Figures measure(int connections, int width, int height, int fps, int seconds)
     testing::runEventLoopFor(std::chrono::seconds(seconds));
     const double wall = window.elapsed() / 1000.0;
     figures.ownThreads = bench::ThreadCpu::now().since(ownThreadsStart);
-    figures.remoteThreads =
-        bench::ThreadCpu::of(long(remotes.front()->processId())).since(remoteThreadsStart);
+    figures.remoteThreads = bench::ThreadCpu::of(long(remotes.front()->processId())).since(remoteThreadsStart);
     for (auto *uses : {&figures.ownThreads, &figures.remoteThreads}) {
         for (bench::ThreadCpu::Use &use : *uses)
             use.seconds /= wall;
@@ -205,8 +205,7 @@ void measureAll(int seconds, const QString &only)
             std::printf("mesh of four %dx%d@%d: the engine with three connections uses %.2f core "
                         "(each other peer, one connection: %.2f core)\n",
                         c.width, c.height, c.fps, f.ownCores, f.remoteCores);
-        std::printf("  window from %.1f s after the offer%s\n",
-                    f.fullPictureSeconds,
+        std::printf("  window from %.1f s after the offer%s\n", f.fullPictureSeconds,
                     f.fullPicture ? ", both ends sending the full picture" : ": the full picture was not reached");
         printThreads(c.connections == 1 ? "offerer" : "engine with three", f.ownCores, c.connections, f.ownThreads);
         printThreads(c.connections == 1 ? "answerer" : "one other peer", f.firstRemoteCores, 1, f.remoteThreads);

@@ -135,9 +135,9 @@ TEST(SyntheticPicture, DrawsTheTestSourcesMovingBarsWithFreshNoise)
     for (const Size size : {Size{1280, 720}, Size{640, 360}, Size{320, 240}, Size{642, 362}}) {
         SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
         const std::vector<Frame> expected = framesOf(
-            "videotestsrc num-buffers=" + std::to_string(kFrames) + " horizontal-speed="
-                + std::to_string(SyntheticPicture::kSpeed) + " ! " + caps(size.width, size.height)
-                + " ! appsink name=sink sync=false",
+            "videotestsrc num-buffers=" + std::to_string(kFrames)
+                + " horizontal-speed=" + std::to_string(SyntheticPicture::kSpeed) + " ! "
+                + caps(size.width, size.height) + " ! appsink name=sink sync=false",
             kFrames);
         ASSERT_EQ(expected.size(), std::size_t(kFrames));
 
@@ -185,7 +185,8 @@ TEST(SyntheticPicture, DrawsTheTestSourcesMovingBarsWithFreshNoise)
                         if (i > 0) {
                             // The same point of the picture one frame earlier.
                             const int before = (x + stepOf(p)) % width;
-                            sameAsBefore += got.planes[p][k] == drawn[std::size_t(i - 1)].planes[p][std::size_t(y * width + before)];
+                            sameAsBefore += got.planes[p][k]
+                                == drawn[std::size_t(i - 1)].planes[p][std::size_t(y * width + before)];
                         }
                     }
                 }
