@@ -127,7 +127,7 @@ NoiseBox noiseOf(const std::vector<Frame> &frames, int plane)
 TEST(SyntheticPicture, DrawsTheTestSourcesMovingBarsWithFreshNoise)
 {
     gst_init(nullptr, nullptr);
-    constexpr int kFrames = 90;  // the bars of 320 pixels wrap around the edge after 80
+    constexpr int kFrames = 90;  // more than a full turn of the 320-pixel picture (80 frames)
     struct Size
     {
         int width, height;
