@@ -16,9 +16,15 @@ const QString kMainThread = QStringLiteral("UI thread");
 
 ThreadCpu ThreadCpu::now()
 {
+    return of(long(getpid()));
+}
+
+ThreadCpu ThreadCpu::of(long pid)
+{
     ThreadCpu snapshot;
+    snapshot.m_pid = pid;
     const double ticks = double(sysconf(_SC_CLK_TCK));
-    const QDir tasks(QStringLiteral("/proc/self/task"));
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
     for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile stat(tasks.filePath(tid + QStringLiteral("/stat")));
         if (!stat.open(QIODevice::ReadOnly))
@@ -39,7 +45,7 @@ ThreadCpu ThreadCpu::now()
 
 std::vector<ThreadCpu::Use> ThreadCpu::since(const ThreadCpu &earlier) const
 {
-    const long mainId = long(getpid());
+    const long mainId = m_pid;
     std::map<QString, Use> byName;
     for (const auto &[tid, thread] : m_threads) {
         const auto before = earlier.m_threads.find(tid);
@@ -59,7 +65,7 @@ std::vector<ThreadCpu::Use> ThreadCpu::since(const ThreadCpu &earlier) const
 
 double ThreadCpu::mainThreadSince(const ThreadCpu &earlier) const
 {
-    const long mainId = long(getpid());
+    const long mainId = m_pid;
     const auto now = m_threads.find(mainId);
     const auto before = earlier.m_threads.find(mainId);
     if (now == m_threads.end() || before == earlier.m_threads.end())

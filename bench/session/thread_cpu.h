@@ -7,7 +7,7 @@
 
 namespace velmarine::bench {
 
-// CPU time of this process's threads, read from /proc: a snapshot now, and
+// CPU time of a process's threads, read from /proc: a snapshot now, and
 // what each kind of thread (by name) used since an earlier snapshot.
 class ThreadCpu
 {
@@ -19,7 +19,9 @@ public:
         double seconds = 0;
     };
 
+    // Of this process, or of another one (a child) by its process id.
     static ThreadCpu now();
+    static ThreadCpu of(long pid);
     // By name, the largest first; threads that ended since `earlier` are missing.
     std::vector<Use> since(const ThreadCpu &earlier) const;
     // Of the main thread alone.
@@ -31,6 +33,7 @@ private:
         QString name;
         double seconds = 0;
     };
+    long m_pid = 0;
     std::map<long, Thread> m_threads;  // by thread id
 };
 

@@ -11,6 +11,7 @@
 #include "platform/rtc/media_stream.h"
 #include "platform/rtc/pending_result.h"
 #include "platform/rtc/rtc_engine.h"
+#include "platform/rtc/synthetic_picture.h"
 #include "platform/util/serial_queue.h"
 
 namespace velmarine::rtc {
@@ -51,8 +52,10 @@ ElementPtr makeSource(const FoundDevice &found, const EngineSettings &settings)
             g_object_set(element, "latency-time", gint64(kAudioBufferMs) * 1000, nullptr);
     } else if (found.info.kind == kVideoInput) {
         element = gst_element_factory_make("videotestsrc", nullptr);
-        if (element)
-            g_object_set(element, "is-live", TRUE, "horizontal-speed", 4, nullptr);
+        if (element) {
+            g_object_set(element, "is-live", TRUE, nullptr);
+            element = SyntheticPicture::wrap(element);
+        }
     } else {
         element = gst_element_factory_make("audiotestsrc", nullptr);
         if (element)

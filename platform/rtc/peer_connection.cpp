@@ -127,7 +127,7 @@ const char *const kAudioReceiveCaps = "application/x-rtp,media=audio,encoding-na
 QString audioSendBranch(const SendFormat &format)
 {
     return QStringLiteral(
-               "appsrc name=src is-live=true format=time do-timestamp=true max-buffers=10 leaky-type=downstream "
+               "appsrc name=audiosend is-live=true format=time do-timestamp=true max-buffers=10 leaky-type=downstream "
                "! audioconvert ! audioresample ! audio/x-raw,format=S16LE,rate=48000,channels=1 "
                "! opusenc name=encoder inband-fec=true ! rtpopuspay pt=%1 "
                "! capsfilter caps=application/x-rtp,media=audio,encoding-name=OPUS,payload=%1")
@@ -163,7 +163,7 @@ QString videoSendBranch(int startKbps, const SendFormat &format)
         ? QString()
         : QStringLiteral("! capssetter caps=application/x-rtp,profile-level-id=(string)%1 ").arg(format.profileLevelId);
     return QStringLiteral(
-               "appsrc name=src is-live=true format=time do-timestamp=true max-buffers=3 leaky-type=downstream "
+               "appsrc name=videosend is-live=true format=time do-timestamp=true max-buffers=3 leaky-type=downstream "
                "! videoscale ! capsfilter name=size caps=video/x-raw "
                "! x264enc name=encoder tune=zerolatency speed-preset=ultrafast threads=2 bitrate=%1 key-int-max=%4 "
                "vbv-buf-capacity=%5 min-force-key-unit-interval=%6 "
@@ -625,7 +625,9 @@ QCoro::Task<> PeerConnection::addTrack(std::shared_ptr<MediaStreamTrack> track, 
     }
     auto sender = std::make_unique<Sender>();
     sender->track = track;
-    sender->appsrc.reset(gst_bin_get_by_name(GST_BIN(bin), "src"));
+    // Named by kind: its streaming thread (and the encoder's threads it
+    // starts) carry the name, which tells them apart in a profile.
+    sender->appsrc.reset(gst_bin_get_by_name(GST_BIN(bin), video ? "videosend" : "audiosend"));
     sender->encoder.reset(gst_bin_get_by_name(GST_BIN(bin), "encoder"));
     if (video) {
         sender->sizeFilter.reset(gst_bin_get_by_name(GST_BIN(bin), "size"));
