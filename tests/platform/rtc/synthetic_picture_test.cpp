@@ -157,8 +157,9 @@ TEST(SyntheticPicture, DrawsTheTestSourcesMovingBarsWithFreshNoise)
 
         for (int p = 0; p < 3; ++p) {
             const NoiseBox box = noiseOf(expected, p);
-            if (p == 0)
+            if (p == 0) {
                 ASSERT_GT(box.right, box.left) << "the source drew no noise";
+            }
             const int width = expected.front().planeWidth[p];
             const int height = expected.front().planeHeight[p];
             for (int i = 0; i < kFrames; ++i) {
