@@ -60,37 +60,13 @@ void HardSwishLayer::registerType()
 }
 
 HardSwishLayer::HardSwishLayer(const cv::dnn::LayerParams &params)
+    : ElementwiseActivationLayer(params)
 {
-    setParamsFrom(params);
 }
 
-bool HardSwishLayer::getMemoryShapes(const std::vector<cv::dnn::MatShape> &inputs, int,
-                                     std::vector<cv::dnn::MatShape> &outputs, std::vector<cv::dnn::MatShape> &) const
+void HardSwishLayer::apply(const float *src, float *dst, std::size_t count) const
 {
-    CV_Assert(inputs.size() == 1);
-    outputs = inputs;
-    // May run in place.
-    return true;
-}
-
-void HardSwishLayer::forward(cv::InputArrayOfArrays inputsArr, cv::OutputArrayOfArrays outputsArr,
-                             cv::OutputArrayOfArrays)
-{
-    std::vector<cv::Mat> inputs, outputs;
-    inputsArr.getMatVector(inputs);
-    outputsArr.getMatVector(outputs);
-    CV_Assert(inputs[0].type() == CV_32F && inputs[0].isContinuous() && outputs[0].isContinuous()
-              && inputs[0].total() == outputs[0].total());
-    hardSwish(inputs[0].ptr<float>(), outputs[0].ptr<float>(), inputs[0].total());
-}
-
-void HardSwishLayer::forwardSlice(const float *src, float *dst, int len, size_t planeSize, int cn0, int cn1) const
-{
-    // OpenCV's convolution hands its last, empty stripes over with a negative length.
-    if (len <= 0)
-        return;
-    for (int c = cn0; c < cn1; ++c, src += planeSize, dst += planeSize)
-        hardSwish(src, dst, std::size_t(len));
+    hardSwish(src, dst, count);
 }
 
 }  // namespace velmarine::host::segmentation

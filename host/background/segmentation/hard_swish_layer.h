@@ -1,7 +1,8 @@
 #pragma once
 
-#include <opencv2/dnn.hpp>
-#include <opencv2/dnn/all_layers.hpp>
+#include <cstddef>
+
+#include "host/background/segmentation/elementwise_activation_layer.h"
 
 namespace velmarine::host::segmentation {
 
@@ -10,7 +11,7 @@ namespace velmarine::host::segmentation {
 // models' large early maps; this one is vector code. Being an activation, it
 // is fused into the convolution before it, which then calls forwardSlice on
 // its output.
-class HardSwishLayer : public cv::dnn::ActivationLayer
+class HardSwishLayer : public ElementwiseActivationLayer
 {
 public:
     // The type name for cv::dnn::Net::addLayer; registerType() makes it known.
@@ -19,13 +20,8 @@ public:
 
     explicit HardSwishLayer(const cv::dnn::LayerParams &params);
 
-    bool getMemoryShapes(const std::vector<cv::dnn::MatShape> &inputs, int requiredOutputs,
-                         std::vector<cv::dnn::MatShape> &outputs,
-                         std::vector<cv::dnn::MatShape> &internals) const override;
-    void forward(cv::InputArrayOfArrays inputs, cv::OutputArrayOfArrays outputs,
-                 cv::OutputArrayOfArrays internals) override;
-    // len values from each of the planes cn0..cn1, planeSize apart.
-    void forwardSlice(const float *src, float *dst, int len, size_t planeSize, int cn0, int cn1) const override;
+protected:
+    void apply(const float *src, float *dst, std::size_t count) const override;
 };
 
 }  // namespace velmarine::host::segmentation
