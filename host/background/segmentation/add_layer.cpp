@@ -1,22 +1,12 @@
 #include "host/background/segmentation/add_layer.h"
 
-#include <mutex>
+#include "host/background/segmentation/layer_type.h"
 
 namespace velmarine::host::segmentation {
 
-namespace {
-
-cv::Ptr<cv::dnn::Layer> create(cv::dnn::LayerParams &params)
-{
-    return cv::makePtr<AddLayer>(params);
-}
-
-}  // namespace
-
 void AddLayer::registerType()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { cv::dnn::LayerFactory::registerLayer(kType, create); });
+    registerLayerType<AddLayer>();
 }
 
 AddLayer::AddLayer(const cv::dnn::LayerParams &params)

@@ -1,15 +1,10 @@
 #include "host/background/segmentation/channel_mean_layer.h"
 
-#include <mutex>
+#include "host/background/segmentation/layer_type.h"
 
 namespace velmarine::host::segmentation {
 
 namespace {
-
-cv::Ptr<cv::dnn::Layer> create(cv::dnn::LayerParams &params)
-{
-    return cv::makePtr<ChannelMeanLayer>(params);
-}
 
 float meanOf(const float *values, std::size_t count)
 {
@@ -31,8 +26,7 @@ float meanOf(const float *values, std::size_t count)
 
 void ChannelMeanLayer::registerType()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { cv::dnn::LayerFactory::registerLayer(kType, create); });
+    registerLayerType<ChannelMeanLayer>();
 }
 
 ChannelMeanLayer::ChannelMeanLayer(const cv::dnn::LayerParams &params)

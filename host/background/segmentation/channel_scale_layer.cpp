@@ -1,22 +1,12 @@
 #include "host/background/segmentation/channel_scale_layer.h"
 
-#include <mutex>
+#include "host/background/segmentation/layer_type.h"
 
 namespace velmarine::host::segmentation {
 
-namespace {
-
-cv::Ptr<cv::dnn::Layer> create(cv::dnn::LayerParams &params)
-{
-    return cv::makePtr<ChannelScaleLayer>(params);
-}
-
-}  // namespace
-
 void ChannelScaleLayer::registerType()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { cv::dnn::LayerFactory::registerLayer(kType, create); });
+    registerLayerType<ChannelScaleLayer>();
 }
 
 ChannelScaleLayer::ChannelScaleLayer(const cv::dnn::LayerParams &params)

@@ -2,22 +2,17 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
 
+#include "host/background/segmentation/layer_type.h"
 #include "host/background/segmentation/vector_code.h"
 
 namespace velmarine::host::segmentation {
 
 namespace {
-
-cv::Ptr<cv::dnn::Layer> create(cv::dnn::LayerParams &params)
-{
-    return cv::makePtr<DepthwiseConvLayer>(params);
-}
 
 // One channel's filter over its zero-bordered copy. `padded` has rows of
 // `stride` floats; output rows go to `out` (rows of `outStride`), `width`
@@ -117,8 +112,7 @@ int roundUp(int n)
 
 void DepthwiseConvLayer::registerType()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { cv::dnn::LayerFactory::registerLayer(kType, create); });
+    registerLayerType<DepthwiseConvLayer>();
 }
 
 DepthwiseConvLayer::DepthwiseConvLayer(const cv::dnn::LayerParams &params)

@@ -1,22 +1,17 @@
 #include "host/background/segmentation/hard_swish_layer.h"
 
 #include <algorithm>
-#include <mutex>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
 
+#include "host/background/segmentation/layer_type.h"
 #include "host/background/segmentation/vector_code.h"
 
 namespace velmarine::host::segmentation {
 
 namespace {
-
-cv::Ptr<cv::dnn::Layer> create(cv::dnn::LayerParams &params)
-{
-    return cv::makePtr<HardSwishLayer>(params);
-}
 
 constexpr float kSixth = 1.0f / 6.0f;
 
@@ -55,8 +50,7 @@ void hardSwish(const float *src, float *dst, std::size_t count)
 
 void HardSwishLayer::registerType()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { cv::dnn::LayerFactory::registerLayer(kType, create); });
+    registerLayerType<HardSwishLayer>();
 }
 
 HardSwishLayer::HardSwishLayer(const cv::dnn::LayerParams &params)

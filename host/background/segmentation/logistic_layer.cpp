@@ -1,15 +1,10 @@
 #include "host/background/segmentation/logistic_layer.h"
 
-#include <mutex>
+#include "host/background/segmentation/layer_type.h"
 
 namespace velmarine::host::segmentation {
 
 namespace {
-
-cv::Ptr<cv::dnn::Layer> create(cv::dnn::LayerParams &params)
-{
-    return cv::makePtr<LogisticLayer>(params);
-}
 
 void logistic(const float *src, float *dst, std::size_t count)
 {
@@ -27,8 +22,7 @@ void logistic(const float *src, float *dst, std::size_t count)
 
 void LogisticLayer::registerType()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { cv::dnn::LayerFactory::registerLayer(kType, create); });
+    registerLayerType<LogisticLayer>();
 }
 
 LogisticLayer::LogisticLayer(const cv::dnn::LayerParams &params)

@@ -1,22 +1,17 @@
 #include "host/background/segmentation/pointwise_conv_layer.h"
 
 #include <cstring>
-#include <mutex>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
 
+#include "host/background/segmentation/layer_type.h"
 #include "host/background/segmentation/vector_code.h"
 
 namespace velmarine::host::segmentation {
 
 namespace {
-
-cv::Ptr<cv::dnn::Layer> create(cv::dnn::LayerParams &params)
-{
-    return cv::makePtr<PointwiseConvLayer>(params);
-}
 
 // out[o][p] = bias[o] + sum over i of weights[o][i] * in[i][p], for the
 // pixels first..pixels-1: planes of `plane` floats.
@@ -116,8 +111,7 @@ void multiply(const Product &m)
 
 void PointwiseConvLayer::registerType()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { cv::dnn::LayerFactory::registerLayer(kType, create); });
+    registerLayerType<PointwiseConvLayer>();
 }
 
 PointwiseConvLayer::PointwiseConvLayer(const cv::dnn::LayerParams &params)
