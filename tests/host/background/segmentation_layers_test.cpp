@@ -59,6 +59,23 @@ cv::Mat forward(cv::dnn::Net net, const cv::Mat &input)
     return net.forward().clone();
 }
 
+// A convolution layer on the input, then hard swish when asked (ours or
+// OpenCV's, which each fuse into the convolution before them).
+cv::Mat forwardConvolution(cv::dnn::LayerParams conv, bool hardSwish, bool own, const cv::Mat &input)
+{
+    cv::dnn::Net net;
+    net.setInputsNames({"input"});
+    const int convId = net.addLayer(conv.name, conv.type, conv);
+    net.connect(0, 0, convId, 0);
+    if (hardSwish) {
+        cv::dnn::LayerParams act;
+        act.name = "act";
+        act.type = own ? HardSwishLayer::kType : "HardSwish";
+        net.connect(convId, 0, net.addLayer(act.name, act.type, act), 0);
+    }
+    return forward(net, input);
+}
+
 // conv (our type or OpenCV's grouped convolution), then the activation if any.
 cv::Mat depthwise(const DepthwiseCase &c, bool own, const cv::Mat &input, const cv::Mat &weights, const cv::Mat &bias)
 {
@@ -76,17 +93,7 @@ cv::Mat depthwise(const DepthwiseCase &c, bool own, const cv::Mat &input, const 
     conv.set("group", c.channels);
     conv.set("bias_term", true);
     conv.blobs = {weights, bias};
-    cv::dnn::Net net;
-    net.setInputsNames({"input"});
-    const int convId = net.addLayer(conv.name, conv.type, conv);
-    net.connect(0, 0, convId, 0);
-    if (c.hardSwish) {
-        cv::dnn::LayerParams act;
-        act.name = "act";
-        act.type = own ? HardSwishLayer::kType : "HardSwish";
-        net.connect(convId, 0, net.addLayer(act.name, act.type, act), 0);
-    }
-    return forward(net, input);
+    return forwardConvolution(conv, c.hardSwish, own, input);
 }
 
 // One activation layer of the given type.
@@ -178,17 +185,7 @@ TEST(SegmentationLayers, PointwiseConvolutionMatchesOpenCvs)
                 conv.set("num_output", c.outputs);
                 conv.set("bias_term", true);
                 conv.blobs = {weights, bias};
-                cv::dnn::Net net;
-                net.setInputsNames({"input"});
-                const int convId = net.addLayer(conv.name, conv.type, conv);
-                net.connect(0, 0, convId, 0);
-                if (c.hardSwish) {
-                    cv::dnn::LayerParams act;
-                    act.name = "act";
-                    act.type = own ? HardSwishLayer::kType : "HardSwish";
-                    net.connect(convId, 0, net.addLayer(act.name, act.type, act), 0);
-                }
-                results[own] = forward(net, input);
+                results[own] = forwardConvolution(conv, c.hardSwish, own, input);
             }
             ASSERT_EQ(cv::dnn::shape(results[1]), cv::dnn::shape(results[0]));
             EXPECT_LT(cv::norm(results[1], results[0], cv::NORM_INF), 1e-4);
