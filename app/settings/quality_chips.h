@@ -8,9 +8,11 @@
 
 class QAbstractButton;
 
-namespace velmarine::settings {
+namespace velmarine::ui {
+class ChoiceChip;
+}
 
-class QualityChip;
+namespace velmarine::settings {
 
 // The five recording-quality chips in a row that wraps: "Auto", "360p",
 // "540p", "HD 720p", "Full HD 1080p" for the indexes 0 to 4. A tap on any chip,
@@ -30,7 +32,7 @@ public:
     QList<QAbstractButton *> chips() const;
 
 private:
-    QList<QualityChip *> m_chips;
+    QList<ui::ChoiceChip *> m_chips;
     int m_selected = -1;
 };
 

@@ -26,14 +26,6 @@ inline constexpr double kFieldLabelFont = 12.0;
 inline constexpr double kFieldTextFont = 16.0;
 inline constexpr int kFieldTextWeight = 700;
 
-// Quality chips.
-inline constexpr int kChipHeight = 36;
-inline constexpr int kChipPaddingH = 14;
-inline constexpr int kChipSpacing = 8;
-inline constexpr double kChipFont = 14.0;
-inline constexpr int kChipWeight = 700;
-inline constexpr double kChipSelectedFill = 0.18;  // accent at this opacity
-
 // Rows.
 inline constexpr int kRowHeight = 56;
 inline constexpr int kRowTallHeight = 68;

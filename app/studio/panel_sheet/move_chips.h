@@ -8,9 +8,11 @@
 
 class QAbstractButton;
 
-namespace velmarine::studio {
+namespace velmarine::ui {
+class ChoiceChip;
+}
 
-class MoveChip;
+namespace velmarine::studio {
 
 // The panel sheet's "Move to panel" choices: one pill per target panel, in a
 // row that wraps to the width it is given.
@@ -26,7 +28,7 @@ public:
     QList<QAbstractButton *> chips() const;
 
 private:
-    QList<MoveChip *> m_chips;
+    QList<ui::ChoiceChip *> m_chips;
 };
 
 }  // namespace velmarine::studio

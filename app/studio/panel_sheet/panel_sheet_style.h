@@ -16,13 +16,6 @@ inline constexpr double kLabelFont = 13.0;
 inline constexpr int kLabelWeight = 800;
 inline constexpr int kLabelGap = 8;
 
-// Move chips.
-inline constexpr int kChipHeight = 36;
-inline constexpr int kChipPaddingH = 14;
-inline constexpr int kChipSpacing = 8;
-inline constexpr double kChipFont = 14.0;
-inline constexpr int kChipWeight = 700;
-
 // The "Name & title" dialog's content width.
 inline constexpr int kNameDialogWidth = 380;
 
