@@ -114,6 +114,7 @@ struct Watch
     double frames = 0;
     double longestFreezeMs = 0;
     double silentMs = 0;
+    double playoutDelayMs = -1;
     // As the native bench: the far end's first picture after connecting, and
     // the longest freeze and voice missing after it.
     double firstFrameMs = -1;
@@ -146,6 +147,14 @@ struct Watch
             - first.value(QStringLiteral("framesDecoded")).toDouble();
         silentMs = last.value(QStringLiteral("silentMs")).toDouble()
             - first.value(QStringLiteral("silentMs")).toDouble();
+        // The browser's video jitter buffer: how long frames waited in it on average.
+        const double emitted = last.value(QStringLiteral("jitterBufferEmittedCount")).toDouble()
+            - first.value(QStringLiteral("jitterBufferEmittedCount")).toDouble();
+        if (emitted > 0)
+            playoutDelayMs = 1000
+                * (last.value(QStringLiteral("jitterBufferDelay")).toDouble()
+                   - first.value(QStringLiteral("jitterBufferDelay")).toDouble())
+                / emitted;
     }
 };
 
@@ -171,10 +180,12 @@ void slowLossyLink(BrowserGateway &gateway)
     const QJsonObject end = pair.measure();
     std::printf("browsers, 1 Mbit/s, 100 ms +-20 ms each way, 2 %% loss, 30 s from connecting: %.1f frames/s "
                 "delivered, longest freeze %.0f ms, voice missing %.0f ms; sending %.0f kbit/s at %dx%d; first "
-                "picture %.1f s after connecting, then longest freeze %.0f ms, voice missing %.0f ms\n",
+                "picture %.1f s after connecting, then longest freeze %.0f ms, voice missing %.0f ms; frames waited "
+                "%.0f ms on average in the jitter buffer\n",
                 watch.frames / watch.seconds, watch.longestFreezeMs, watch.silentMs, targetKbps(end),
                 end.value(QStringLiteral("frameWidth")).toInt(), end.value(QStringLiteral("frameHeight")).toInt(),
-                watch.firstFrameMs / 1000, watch.longestFreezeAfterFirstMs, watch.silentAfterFirstMs);
+                watch.firstFrameMs / 1000, watch.longestFreezeAfterFirstMs, watch.silentAfterFirstMs,
+                watch.playoutDelayMs);
     std::fflush(stdout);
 }
 

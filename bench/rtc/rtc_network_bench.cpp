@@ -93,10 +93,10 @@ struct Watch
                 const auto sending = call.sending();
                 std::fprintf(stderr,
                              "timeline: %7.2f s here: %3llu frames, freeze %4.0f ms, voice missing %4.0f ms; "
-                             "sending %4d kbit/s at %dx%d /%d, receive buffer %d ms\n",
+                             "sending %4d kbit/s at %dx%d /%d, receive buffer %d ms, playout delay %d ms\n",
                              call.sinceStartMs() / 1000.0, (unsigned long long)(frames - secondFrames), secondFreezeMs,
                              secondSilentMs, sending.targetKbps, sending.width, sending.height, sending.frameDivisor,
-                             sending.receiveLatencyMs);
+                             sending.receiveLatencyMs, sending.playoutDelayMs);
                 secondFrames = frames;
                 secondFreezeMs = 0;
                 secondSilentMs = 0;

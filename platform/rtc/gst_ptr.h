@@ -20,6 +20,7 @@ struct GstMiniObjectUnref
     void operator()(GstCaps *p) const { gst_caps_unref(p); }
     void operator()(GstSample *p) const { gst_sample_unref(p); }
     void operator()(GstMessage *p) const { gst_message_unref(p); }
+    void operator()(GstEvent *p) const { gst_event_unref(p); }
     void operator()(GstPromise *p) const { gst_promise_unref(p); }
 };
 struct GFreeDeleter
@@ -46,8 +47,10 @@ struct GstSessionDescriptionFree
 using ElementPtr = std::unique_ptr<GstElement, GstObjectUnref>;
 using PadPtr = std::unique_ptr<GstPad, GstObjectUnref>;
 using BusPtr = std::unique_ptr<GstBus, GstObjectUnref>;
+using ClockPtr = std::unique_ptr<GstClock, GstObjectUnref>;
 using CapsPtr = std::unique_ptr<GstCaps, GstMiniObjectUnref>;
 using BufferPtr = std::unique_ptr<GstBuffer, GstMiniObjectUnref>;
+using EventPtr = std::unique_ptr<GstEvent, GstMiniObjectUnref>;
 using SamplePtr = std::unique_ptr<GstSample, GstMiniObjectUnref>;
 using PromisePtr = std::unique_ptr<GstPromise, GstMiniObjectUnref>;
 using StructurePtr = std::unique_ptr<GstStructure, GstStructureFree>;

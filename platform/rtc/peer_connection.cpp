@@ -31,6 +31,7 @@
 #include "platform/rtc/peer_remote_media.h"
 #include "platform/rtc/pending_result.h"
 #include "platform/rtc/receive_buffers.h"
+#include "platform/rtc/receive_playout.h"
 #include "platform/rtc/remote_audio_mixer.h"
 #include "platform/rtc/rtc_engine.h"
 #include "platform/rtc/rtc_log.h"
@@ -218,21 +219,29 @@ std::vector<TransceiverPtr> transceiversOf(GstElement *webrtc)
 }
 
 // Received streams come out of webrtcbin on their jitter buffer's own
-// streaming thread: they are decoded there, without a queue's hand-off.
+// streaming thread into a queue, so that the jitter buffer goes on while the
+// sink waits for each buffer's time to play (ReceivePlayout); they are
+// decoded on the queue's thread.
 // The depayloader asks for a key frame (RTCP PLI) when the stream starts
 // without one (the sender's first one usually went out before the connection
 // was up) and after a packet that stayed lost. Until that key frame comes the
 // decoder goes on with what arrived and conceals the hole: waiting for it
 // instead froze the picture for the jitter buffer's wait, a round trip and
 // the key frame's own time on a slow link, a second and more.
-const char *const kVideoReceiveBranch = "rtph264depay request-keyframe=true wait-for-keyframe=false ! h264parse "
+const char *const kVideoReceiveBranch = "queue name=playout max-size-buffers=0 max-size-bytes=0 "
+                                        "max-size-time=2000000000 leaky=downstream ! rtph264depay "
+                                        "request-keyframe=true wait-for-keyframe=false ! h264parse "
                                         "! avdec_h264 max-threads=2 ! videoconvert ! video/x-raw,format=I420 "
-                                        "! appsink name=sink sync=false async=false max-buffers=2 drop=true";
+                                        "! appsink name=sink async=false max-buffers=2 drop=true";
 // A lost packet is rebuilt from the next one's redundancy (the sender's
-// in-band FEC) or concealed, instead of a hole in the voice.
+// in-band FEC) or concealed, instead of a hole in the voice. Voice that comes
+// too late for its turn is dropped rather than played late: when the playout
+// delay falls, the voice skips that much and stays in step with the picture.
 const char *const kAudioReceiveBranch =
-    "rtpopusdepay ! opusdec plc=true use-inband-fec=true ! audioconvert ! audioresample "
-    "! audio/x-raw,format=F32LE,layout=interleaved,rate=48000,channels=1 ! appsink name=sink sync=false async=false";
+    "queue name=playout max-size-buffers=0 max-size-bytes=0 max-size-time=2000000000 leaky=downstream "
+    "! rtpopusdepay ! opusdec plc=true use-inband-fec=true ! audioconvert ! audioresample "
+    "! audio/x-raw,format=F32LE,layout=interleaved,rate=48000,channels=1 "
+    "! appsink name=sink async=false max-lateness=10000000";
 
 // The decoder writes each picture into its own buffers, padded as the codec
 // needs them; unless what follows reads the planes' layout from the buffer's
@@ -269,10 +278,12 @@ struct PeerSignalContext
     std::weak_ptr<PeerConnection> connection;
     std::shared_ptr<PeerRemoteMedia> remote;
     std::shared_ptr<ReceiveBuffers> buffers;
+    std::shared_ptr<ReceivePlayout> playout;
 
     static void onIceCandidate(GstElement *, guint mline, gchar *candidate, gpointer data);
     static void onStateNotify(GObject *webrtc, GParamSpec *spec, gpointer data);
     static void onPadAdded(GstElement *webrtc, GstPad *pad, gpointer data);
+    static void onRtpBinElement(GstBin *rtpbin, GstElement *element, gpointer data);
     static void onNewJitterBuffer(GstElement *rtpbin, GstElement *jitterBuffer, guint session, guint ssrc,
                                   gpointer data);
     static void onPromiseReply(GstPromise *promise, gpointer data);
@@ -421,6 +432,8 @@ void PeerSignalContext::onPadAdded(GstElement *webrtc, GstPad *pad, gpointer dat
         return;
     }
     ElementPtr sink(gst_bin_get_by_name(GST_BIN(bin), "sink"));
+    ElementPtr queue(gst_bin_get_by_name(GST_BIN(bin), "playout"));
+    context->playout->add(video ? ReceivePlayout::Kind::Picture : ReceivePlayout::Kind::Voice, queue.get(), sink.get());
     if (video) {
         PadPtr sinkInput(gst_element_get_static_pad(sink.get(), "sink"));
         gst_pad_add_probe(sinkInput.get(), GST_PAD_PROBE_TYPE_QUERY_DOWNSTREAM, acceptVideoMeta, nullptr, nullptr);
@@ -436,6 +449,21 @@ void PeerSignalContext::onPadAdded(GstElement *webrtc, GstPad *pad, gpointer dat
     PadPtr sinkPad(gst_element_get_static_pad(bin, "sink"));
     if (gst_pad_link(pad, sinkPad.get()) != GST_PAD_LINK_OK)
         qCWarning(lcRtc) << "could not link the received" << (video ? "video" : "audio");
+}
+
+// element-added on rtpbin: an RTP session is made as a description is set.
+// RTCP every 0.1 s instead of every five: the rate follows the path only as
+// fast as receiver reports come, and a retransmission request (NACK) may go
+// out ahead of its turn only once per interval; the others wait for the next
+// turn, and with 5 s (even 0.5 s) they come after the packet's deadline. Set
+// as the session is made: its first report is scheduled from the interval it
+// has when it starts (1-4 s later with the default), and until the first
+// reports went both ways no round trip is known and the receive buffer
+// waits as if the path were short.
+void PeerSignalContext::onRtpBinElement(GstBin *, GstElement *element, gpointer)
+{
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(element), "rtcp-min-interval"))
+        g_object_set(element, "rtcp-min-interval", guint64(kReportIntervalMs) * GST_MSECOND, nullptr);
 }
 
 // new-jitterbuffer, on a streaming thread, after webrtcbin's own handler set
@@ -535,16 +563,20 @@ bool PeerConnection::build(const ChannelMap &configuration, QString &error)
     m_feedback = std::make_shared<RtcpFeedback>();
     m_remoteStream = std::make_shared<MediaStream>(newId(), nullptr);
     m_receiveBuffers = std::make_shared<ReceiveBuffers>(kDefaultReceiveLatencyMs);
+    m_receivePlayout = std::make_shared<ReceivePlayout>();
+    m_receivePlayout->setResendWait(kDefaultReceiveLatencyMs);
     native.context = std::make_unique<PeerSignalContext>(
-        PeerSignalContext{weak_from_this(), m_remote, m_receiveBuffers});
+        PeerSignalContext{weak_from_this(), m_remote, m_receiveBuffers, m_receivePlayout});
     PeerSignalContext *context = native.context.get();
     g_signal_connect(webrtcbin, "on-ice-candidate", G_CALLBACK(PeerSignalContext::onIceCandidate), context);
     for (const char *signal : {"notify::signaling-state", "notify::connection-state", "notify::ice-connection-state",
                                "notify::ice-gathering-state"})
         g_signal_connect(webrtcbin, signal, G_CALLBACK(PeerSignalContext::onStateNotify), context);
     g_signal_connect(webrtcbin, "pad-added", G_CALLBACK(PeerSignalContext::onPadAdded), context);
-    if (ElementPtr rtpbin{gst_bin_get_by_name(GST_BIN(webrtcbin), "rtpbin")})
+    if (ElementPtr rtpbin{gst_bin_get_by_name(GST_BIN(webrtcbin), "rtpbin")}) {
         g_signal_connect(rtpbin.get(), "new-jitterbuffer", G_CALLBACK(PeerSignalContext::onNewJitterBuffer), context);
+        g_signal_connect(rtpbin.get(), "element-added", G_CALLBACK(PeerSignalContext::onRtpBinElement), nullptr);
+    }
 
     std::weak_ptr<PeerConnection> weak = weak_from_this();
     native.watch = std::make_unique<GstBusWatch>(native.pipeline.get(), [weak](const BusEvent &event) {
@@ -1109,16 +1141,6 @@ void PeerConnection::watchReports()
     ElementPtr rtpbin(gst_bin_get_by_name(GST_BIN(webrtc()), "rtpbin"));
     if (!rtpbin)
         return;
-    // RTCP every 0.1 s instead of every five: the rate follows the path only
-    // as fast as receiver reports come, and a retransmission request (NACK)
-    // may go out ahead of its turn only once per interval; the others wait
-    // for the next turn, and with 5 s (even 0.5 s) they come after the
-    // packet's deadline. With bundle every stream is in session 0.
-    GstElement *rawSession = nullptr;
-    g_signal_emit_by_name(rtpbin.get(), "get-session", guint(0), &rawSession);
-    ElementPtr session(rawSession);
-    if (session && g_object_class_find_property(G_OBJECT_GET_CLASS(session.get()), "rtcp-min-interval"))
-        g_object_set(session.get(), "rtcp-min-interval", guint64(kReportIntervalMs) * GST_MSECOND, nullptr);
     GObject *rawInternal = nullptr;
     g_signal_emit_by_name(rtpbin.get(), "get-internal-session", guint(0), &rawInternal);
     std::unique_ptr<GObject, void (*)(gpointer)> internal(rawInternal, g_object_unref);
@@ -1223,8 +1245,10 @@ void PeerConnection::adapt()
         // waits that long (and the margin) before it gives a packet up.
         const int latency = std::clamp(int(newest->roundTripMs) + kRetransmissionMarginMs, kMinReceiveLatencyMs,
                                        kMaxReceiveLatencyMs);
-        if (std::abs(latency - m_receiveBuffers->retransmissionWait()) >= kReceiveLatencyStepMs)
+        if (std::abs(latency - m_receiveBuffers->retransmissionWait()) >= kReceiveLatencyStepMs) {
             m_receiveBuffers->setRetransmissionWait(latency);
+            m_receivePlayout->setResendWait(latency);
+        }
         m_receiveBuffers->setRoundTrip(int(newest->roundTripMs));
     }
 }
@@ -1251,8 +1275,12 @@ std::optional<PeerConnection::VideoSendState> PeerConnection::videoSendState() c
 {
     for (const auto &sender : m_senders) {
         if (sender->rate)
-            return VideoSendState{sender->rate->targetKbps(), sender->layer.width, sender->layer.height,
-                                  sender->layer.frameDivisor, m_receiveBuffers->retransmissionWait()};
+            return VideoSendState{sender->rate->targetKbps(),
+                                  sender->layer.width,
+                                  sender->layer.height,
+                                  sender->layer.frameDivisor,
+                                  m_receiveBuffers->retransmissionWait(),
+                                  m_receivePlayout->delayMs()};
     }
     return std::nullopt;
 }

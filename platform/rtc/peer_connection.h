@@ -24,6 +24,7 @@ namespace velmarine::rtc {
 class MediaStream;
 class MediaStreamTrack;
 class ReceiveBuffers;
+class ReceivePlayout;
 class RtcpFeedback;
 class RtcEngine;
 struct PeerSignalContext;
@@ -92,6 +93,7 @@ public:
         int height = 0;
         int frameDivisor = 1;  // one frame sent in this many
         int receiveLatencyMs = 0;
+        int playoutDelayMs = 0;  // what is received plays this long after its due time
     };
     std::optional<VideoSendState> videoSendState() const;
     std::shared_ptr<MediaStream> remoteStream() const { return m_remoteStream; }
@@ -161,6 +163,7 @@ private:
     std::shared_ptr<PeerRemoteMedia> m_remote;
     std::shared_ptr<RtcpFeedback> m_feedback;
     std::shared_ptr<ReceiveBuffers> m_receiveBuffers;
+    std::shared_ptr<ReceivePlayout> m_receivePlayout;
     std::shared_ptr<MediaStream> m_remoteStream;
     std::map<int, std::shared_ptr<MediaStreamTrack>> m_remoteTracks;  // by m-line
     std::vector<std::unique_ptr<Sender>> m_senders;

@@ -88,8 +88,7 @@ void ReceiveBuffers::classify(GstElement *jitterBuffer, int payload)
 GstPadProbeReturn ReceiveBuffers::onRetransmissionRequest(GstPad *, GstPadProbeInfo *info, gpointer data)
 {
     GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
-    if (GST_EVENT_TYPE(event) != GST_EVENT_CUSTOM_UPSTREAM
-        || !gst_event_has_name(event, "GstRTPRetransmissionRequest"))
+    if (GST_EVENT_TYPE(event) != GST_EVENT_CUSTOM_UPSTREAM || !gst_event_has_name(event, "GstRTPRetransmissionRequest"))
         return GST_PAD_PROBE_OK;
     auto self = static_cast<std::weak_ptr<ReceiveBuffers> *>(data)->lock();
     if (!self)

@@ -3,7 +3,8 @@
 // with its queue, delay, jitter that reorders, random loss). What must hold:
 // pictures and sound keep coming, the sent bitrate settles below a cap and
 // climbs back when it lifts, the picture steps down in size rather than
-// starving, and the receive buffer grows with the round trip.
+// starving, the receive buffer grows with the round trip, and what is
+// received plays late enough for resent packets.
 #include <gtest/gtest.h>
 
 #include "tests/platform/rtc/shaped_call.h"
@@ -31,6 +32,9 @@ TEST(ShapedLink, SlowLossyDelayedLinkKeepsTheCallGoing)
     EXPECT_TRUE(processEventsUntil([&] { return call.sending().targetKbps < 1000; }, 30s)) << call.sending().targetKbps;
     EXPECT_TRUE(processEventsUntil([&] { return call.sending().receiveLatencyMs >= 250; }, 30s))
         << call.sending().receiveLatencyMs;
+    // Received pictures and voice play late enough for resent packets to come in time.
+    EXPECT_TRUE(processEventsUntil([&] { return call.sending().playoutDelayMs >= 250; }, 30s))
+        << call.sending().playoutDelayMs;
     EXPECT_TRUE(call.picturesKeepMoving());
     EXPECT_TRUE(call.farEndReceives());
     EXPECT_TRUE(processEventsUntil([&] { return call.farToneLevel() > 0.03; }));

@@ -37,8 +37,8 @@ struct Harness
     {
         gst_init(nullptr, nullptr);
         h.reset(gst_harness_new("rtpjitterbuffer"));
-        const std::string caps =
-            "application/x-rtp,media=video,clock-rate=90000,encoding-name=H264,payload=" + std::to_string(payload);
+        const std::string caps = "application/x-rtp,media=video,clock-rate=90000,encoding-name=H264,payload="
+            + std::to_string(payload);
         gst_harness_set_src_caps_str(h.get(), caps.c_str());
         buffers.add(h->element);
         gst_harness_push(h.get(), rtpPacket(payload, 1));
@@ -56,10 +56,11 @@ struct Harness
     int requestedRoundTrip(guint averageMs)
     {
         gst_harness_push_upstream_event(
-            h.get(), gst_event_new_custom(GST_EVENT_CUSTOM_UPSTREAM,
-                                          gst_structure_new("GstRTPRetransmissionRequest", "seqnum", G_TYPE_UINT, 5u,
-                                                            "ssrc", G_TYPE_UINT, 0x1234u, "deadline", G_TYPE_UINT,
-                                                            400u, "avg-rtt", G_TYPE_UINT, averageMs, nullptr)));
+            h.get(),
+            gst_event_new_custom(GST_EVENT_CUSTOM_UPSTREAM,
+                                 gst_structure_new("GstRTPRetransmissionRequest", "seqnum", G_TYPE_UINT, 5u, "ssrc",
+                                                   G_TYPE_UINT, 0x1234u, "deadline", G_TYPE_UINT, 400u, "avg-rtt",
+                                                   G_TYPE_UINT, averageMs, nullptr)));
         for (GstEvent *event; (event = gst_harness_try_pull_upstream_event(h.get()));) {
             guint roundTrip = 0;
             const bool request = gst_event_has_name(event, "GstRTPRetransmissionRequest")

@@ -1,0 +1,149 @@
+// Received pictures and voice played at one delay, on real pipelines: Opus
+// packets of a tone come in live through the queue, depayloader and decoder
+// a received stream has, and some come late as they do after a retransmission.
+#include <gst/app/gstappsink.h>
+#include <gst/app/gstappsrc.h>
+#include <gst/base/gstbasesink.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/rtc/gst_ptr.h"
+#include "platform/rtc/receive_playout.h"
+
+namespace velmarine::rtc {
+namespace {
+
+constexpr int kPackets = 200;  // 4 s of 20 ms packets
+constexpr GstClockTime kPacket = 20 * GST_MSECOND;
+
+std::vector<BufferPtr> encodedTone()
+{
+    ElementPtr pipeline(gst_parse_launch(
+        "audiotestsrc num-buffers=200 samplesperbuffer=960 freq=880 ! audio/x-raw,rate=48000,channels=1 "
+        "! opusenc frame-size=20 ! rtpopuspay pt=111 ! appsink name=out sync=false",
+        nullptr));
+    ElementPtr out(gst_bin_get_by_name(GST_BIN(pipeline.get()), "out"));
+    gst_element_set_state(pipeline.get(), GST_STATE_PLAYING);
+    std::vector<BufferPtr> packets;
+    while (GstSample *sample = gst_app_sink_pull_sample(GST_APP_SINK(out.get()))) {
+        packets.emplace_back(gst_buffer_copy(gst_sample_get_buffer(sample)));
+        gst_sample_unref(sample);
+    }
+    gst_element_set_state(pipeline.get(), GST_STATE_NULL);
+    return packets;
+}
+
+// One received stream as the engine builds it, fed from an appsrc `name`.
+std::string receivedStream(const std::string &name)
+{
+    return "appsrc name=" + name
+        + " is-live=true format=time caps=\"application/x-rtp,media=audio,encoding-name=OPUS,clock-rate=48000,"
+          "payload=111\" ! queue name="
+        + name
+        + "_queue ! rtpopusdepay ! opusdec plc=true ! audioconvert ! audio/x-raw,format=F32LE,channels=1,rate=48000 "
+          "! appsink name="
+        + name + "_sink async=false max-lateness=10000000 ";
+}
+
+struct Received
+{
+    GstClockTime start = GST_CLOCK_TIME_NONE;
+    GstClockTime end = 0;
+    GstClockTime played = 0;
+    GstClockTime longestHole = 0;
+};
+
+Received drain(GstElement *sink)
+{
+    Received r;
+    while (GstSample *sample = gst_app_sink_pull_sample(GST_APP_SINK(sink))) {
+        GstBuffer *buffer = gst_sample_get_buffer(sample);
+        const GstClockTime pts = GST_BUFFER_PTS(buffer);
+        if (GST_CLOCK_TIME_IS_VALID(r.start) && pts > r.end)
+            r.longestHole = std::max(r.longestHole, pts - r.end);
+        if (!GST_CLOCK_TIME_IS_VALID(r.start))
+            r.start = pts;
+        r.end = pts + GST_BUFFER_DURATION(buffer);
+        r.played += GST_BUFFER_DURATION(buffer);
+        gst_sample_unref(sample);
+    }
+    return r;
+}
+
+TEST(ReceivePlayout, VoiceFollowsThePictureDelayWithoutAHole)
+{
+    gst_init(nullptr, nullptr);
+    const std::vector<BufferPtr> packets = encodedTone();
+    ASSERT_GE(packets.size(), std::size_t(kPackets));
+
+    const std::string description = receivedStream("picture") + receivedStream("voice");
+    ElementPtr pipeline(GST_ELEMENT(gst_object_ref_sink(gst_parse_launch(description.c_str(), nullptr))));
+    ASSERT_TRUE(pipeline);
+    auto element = [&](const char *name) { return ElementPtr(gst_bin_get_by_name(GST_BIN(pipeline.get()), name)); };
+    auto playout = std::make_shared<ReceivePlayout>();
+    playout->add(ReceivePlayout::Kind::Picture, element("picture_queue").get(), element("picture_sink").get());
+    playout->add(ReceivePlayout::Kind::Voice, element("voice_queue").get(), element("voice_sink").get());
+    ASSERT_NE(gst_element_set_state(pipeline.get(), GST_STATE_PLAYING), GST_STATE_CHANGE_FAILURE);
+    gst_element_get_state(pipeline.get(), nullptr, nullptr, GST_CLOCK_TIME_NONE);
+
+    ElementPtr pictureIn = element("picture");
+    ElementPtr voiceIn = element("voice");
+    ClockPtr clock(gst_element_get_clock(pipeline.get()));
+    const GstClockTime base = gst_element_get_base_time(pipeline.get());
+    const GstClockTime first = gst_clock_get_time(clock.get()) - base + 50 * GST_MSECOND;
+    // Picture packets from 50 wait behind a hole for a retransmission and
+    // come together with packet 65, the first one 300 ms late; the voice
+    // comes on time throughout.
+    constexpr int kHeldFrom = 50;
+    constexpr int kReleasedWith = 65;
+    const GstClockTime late = 300 * GST_MSECOND;
+    int delayBeforeMs = 0;
+    auto push = [&](GstElement *in, int i, GstClockTime due) {
+        GstBuffer *buffer = gst_buffer_copy(packets[std::size_t(i)].get());
+        GST_BUFFER_PTS(buffer) = due;
+        GST_BUFFER_DTS(buffer) = due;
+        gst_app_src_push_buffer(GST_APP_SRC(in), buffer);
+    };
+    for (int i = 0; i < kPackets; ++i) {
+        const GstClockTime due = first + GstClockTime(i) * kPacket;
+        GstClockID wait = gst_clock_new_single_shot_id(clock.get(), base + due);
+        gst_clock_id_wait(wait, nullptr);
+        gst_clock_id_unref(wait);
+        if (i == kHeldFrom)
+            delayBeforeMs = playout->delayMs();
+        push(voiceIn.get(), i, due);
+        if (i < kHeldFrom || i > kReleasedWith)
+            push(pictureIn.get(), i, due);
+        else if (i == kReleasedWith)
+            for (int held = kHeldFrom; held <= kReleasedWith; ++held)
+                push(pictureIn.get(), held, first + GstClockTime(held) * kPacket);
+    }
+    gst_app_src_end_of_stream(GST_APP_SRC(pictureIn.get()));
+    gst_app_src_end_of_stream(GST_APP_SRC(voiceIn.get()));
+    const Received voice = drain(element("voice_sink").get());
+    drain(element("picture_sink").get());
+
+    // The delay rose to cover the late packets, from a short one.
+    const int delayMs = playout->delayMs();
+    EXPECT_LT(delayBeforeMs, 100);
+    EXPECT_GE(delayMs, int(late / GST_MSECOND));
+    // The picture's sink plays at the delay.
+    auto sinkDelayMs = [&](const char *name) {
+        GstBaseSink *sink = GST_BASE_SINK(element(name).get());
+        return (gst_base_sink_get_ts_offset(sink) + GstClockTimeDiff(gst_base_sink_get_latency(sink))) / GST_MSECOND;
+    };
+    EXPECT_EQ(sinkDelayMs("picture_sink"), delayMs);
+    // The voice followed by concealment: longer than what was sent by what
+    // it was moved, with no hole in its timestamps, and in step with the
+    // picture up to one step.
+    const double movedMs = double(voice.played) / GST_MSECOND - kPackets * 20.0;
+    EXPECT_LE(voice.longestHole, GST_MSECOND) << voice.longestHole;
+    EXPECT_NEAR(double(sinkDelayMs("voice_sink")) + movedMs, delayMs, ReceivePlayout::kVoiceStepMs + 10) << movedMs;
+    EXPECT_GE(movedMs, delayMs - delayBeforeMs - ReceivePlayout::kVoiceStepMs - 10);
+    gst_element_set_state(pipeline.get(), GST_STATE_NULL);
+}
+
+}  // namespace
+}  // namespace velmarine::rtc
