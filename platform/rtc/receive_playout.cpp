@@ -8,6 +8,10 @@
 
 namespace velmarine::rtc {
 
+namespace {
+constexpr GstClockTimeDiff kOpusFrameUnit = 2500 * GST_USECOND;
+}  // namespace
+
 // One stream's state, touched only on its own streaming thread.
 struct ReceivePlayout::Stream
 {
@@ -83,15 +87,18 @@ void ReceivePlayout::arrived(Stream &stream, GstPad *pad, GstPadProbeInfo *info)
         stream.started = true;
         stream.sinkDelay = delay;
     }
+    // Opus conceals whole frames of 2.5 ms: a step of another length would
+    // leave the rest as a hole.
+    const GstClockTimeDiff behind = delay - stream.sinkDelay - stream.moved;
+    const GstClockTimeDiff step = std::min<GstClockTimeDiff>(behind, kVoiceStepMs * GST_MSECOND) / kOpusFrameUnit
+        * kOpusFrameUnit;
     if (stream.kind == Kind::Picture) {
         stream.sinkDelay = delay;
-    } else if (delay < stream.sinkDelay + stream.moved) {
+    } else if (behind < 0) {
         stream.sinkDelay = delay - stream.moved;
-    } else if (delay > stream.sinkDelay + stream.moved
+    } else if (step > 0
                && (!GST_CLOCK_TIME_IS_VALID(stream.lastStep)
                    || now >= stream.lastStep + kVoiceStepIntervalMs * GST_MSECOND)) {
-        const GstClockTimeDiff step = std::min<GstClockTimeDiff>(delay - stream.sinkDelay - stream.moved,
-                                                                 kVoiceStepMs * GST_MSECOND);
         // The gap is where this packet was due; the depayloader passes it on
         // to the decoder, which conceals it.
         GstRTPBuffer rtp = GST_RTP_BUFFER_INIT;

@@ -159,8 +159,9 @@ protected:
         EXPECT_TRUE(processEventsUntil(
             [&] { return seenBy(b, a.id())[QStringLiteral("audioLevel")].toDouble() > kHeard; }, 15s))
             << QJsonDocument(seenBy(b, a.id())).toJson().toStdString();
-        if (heardHere)
+        if (heardHere) {
             EXPECT_TRUE(processEventsUntil([&] { return hears(browserTone(b.slot)); }, 15s));
+        }
 
         // The app's audio and video came to the browser as one stream.
         const QJsonArray streams = seenBy(b, a.id())[QStringLiteral("streams")].toArray();
