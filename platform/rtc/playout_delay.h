@@ -19,7 +19,7 @@ namespace velmarine::rtc {
 // A packet that waited for a resent one says the next may wait as long as
 // the jitter buffer waits for a resend: the delay covers that at once. When
 // that wait grows while resent packets keep coming, the delay glides up to
-// it, a tenth slower than real time (unnoticed, where a jump would stop the
+// it, a fifth slower than real time (hardly seen, where a jump would stop the
 // picture), before a packet comes that late.
 // Video and voice of one connection share it, which keeps them in step.
 // Not thread-safe: the owner serialises calls.
@@ -40,7 +40,7 @@ public:
     // path's jitter alone make it a few tens of ms late at most.
     static constexpr int kResentMs = 60;
     // While gliding up, the delay grows 1 ms per this many ms.
-    static constexpr int kGlideSlowdown = 10;
+    static constexpr int kGlideSlowdown = 5;
 
     // A buffer that came latenessMs after its due time (negative: early), at nowMs.
     // Returns the delay to play it and what follows at.

@@ -10,6 +10,8 @@ namespace velmarine::rtc {
 
 namespace {
 constexpr GstClockTimeDiff kOpusFrameUnit = 2500 * GST_USECOND;
+// Packets come up to this much before their due time on a jittery path.
+constexpr GstClockTimeDiff kEarlyTolerance = 40 * GST_MSECOND;
 }  // namespace
 
 // One stream's state, touched only on its own streaming thread.
@@ -25,6 +27,13 @@ struct ReceivePlayout::Stream
     GstClockTimeDiff sinkDelay = 0;
     GstClockTimeDiff moved = 0;
     GstClockTime lastStep = GST_CLOCK_TIME_NONE;
+    // How far the stream's timestamps run ahead of its arrivals (zero or
+    // less): the jitter buffer dates packets from the first one, and when that
+    // one came late (as it does after the handshake) the others are dated in
+    // the future until its estimate settles, up to a second and more.
+    // Played by their dates they would stop the stream that long.
+    GstClockTimeDiff ahead = 0;
+    GstClockTime lastArrival = GST_CLOCK_TIME_NONE;
 };
 
 void ReceivePlayout::add(Kind kind, GstElement *queue, GstElement *sink)
@@ -83,6 +92,17 @@ void ReceivePlayout::arrived(Stream &stream, GstPad *pad, GstPadProbeInfo *info)
                     m_delay.observe(std::int64_t(now / GST_MSECOND), (double(now) - double(due)) / GST_MSECOND))
             * GST_MSECOND;
     }
+    // Dates ahead of arrivals play that much sooner; as they come back the
+    // stream goes back to its dates, as slowly as the delay glides up.
+    const GstClockTimeDiff slack = GstClockTimeDiff(now) - GstClockTimeDiff(due) + kEarlyTolerance;
+    if (slack < stream.ahead)
+        stream.ahead = slack;
+    else if (stream.ahead < 0 && GST_CLOCK_TIME_IS_VALID(stream.lastArrival))
+        stream.ahead = std::min(
+            {GstClockTimeDiff(0), slack,
+             stream.ahead + GstClockTimeDiff(now - stream.lastArrival) / PlayoutDelay::kGlideSlowdown});
+    stream.lastArrival = now;
+    delay += stream.ahead;
     if (!stream.started) {
         stream.started = true;
         stream.sinkDelay = delay;

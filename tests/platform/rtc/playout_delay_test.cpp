@@ -46,10 +46,10 @@ TEST(PlayoutDelay, ExpectsTheResendWaitOnceResentPacketsCome)
     // A packet that waited for a resend: the next may wait the whole resend wait.
     EXPECT_EQ(delay.observe(3000, 100), 400 + D::kMarginMs);
     // A longer wait since, while resent packets keep coming: it glides there,
-    // a tenth slower than real time.
+    // a fifth slower than real time.
     delay.setResendWait(450);
-    EXPECT_EQ(arrive(delay, 3020, 3320, 5), 400 + D::kMarginMs + 300 / D::kGlideSlowdown);
-    EXPECT_EQ(arrive(delay, 3320, 5000, 5), 450 + D::kMarginMs);
+    EXPECT_EQ(arrive(delay, 3020, 3220, 5), 400 + D::kMarginMs + 200 / D::kGlideSlowdown);
+    EXPECT_EQ(arrive(delay, 3220, 5000, 5), 450 + D::kMarginMs);
 }
 
 TEST(PlayoutDelay, HoldsWhileTheWindowNeedsItThenFallsInSteps)

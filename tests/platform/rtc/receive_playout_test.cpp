@@ -72,27 +72,75 @@ Received drain(GstElement *sink)
     return r;
 }
 
-TEST(ReceivePlayout, VoiceFollowsThePictureDelayWithoutAHole)
+// A picture and a voice stream sharing one playout, fed packet by packet at
+// their due times on the pipeline's clock.
+class ReceivePlayoutTest : public ::testing::Test
 {
-    gst_init(nullptr, nullptr);
-    const std::vector<BufferPtr> packets = encodedTone();
-    ASSERT_GE(packets.size(), std::size_t(kPackets));
+protected:
+    void SetUp() override
+    {
+        gst_init(nullptr, nullptr);
+        m_packets = encodedTone();
+        ASSERT_GE(m_packets.size(), std::size_t(kPackets));
+        const std::string description = receivedStream("picture") + receivedStream("voice");
+        m_pipeline.reset(GST_ELEMENT(gst_object_ref_sink(gst_parse_launch(description.c_str(), nullptr))));
+        ASSERT_TRUE(m_pipeline);
+        m_playout->add(ReceivePlayout::Kind::Picture, element("picture_queue").get(), element("picture_sink").get());
+        m_playout->add(ReceivePlayout::Kind::Voice, element("voice_queue").get(), element("voice_sink").get());
+        ASSERT_NE(gst_element_set_state(m_pipeline.get(), GST_STATE_PLAYING), GST_STATE_CHANGE_FAILURE);
+        gst_element_get_state(m_pipeline.get(), nullptr, nullptr, GST_CLOCK_TIME_NONE);
+        m_clock.reset(gst_element_get_clock(m_pipeline.get()));
+        m_base = gst_element_get_base_time(m_pipeline.get());
+        m_first = gst_clock_get_time(m_clock.get()) - m_base + 50 * GST_MSECOND;
+    }
+    void TearDown() override
+    {
+        if (m_pipeline)
+            gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
+    }
 
-    const std::string description = receivedStream("picture") + receivedStream("voice");
-    ElementPtr pipeline(GST_ELEMENT(gst_object_ref_sink(gst_parse_launch(description.c_str(), nullptr))));
-    ASSERT_TRUE(pipeline);
-    auto element = [&](const char *name) { return ElementPtr(gst_bin_get_by_name(GST_BIN(pipeline.get()), name)); };
-    auto playout = std::make_shared<ReceivePlayout>();
-    playout->add(ReceivePlayout::Kind::Picture, element("picture_queue").get(), element("picture_sink").get());
-    playout->add(ReceivePlayout::Kind::Voice, element("voice_queue").get(), element("voice_sink").get());
-    ASSERT_NE(gst_element_set_state(pipeline.get(), GST_STATE_PLAYING), GST_STATE_CHANGE_FAILURE);
-    gst_element_get_state(pipeline.get(), nullptr, nullptr, GST_CLOCK_TIME_NONE);
+    ElementPtr element(const char *name) const
+    {
+        return ElementPtr(gst_bin_get_by_name(GST_BIN(m_pipeline.get()), name));
+    }
+    GstClockTime due(int packet) const { return m_first + GstClockTime(packet) * kPacket; }
+    void waitUntilDue(int packet) const
+    {
+        GstClockID wait = gst_clock_new_single_shot_id(m_clock.get(), m_base + due(packet));
+        gst_clock_id_wait(wait, nullptr);
+        gst_clock_id_unref(wait);
+    }
+    void push(const char *stream, int packet, GstClockTime pts) const
+    {
+        GstBuffer *buffer = gst_buffer_copy(m_packets[std::size_t(packet)].get());
+        GST_BUFFER_PTS(buffer) = pts;
+        GST_BUFFER_DTS(buffer) = pts;
+        gst_app_src_push_buffer(GST_APP_SRC(element(stream).get()), buffer);
+    }
+    void endStreams() const
+    {
+        gst_app_src_end_of_stream(GST_APP_SRC(element("picture").get()));
+        gst_app_src_end_of_stream(GST_APP_SRC(element("voice").get()));
+    }
+    // How long after its date the sink plays a buffer.
+    GstClockTimeDiff sinkDelayMs(const char *name) const
+    {
+        ElementPtr sink = element(name);
+        return (gst_base_sink_get_ts_offset(GST_BASE_SINK(sink.get()))
+                + GstClockTimeDiff(gst_base_sink_get_latency(GST_BASE_SINK(sink.get()))))
+            / GST_MSECOND;
+    }
 
-    ElementPtr pictureIn = element("picture");
-    ElementPtr voiceIn = element("voice");
-    ClockPtr clock(gst_element_get_clock(pipeline.get()));
-    const GstClockTime base = gst_element_get_base_time(pipeline.get());
-    const GstClockTime first = gst_clock_get_time(clock.get()) - base + 50 * GST_MSECOND;
+    std::vector<BufferPtr> m_packets;
+    ElementPtr m_pipeline;
+    std::shared_ptr<ReceivePlayout> m_playout = std::make_shared<ReceivePlayout>();
+    ClockPtr m_clock;
+    GstClockTime m_base = 0;
+    GstClockTime m_first = 0;
+};
+
+TEST_F(ReceivePlayoutTest, VoiceFollowsThePictureDelayWithoutAHole)
+{
     // Picture packets from 50 wait behind a hole for a retransmission and
     // come together with packet 65, the first one 300 ms late; the voice
     // comes on time throughout.
@@ -100,40 +148,26 @@ TEST(ReceivePlayout, VoiceFollowsThePictureDelayWithoutAHole)
     constexpr int kReleasedWith = 65;
     const GstClockTime late = 300 * GST_MSECOND;
     int delayBeforeMs = 0;
-    auto push = [&](GstElement *in, int i, GstClockTime due) {
-        GstBuffer *buffer = gst_buffer_copy(packets[std::size_t(i)].get());
-        GST_BUFFER_PTS(buffer) = due;
-        GST_BUFFER_DTS(buffer) = due;
-        gst_app_src_push_buffer(GST_APP_SRC(in), buffer);
-    };
     for (int i = 0; i < kPackets; ++i) {
-        const GstClockTime due = first + GstClockTime(i) * kPacket;
-        GstClockID wait = gst_clock_new_single_shot_id(clock.get(), base + due);
-        gst_clock_id_wait(wait, nullptr);
-        gst_clock_id_unref(wait);
+        waitUntilDue(i);
         if (i == kHeldFrom)
-            delayBeforeMs = playout->delayMs();
-        push(voiceIn.get(), i, due);
+            delayBeforeMs = m_playout->delayMs();
+        push("voice", i, due(i));
         if (i < kHeldFrom || i > kReleasedWith)
-            push(pictureIn.get(), i, due);
+            push("picture", i, due(i));
         else if (i == kReleasedWith)
             for (int held = kHeldFrom; held <= kReleasedWith; ++held)
-                push(pictureIn.get(), held, first + GstClockTime(held) * kPacket);
+                push("picture", held, due(held));
     }
-    gst_app_src_end_of_stream(GST_APP_SRC(pictureIn.get()));
-    gst_app_src_end_of_stream(GST_APP_SRC(voiceIn.get()));
+    endStreams();
     const Received voice = drain(element("voice_sink").get());
     drain(element("picture_sink").get());
 
     // The delay rose to cover the late packets, from a short one.
-    const int delayMs = playout->delayMs();
+    const int delayMs = m_playout->delayMs();
     EXPECT_LT(delayBeforeMs, 100);
     EXPECT_GE(delayMs, int(late / GST_MSECOND));
     // The picture's sink plays at the delay.
-    auto sinkDelayMs = [&](const char *name) {
-        GstBaseSink *sink = GST_BASE_SINK(element(name).get());
-        return (gst_base_sink_get_ts_offset(sink) + GstClockTimeDiff(gst_base_sink_get_latency(sink))) / GST_MSECOND;
-    };
     EXPECT_EQ(sinkDelayMs("picture_sink"), delayMs);
     // The voice followed by concealment: longer than what was sent by what
     // it was moved, with no hole in its timestamps, and in step with the
@@ -142,7 +176,26 @@ TEST(ReceivePlayout, VoiceFollowsThePictureDelayWithoutAHole)
     EXPECT_LE(voice.longestHole, GST_MSECOND) << voice.longestHole;
     EXPECT_NEAR(double(sinkDelayMs("voice_sink")) + movedMs, delayMs, ReceivePlayout::kVoiceStepMs + 10) << movedMs;
     EXPECT_GE(movedMs, delayMs - delayBeforeMs - ReceivePlayout::kVoiceStepMs - 10);
-    gst_element_set_state(pipeline.get(), GST_STATE_NULL);
+}
+
+TEST_F(ReceivePlayoutTest, DatesAheadOfArrivalsDoNotHoldTheStream)
+{
+    // From packet 20 the picture's dates run a second ahead of its arrivals,
+    // as a jitter buffer's do when its first packet came late.
+    constexpr int kSent = 60;
+    const GstClockTime ahead = GST_SECOND;
+    for (int i = 0; i < kSent; ++i) {
+        waitUntilDue(i);
+        push("voice", i, due(i));
+        push("picture", i, i < 20 ? due(i) : due(i) + ahead);
+    }
+    // Played by its dates, the picture would wait a second more than the
+    // voice; it plays as the packets come instead, at the shared delay.
+    EXPECT_LE(sinkDelayMs("picture_sink"), m_playout->delayMs() - 900);
+    EXPECT_EQ(sinkDelayMs("voice_sink"), m_playout->delayMs());
+    endStreams();
+    const Received picture = drain(element("picture_sink").get());
+    EXPECT_EQ(picture.played, kSent * kPacket);
 }
 
 }  // namespace
