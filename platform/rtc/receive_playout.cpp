@@ -10,8 +10,9 @@ namespace velmarine::rtc {
 
 namespace {
 constexpr GstClockTimeDiff kOpusFrameUnit = 2500 * GST_USECOND;
-// Packets come up to this much before their due time on a jittery path.
-constexpr GstClockTimeDiff kEarlyTolerance = 40 * GST_MSECOND;
+// Packets come up to this much before their due time: the path's jitter,
+// and a sender's burst as a call starts (what its encoders queued meanwhile).
+constexpr GstClockTimeDiff kEarlyTolerance = 250 * GST_MSECOND;
 }  // namespace
 
 // One stream's state, touched only on its own streaming thread.
@@ -27,11 +28,12 @@ struct ReceivePlayout::Stream
     GstClockTimeDiff sinkDelay = 0;
     GstClockTimeDiff moved = 0;
     GstClockTime lastStep = GST_CLOCK_TIME_NONE;
-    // How far the stream's timestamps run ahead of its arrivals (zero or
-    // less): the jitter buffer dates packets from the first one, and when that
-    // one came late (as it does after the handshake) the others are dated in
-    // the future until its estimate settles, up to a second and more.
-    // Played by their dates they would stop the stream that long.
+    // How far the stream's timestamps run ahead of its arrivals beyond what
+    // jitter and bursts explain (zero or less): the jitter buffer dates
+    // packets from the first one, and when that one came late (as it may
+    // after the handshake) the others are dated in the future until its
+    // estimate settles, up to a second and more. Played by their dates they
+    // would stop the stream that long.
     GstClockTimeDiff ahead = 0;
     GstClockTime lastArrival = GST_CLOCK_TIME_NONE;
 };
@@ -92,8 +94,8 @@ void ReceivePlayout::arrived(Stream &stream, GstPad *pad, GstPadProbeInfo *info)
                     m_delay.observe(std::int64_t(now / GST_MSECOND), (double(now) - double(due)) / GST_MSECOND))
             * GST_MSECOND;
     }
-    // Dates ahead of arrivals play that much sooner; as they come back the
-    // stream goes back to its dates, as slowly as the delay glides up.
+    // Dates further ahead of arrivals play that much sooner; as they come
+    // back the stream goes back to its dates, as slowly as the delay glides up.
     const GstClockTimeDiff slack = GstClockTimeDiff(now) - GstClockTimeDiff(due) + kEarlyTolerance;
     if (slack < stream.ahead)
         stream.ahead = slack;
@@ -107,6 +109,11 @@ void ReceivePlayout::arrived(Stream &stream, GstPad *pad, GstPadProbeInfo *info)
         stream.started = true;
         stream.sinkDelay = delay;
     }
+    // Voice that came late has left its gap already: it plays late rather
+    // than being dropped, and that part of a rise needs no concealment.
+    const GstClockTimeDiff own = GstClockTimeDiff(now) - GstClockTimeDiff(due) + PlayoutDelay::kMarginMs * GST_MSECOND;
+    if (stream.kind == Kind::Voice && own > stream.sinkDelay + stream.moved)
+        stream.sinkDelay = std::min(delay, own) - stream.moved;
     // Opus conceals whole frames of 2.5 ms: a step of another length would
     // leave the rest as a hole.
     const GstClockTimeDiff behind = delay - stream.sinkDelay - stream.moved;

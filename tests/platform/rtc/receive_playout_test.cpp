@@ -190,8 +190,8 @@ TEST_F(ReceivePlayoutTest, DatesAheadOfArrivalsDoNotHoldTheStream)
         push("picture", i, i < 20 ? due(i) : due(i) + ahead);
     }
     // Played by its dates, the picture would wait a second more than the
-    // voice; it plays as the packets come instead, at the shared delay.
-    EXPECT_LE(sinkDelayMs("picture_sink"), m_playout->delayMs() - 900);
+    // voice; it waits no more than a sender's burst would.
+    EXPECT_LE(sinkDelayMs("picture_sink"), m_playout->delayMs() - 700);
     EXPECT_EQ(sinkDelayMs("voice_sink"), m_playout->delayMs());
     endStreams();
     const Received picture = drain(element("picture_sink").get());
