@@ -235,8 +235,7 @@ const char *const kVideoReceiveBranch = "queue name=playout max-size-buffers=0 m
                                         "! appsink name=sink async=false max-buffers=2 drop=true";
 // A lost packet is rebuilt from the next one's redundancy (the sender's
 // in-band FEC) or concealed, instead of a hole in the voice. Voice that comes
-// too late for its turn is dropped rather than played late: when the playout
-// delay falls, the voice skips that much and stays in step with the picture.
+// later than the longest playout delay is dropped rather than played late.
 const char *const kAudioReceiveBranch =
     "queue name=playout max-size-buffers=0 max-size-bytes=0 max-size-time=2000000000 leaky=downstream "
     "! rtpopusdepay ! opusdec plc=true use-inband-fec=true ! audioconvert ! audioresample "

@@ -1,10 +1,13 @@
 #include "platform/rtc/receive_playout.h"
 
+#include <gst/audio/audio.h>
 #include <gst/rtp/gstrtpbuffer.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/rtc/gst_ptr.h"
+#include "platform/rtc/voice_shortening.h"
 
 namespace velmarine::rtc {
 
@@ -15,7 +18,16 @@ constexpr GstClockTimeDiff kOpusFrameUnit = 2500 * GST_USECOND;
 constexpr GstClockTimeDiff kEarlyTolerance = 250 * GST_MSECOND;
 }  // namespace
 
-// One stream's state, touched only on its own streaming thread.
+// What a voice stream's sink side shares with its arrival side: how much the
+// voice should still catch up, and how much the sink side left out so far
+// (every buffer after is dated that much sooner).
+struct ReceivePlayout::VoiceFall
+{
+    std::atomic<GstClockTimeDiff> pending{0};
+    std::atomic<GstClockTimeDiff> shortened{0};
+};
+
+// One stream's state, touched only on the streaming thread its packets come on.
 struct ReceivePlayout::Stream
 {
     std::weak_ptr<ReceivePlayout> playout;
@@ -35,7 +47,9 @@ struct ReceivePlayout::Stream
     // estimate settles, up to a second and more. Played by their dates they
     // would stop the stream that long.
     GstClockTimeDiff ahead = 0;
+    GstClockTimeDiff appliedAhead = 0;
     GstClockTime lastArrival = GST_CLOCK_TIME_NONE;
+    std::shared_ptr<VoiceFall> fall;
 };
 
 void ReceivePlayout::add(Kind kind, GstElement *queue, GstElement *sink)
@@ -44,9 +58,55 @@ void ReceivePlayout::add(Kind kind, GstElement *queue, GstElement *sink)
     PadPtr pad(gst_element_get_static_pad(queue, "sink"));
     if (!pad)
         return;
-    gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, onBuffer,
-                      new Stream{weak_from_this(), kind, ElementPtr(GST_ELEMENT(gst_object_ref(sink)))},
+    auto *stream = new Stream{weak_from_this(), kind, ElementPtr(GST_ELEMENT(gst_object_ref(sink)))};
+    if (kind == Kind::Voice) {
+        stream->fall = std::make_shared<VoiceFall>();
+        PadPtr sinkPad(gst_element_get_static_pad(sink, "sink"));
+        gst_pad_add_probe(sinkPad.get(), GST_PAD_PROBE_TYPE_BUFFER, onVoiceToPlay,
+                          new std::shared_ptr<VoiceFall>(stream->fall),
+                          [](gpointer data) { delete static_cast<std::shared_ptr<VoiceFall> *>(data); });
+    }
+    gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, onBuffer, stream,
                       [](gpointer data) { delete static_cast<Stream *>(data); });
+}
+
+// Decoded voice on its way into the sink, on the sink's streaming thread:
+// while the voice must catch up with a shorter delay, each buffer is played a
+// little faster.
+GstPadProbeReturn ReceivePlayout::onVoiceToPlay(GstPad *pad, GstPadProbeInfo *info, gpointer data)
+{
+    VoiceFall &fall = **static_cast<std::shared_ptr<VoiceFall> *>(data);
+    GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    const GstClockTimeDiff shortened = fall.shortened.load();
+    const GstClockTimeDiff pending = fall.pending.load();
+    if (!buffer || (shortened == 0 && pending <= 0))
+        return GST_PAD_PROBE_OK;
+    buffer = gst_buffer_make_writable(buffer);
+    GST_PAD_PROBE_INFO_DATA(info) = buffer;
+    if (GST_BUFFER_PTS_IS_VALID(buffer))
+        GST_BUFFER_PTS(buffer) -= std::min<GstClockTime>(GST_BUFFER_PTS(buffer), GstClockTime(shortened));
+    CapsPtr caps(gst_pad_get_current_caps(pad));
+    GstAudioInfo audio;
+    if (pending <= 0 || !caps || !gst_audio_info_from_caps(&audio, caps.get())
+        || GST_AUDIO_INFO_FORMAT(&audio) != GST_AUDIO_FORMAT_F32 || GST_AUDIO_INFO_CHANNELS(&audio) != 1)
+        return GST_PAD_PROBE_OK;
+    const int rate = GST_AUDIO_INFO_RATE(&audio);
+    const auto most = int(gst_util_uint64_scale_int(
+        guint64(std::min<GstClockTimeDiff>(pending, kVoiceShortenMs * GST_MSECOND)), rate, GST_SECOND));
+    GstMapInfo map;
+    if (!gst_buffer_map(buffer, &map, GST_MAP_READWRITE))
+        return GST_PAD_PROBE_OK;
+    const auto count = int(map.size / sizeof(float));
+    const int left = VoiceShortening::shorten(reinterpret_cast<float *>(map.data), count, most);
+    gst_buffer_unmap(buffer, &map);
+    if (left > 0) {
+        gst_buffer_resize(buffer, 0, gssize(std::size_t(count - left) * sizeof(float)));
+        GST_BUFFER_DURATION(buffer) = gst_util_uint64_scale_int(guint64(count - left), GST_SECOND, rate);
+        const auto leftOut = GstClockTimeDiff(gst_util_uint64_scale_int(guint64(left), GST_SECOND, rate));
+        fall.pending -= leftOut;
+        fall.shortened += leftOut;
+    }
+    return GST_PAD_PROBE_OK;
 }
 
 int ReceivePlayout::delayMs() const
@@ -108,21 +168,32 @@ void ReceivePlayout::arrived(Stream &stream, GstPad *pad, GstPadProbeInfo *info)
     if (!stream.started) {
         stream.started = true;
         stream.sinkDelay = delay;
+        stream.appliedAhead = stream.ahead;
     }
+    // Dates found further ahead play sooner at once, where a fall of the
+    // shared delay is caught up by playing faster.
+    if (stream.kind == Kind::Voice && stream.ahead < stream.appliedAhead)
+        stream.sinkDelay += stream.ahead - stream.appliedAhead;
+    stream.appliedAhead = stream.ahead;
+    // The stream's delay: the sink's, what concealment moved its packets
+    // later, and, for voice, what playing faster brought it sooner.
+    const GstClockTimeDiff sooner = stream.kind == Kind::Voice ? stream.fall->shortened.load() : 0;
     // Voice that came late has left its gap already: it plays late rather
     // than being dropped, and that part of a rise needs no concealment.
     const GstClockTimeDiff own = GstClockTimeDiff(now) - GstClockTimeDiff(due) + PlayoutDelay::kMarginMs * GST_MSECOND;
-    if (stream.kind == Kind::Voice && own > stream.sinkDelay + stream.moved)
-        stream.sinkDelay = std::min(delay, own) - stream.moved;
+    if (stream.kind == Kind::Voice && own > stream.sinkDelay + stream.moved - sooner)
+        stream.sinkDelay = std::min(delay, own) - stream.moved + sooner;
     // Opus conceals whole frames of 2.5 ms: a step of another length would
     // leave the rest as a hole.
-    const GstClockTimeDiff behind = delay - stream.sinkDelay - stream.moved;
+    const GstClockTimeDiff behind = delay - (stream.sinkDelay + stream.moved - sooner);
     const GstClockTimeDiff step = std::min<GstClockTimeDiff>(behind, kVoiceStepMs * GST_MSECOND) / kOpusFrameUnit
         * kOpusFrameUnit;
+    if (stream.kind == Kind::Voice && behind >= 0)
+        stream.fall->pending = 0;
     if (stream.kind == Kind::Picture) {
         stream.sinkDelay = delay;
     } else if (behind < 0) {
-        stream.sinkDelay = delay - stream.moved;
+        stream.fall->pending = -behind;
     } else if (step > 0
                && (!GST_CLOCK_TIME_IS_VALID(stream.lastStep)
                    || now >= stream.lastStep + kVoiceStepIntervalMs * GST_MSECOND)) {

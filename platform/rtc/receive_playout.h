@@ -20,11 +20,12 @@ namespace velmarine::rtc {
 // offset is set as buffers arrive, so that it plays at the shared delay
 // whatever latency the pipeline distributed (the jitter buffers report their
 // whole retransmission wait as latency, which would hold every buffer that long).
-// A picture that waits longer merely shows longer. Voice cannot wait: the
-// time would be silence. Voice follows a rising delay in short steps of the
-// decoder's loss concealment instead, each played between two packets while
-// the packets after it are moved that much later; a falling delay skips that
-// much voice (the sink drops what comes too late for its turn).
+// A picture that waits longer merely shows longer, and one that waits less
+// shows sooner. Voice cannot: the time would be silence, or a skip. Voice
+// follows a rising delay in short steps of the decoder's loss concealment,
+// each played between two packets while the packets after it are moved that
+// much later, and catches up with a falling one by playing a little faster
+// (VoiceShortening) until it is back in step.
 // Streams are added and measured on streaming threads; delayMs() from any thread.
 class VELMARINE_PLATFORM_EXPORT ReceivePlayout : public std::enable_shared_from_this<ReceivePlayout>
 {
@@ -33,6 +34,8 @@ public:
     // each is as short as a lost packet, and most of the voice stays real.
     static constexpr int kVoiceStepMs = 20;
     static constexpr int kVoiceStepIntervalMs = 100;
+    // Left out of one buffer of voice at most: a quarter of a 20 ms packet.
+    static constexpr int kVoiceShortenMs = 5;
 
     enum class Kind { Picture, Voice };
 
@@ -50,7 +53,9 @@ public:
 
 private:
     struct Stream;
+    struct VoiceFall;
     static GstPadProbeReturn onBuffer(GstPad *pad, GstPadProbeInfo *info, gpointer data);
+    static GstPadProbeReturn onVoiceToPlay(GstPad *pad, GstPadProbeInfo *info, gpointer data);
     void arrived(Stream &stream, GstPad *pad, GstPadProbeInfo *info);
 
     mutable std::mutex m_mutex;

@@ -18,12 +18,12 @@ namespace {
 constexpr int kPackets = 200;  // 4 s of 20 ms packets
 constexpr GstClockTime kPacket = 20 * GST_MSECOND;
 
-std::vector<BufferPtr> encodedTone()
+std::vector<BufferPtr> encodedTone(int count)
 {
-    ElementPtr pipeline(gst_parse_launch(
-        "audiotestsrc num-buffers=200 samplesperbuffer=960 freq=880 ! audio/x-raw,rate=48000,channels=1 "
-        "! opusenc frame-size=20 ! rtpopuspay pt=111 ! appsink name=out sync=false",
-        nullptr));
+    const std::string description = "audiotestsrc num-buffers=" + std::to_string(count)
+        + " samplesperbuffer=960 freq=880 ! audio/x-raw,rate=48000,channels=1 "
+          "! opusenc frame-size=20 ! rtpopuspay pt=111 ! appsink name=out sync=false";
+    ElementPtr pipeline(gst_parse_launch(description.c_str(), nullptr));
     ElementPtr out(gst_bin_get_by_name(GST_BIN(pipeline.get()), "out"));
     gst_element_set_state(pipeline.get(), GST_STATE_PLAYING);
     std::vector<BufferPtr> packets;
@@ -80,7 +80,7 @@ protected:
     void SetUp() override
     {
         gst_init(nullptr, nullptr);
-        m_packets = encodedTone();
+        m_packets = encodedTone(kPackets);
         ASSERT_GE(m_packets.size(), std::size_t(kPackets));
         const std::string description = receivedStream("picture") + receivedStream("voice");
         m_pipeline.reset(GST_ELEMENT(gst_object_ref_sink(gst_parse_launch(description.c_str(), nullptr))));
@@ -178,6 +178,37 @@ TEST_F(ReceivePlayoutTest, VoiceFollowsThePictureDelayWithoutAHole)
     EXPECT_GE(movedMs, delayMs - delayBeforeMs - ReceivePlayout::kVoiceStepMs - 10);
 }
 
+TEST_F(ReceivePlayoutTest, VoiceCatchesUpWithAFallingDelayByPlayingFaster)
+{
+    // Picture packets 10 to 25 come 300 ms late; then everything comes on
+    // time until the delay has fallen for a few steps after its window.
+    constexpr int kSent = (PlayoutDelay::kWindowMs + 4000) / 20;
+    m_packets = encodedTone(kSent);
+    ASSERT_GE(m_packets.size(), std::size_t(kSent));
+    int highestMs = 0;
+    for (int i = 0; i < kSent; ++i) {
+        waitUntilDue(i);
+        push("voice", i, due(i));
+        if (i < 10 || i > 25)
+            push("picture", i, due(i));
+        else if (i == 25)
+            for (int held = 10; held <= 25; ++held)
+                push("picture", held, due(held));
+        highestMs = std::max(highestMs, m_playout->delayMs());
+    }
+    const int delayMs = m_playout->delayMs();
+    const GstClockTimeDiff voiceSinkMs = sinkDelayMs("voice_sink");
+    endStreams();
+    const Received voice = drain(element("voice_sink").get());
+
+    EXPECT_LE(delayMs, highestMs - 3 * PlayoutDelay::kStepDownMs);
+    // The voice went up by concealment and back down by playing faster,
+    // without a hole, and is in step with the picture again.
+    const double movedMs = double(voice.played) / GST_MSECOND - kSent * 20.0;
+    EXPECT_LE(voice.longestHole, GST_MSECOND) << voice.longestHole;
+    EXPECT_NEAR(double(voiceSinkMs) + movedMs, delayMs, 2 * ReceivePlayout::kVoiceStepMs) << movedMs;
+}
+
 TEST_F(ReceivePlayoutTest, DatesAheadOfArrivalsDoNotHoldTheStream)
 {
     // From packet 20 the picture's dates run a second ahead of its arrivals,
@@ -192,7 +223,8 @@ TEST_F(ReceivePlayoutTest, DatesAheadOfArrivalsDoNotHoldTheStream)
     // Played by its dates, the picture would wait a second more than the
     // voice; it waits no more than a sender's burst would.
     EXPECT_LE(sinkDelayMs("picture_sink"), m_playout->delayMs() - 700);
-    EXPECT_EQ(sinkDelayMs("voice_sink"), m_playout->delayMs());
+    // The voice, on time, keeps to the shared delay (up to a step it follows by).
+    EXPECT_GE(sinkDelayMs("voice_sink"), m_playout->delayMs() - ReceivePlayout::kVoiceStepMs);
     endStreams();
     const Received picture = drain(element("picture_sink").get());
     EXPECT_EQ(picture.played, kSent * kPacket);
