@@ -85,10 +85,12 @@ GstPadProbeReturn ReceivePlayout::onVoiceToPlay(GstPad *pad, GstPadProbeInfo *in
     GST_PAD_PROBE_INFO_DATA(info) = buffer;
     if (GST_BUFFER_PTS_IS_VALID(buffer))
         GST_BUFFER_PTS(buffer) -= std::min<GstClockTime>(GST_BUFFER_PTS(buffer), GstClockTime(shortened));
+    if (pending <= 0)
+        return GST_PAD_PROBE_OK;
     CapsPtr caps(gst_pad_get_current_caps(pad));
     GstAudioInfo audio;
-    if (pending <= 0 || !caps || !gst_audio_info_from_caps(&audio, caps.get())
-        || GST_AUDIO_INFO_FORMAT(&audio) != GST_AUDIO_FORMAT_F32 || GST_AUDIO_INFO_CHANNELS(&audio) != 1)
+    if (!caps || !gst_audio_info_from_caps(&audio, caps.get()) || GST_AUDIO_INFO_FORMAT(&audio) != GST_AUDIO_FORMAT_F32
+        || GST_AUDIO_INFO_CHANNELS(&audio) != 1)
         return GST_PAD_PROBE_OK;
     const int rate = GST_AUDIO_INFO_RATE(&audio);
     const auto most = int(gst_util_uint64_scale_int(
