@@ -18,13 +18,39 @@ constexpr GstClockTimeDiff kOpusFrameUnit = 2500 * GST_USECOND;
 constexpr GstClockTimeDiff kEarlyTolerance = 250 * GST_MSECOND;
 }  // namespace
 
-// What a voice stream's sink side shares with its arrival side: how much the
-// voice should still catch up, and how much the sink side left out so far
-// (every buffer after is dated that much sooner).
-struct ReceivePlayout::VoiceFall
+// What a stream's sink side shares with its arrival side: the delay its sink
+// plays at, and for voice how much it should still catch up and how much the
+// sink side left out so far (every buffer after is dated that much sooner).
+struct ReceivePlayout::SinkSide
 {
+    std::mutex offsetMutex;
+    GstClockTimeDiff delay = 0;
     std::atomic<GstClockTimeDiff> pending{0};
     std::atomic<GstClockTimeDiff> shortened{0};
+
+    // The sink adds the pipeline's latency to its offset when it waits for a
+    // buffer's time, and the latency changes whenever a jitter buffer's wait
+    // does (and once as the sink starts): the offset is set anew each time
+    // either changes, on whichever thread changed it.
+    void playAt(GstBaseSink *sink, GstClockTimeDiff sinkDelay)
+    {
+        std::lock_guard lock(offsetMutex);
+        delay = sinkDelay;
+        apply(sink);
+    }
+    void latencyChanged(GstBaseSink *sink)
+    {
+        std::lock_guard lock(offsetMutex);
+        apply(sink);
+    }
+
+private:
+    void apply(GstBaseSink *basesink) const
+    {
+        const GstClockTimeDiff offset = delay - GstClockTimeDiff(gst_base_sink_get_latency(basesink));
+        if (gst_base_sink_get_ts_offset(basesink) != offset)
+            gst_base_sink_set_ts_offset(basesink, offset);
+    }
 };
 
 // One stream's state, touched only on the streaming thread its packets come on.
@@ -33,6 +59,7 @@ struct ReceivePlayout::Stream
     std::weak_ptr<ReceivePlayout> playout;
     Kind kind;
     ElementPtr sink;
+    std::shared_ptr<SinkSide> sinkSide;
     bool started = false;
     // How much later than its due time the sink plays a buffer (its offset
     // and the pipeline's latency), and, for voice, how much the packets were
@@ -49,7 +76,6 @@ struct ReceivePlayout::Stream
     GstClockTimeDiff ahead = 0;
     GstClockTimeDiff appliedAhead = 0;
     GstClockTime lastArrival = GST_CLOCK_TIME_NONE;
-    std::shared_ptr<VoiceFall> fall;
 };
 
 void ReceivePlayout::add(Kind kind, GstElement *queue, GstElement *sink)
@@ -58,16 +84,29 @@ void ReceivePlayout::add(Kind kind, GstElement *queue, GstElement *sink)
     PadPtr pad(gst_element_get_static_pad(queue, "sink"));
     if (!pad)
         return;
-    auto *stream = new Stream{weak_from_this(), kind, ElementPtr(GST_ELEMENT(gst_object_ref(sink)))};
-    if (kind == Kind::Voice) {
-        stream->fall = std::make_shared<VoiceFall>();
-        PadPtr sinkPad(gst_element_get_static_pad(sink, "sink"));
+    PadPtr sinkPad(gst_element_get_static_pad(sink, "sink"));
+    if (!sinkPad)
+        return;
+    // The sink's probes hold the shared side only: a reference to the sink
+    // from its own pad would keep it alive for ever.
+    auto sinkSide = std::make_shared<SinkSide>();
+    auto *stream = new Stream{weak_from_this(), kind, ElementPtr(GST_ELEMENT(gst_object_ref(sink))), sinkSide};
+    const auto freeSinkSide = [](gpointer data) { delete static_cast<std::shared_ptr<SinkSide> *>(data); };
+    gst_pad_add_probe(sinkPad.get(), GST_PAD_PROBE_TYPE_EVENT_UPSTREAM, onLatency,
+                      new std::shared_ptr<SinkSide>(sinkSide), freeSinkSide);
+    if (kind == Kind::Voice)
         gst_pad_add_probe(sinkPad.get(), GST_PAD_PROBE_TYPE_BUFFER, onVoiceToPlay,
-                          new std::shared_ptr<VoiceFall>(stream->fall),
-                          [](gpointer data) { delete static_cast<std::shared_ptr<VoiceFall> *>(data); });
-    }
+                          new std::shared_ptr<SinkSide>(sinkSide), freeSinkSide);
     gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, onBuffer, stream,
                       [](gpointer data) { delete static_cast<Stream *>(data); });
+}
+
+// The sink passes a new latency upstream once it has taken it.
+GstPadProbeReturn ReceivePlayout::onLatency(GstPad *pad, GstPadProbeInfo *info, gpointer data)
+{
+    if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_LATENCY)
+        (*static_cast<std::shared_ptr<SinkSide> *>(data))->latencyChanged(GST_BASE_SINK(GST_PAD_PARENT(pad)));
+    return GST_PAD_PROBE_OK;
 }
 
 // Decoded voice on its way into the sink, on the sink's streaming thread:
@@ -75,10 +114,10 @@ void ReceivePlayout::add(Kind kind, GstElement *queue, GstElement *sink)
 // little faster.
 GstPadProbeReturn ReceivePlayout::onVoiceToPlay(GstPad *pad, GstPadProbeInfo *info, gpointer data)
 {
-    VoiceFall &fall = **static_cast<std::shared_ptr<VoiceFall> *>(data);
+    SinkSide &side = **static_cast<std::shared_ptr<SinkSide> *>(data);
     GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
-    const GstClockTimeDiff shortened = fall.shortened.load();
-    const GstClockTimeDiff pending = fall.pending.load();
+    const GstClockTimeDiff shortened = side.shortened.load();
+    const GstClockTimeDiff pending = side.pending.load();
     if (!buffer || (shortened == 0 && pending <= 0))
         return GST_PAD_PROBE_OK;
     buffer = gst_buffer_make_writable(buffer);
@@ -105,8 +144,8 @@ GstPadProbeReturn ReceivePlayout::onVoiceToPlay(GstPad *pad, GstPadProbeInfo *in
         gst_buffer_resize(buffer, 0, gssize(std::size_t(count - left) * sizeof(float)));
         GST_BUFFER_DURATION(buffer) = gst_util_uint64_scale_int(guint64(count - left), GST_SECOND, rate);
         const auto leftOut = GstClockTimeDiff(gst_util_uint64_scale_int(guint64(left), GST_SECOND, rate));
-        fall.pending -= leftOut;
-        fall.shortened += leftOut;
+        side.pending -= leftOut;
+        side.shortened += leftOut;
     }
     return GST_PAD_PROBE_OK;
 }
@@ -137,8 +176,8 @@ GstPadProbeReturn ReceivePlayout::onBuffer(GstPad *pad, GstPadProbeInfo *info, g
 
 void ReceivePlayout::arrived(Stream &stream, GstPad *pad, GstPadProbeInfo *info)
 {
-    GstBaseSink *sink = GST_BASE_SINK(stream.sink.get());
-    ClockPtr clock(gst_element_get_clock(GST_ELEMENT(sink)));
+    GstElement *sink = stream.sink.get();
+    ClockPtr clock(gst_element_get_clock(sink));
     EventPtr segmentEvent(gst_pad_get_sticky_event(pad, GST_EVENT_SEGMENT, 0));
     if (!clock || !segmentEvent)
         return;
@@ -148,7 +187,7 @@ void ReceivePlayout::arrived(Stream &stream, GstPad *pad, GstPadProbeInfo *info)
     const GstClockTime due = gst_segment_to_running_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer));
     if (!GST_CLOCK_TIME_IS_VALID(due))
         return;
-    const GstClockTime now = gst_clock_get_time(clock.get()) - gst_element_get_base_time(GST_ELEMENT(sink));
+    const GstClockTime now = gst_clock_get_time(clock.get()) - gst_element_get_base_time(sink);
     GstClockTimeDiff delay = 0;
     {
         std::lock_guard lock(m_mutex);
@@ -179,7 +218,7 @@ void ReceivePlayout::arrived(Stream &stream, GstPad *pad, GstPadProbeInfo *info)
     stream.appliedAhead = stream.ahead;
     // The stream's delay: the sink's, what concealment moved its packets
     // later, and, for voice, what playing faster brought it sooner.
-    const GstClockTimeDiff sooner = stream.kind == Kind::Voice ? stream.fall->shortened.load() : 0;
+    const GstClockTimeDiff sooner = stream.kind == Kind::Voice ? stream.sinkSide->shortened.load() : 0;
     // Voice that came late has left its gap already: it plays late rather
     // than being dropped, and that part of a rise needs no concealment.
     const GstClockTimeDiff own = GstClockTimeDiff(now) - GstClockTimeDiff(due) + PlayoutDelay::kMarginMs * GST_MSECOND;
@@ -191,11 +230,11 @@ void ReceivePlayout::arrived(Stream &stream, GstPad *pad, GstPadProbeInfo *info)
     const GstClockTimeDiff step = std::min<GstClockTimeDiff>(behind, kVoiceStepMs * GST_MSECOND) / kOpusFrameUnit
         * kOpusFrameUnit;
     if (stream.kind == Kind::Voice && behind >= 0)
-        stream.fall->pending = 0;
+        stream.sinkSide->pending = 0;
     if (stream.kind == Kind::Picture) {
         stream.sinkDelay = delay;
     } else if (behind < 0) {
-        stream.fall->pending = -behind;
+        stream.sinkSide->pending = -behind;
     } else if (step > 0
                && (!GST_CLOCK_TIME_IS_VALID(stream.lastStep)
                    || now >= stream.lastStep + kVoiceStepIntervalMs * GST_MSECOND)) {
@@ -224,9 +263,7 @@ void ReceivePlayout::arrived(Stream &stream, GstPad *pad, GstPadProbeInfo *info)
             GST_BUFFER_DTS(buffer) += stream.moved;
         GST_PAD_PROBE_INFO_DATA(info) = buffer;
     }
-    const GstClockTimeDiff offset = stream.sinkDelay - GstClockTimeDiff(gst_base_sink_get_latency(sink));
-    if (gst_base_sink_get_ts_offset(sink) != offset)
-        gst_base_sink_set_ts_offset(sink, offset);
+    stream.sinkSide->playAt(GST_BASE_SINK(sink), stream.sinkDelay);
 }
 
 }  // namespace velmarine::rtc

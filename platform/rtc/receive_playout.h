@@ -17,9 +17,10 @@ namespace velmarine::rtc {
 // is measured, and the sink after it plays in sync with the pipeline's clock.
 // Measured at the sink instead, a buffer would count the time it waited
 // behind the sink's own wait, and the delay would feed itself. The sink's
-// offset is set as buffers arrive, so that it plays at the shared delay
-// whatever latency the pipeline distributed (the jitter buffers report their
-// whole retransmission wait as latency, which would hold every buffer that long).
+// offset is set as buffers arrive and as the pipeline gives out a new latency,
+// so that it plays at the shared delay whatever that latency is (the jitter
+// buffers report their whole retransmission wait as latency, which would hold
+// every buffer that long).
 // A picture that waits longer merely shows longer, and one that waits less
 // shows sooner. Voice cannot: the time would be silence, or a skip. Voice
 // follows a rising delay in short steps of the decoder's loss concealment,
@@ -53,7 +54,8 @@ public:
 
 private:
     struct Stream;
-    struct VoiceFall;
+    struct SinkSide;
+    static GstPadProbeReturn onLatency(GstPad *pad, GstPadProbeInfo *info, gpointer data);
     static GstPadProbeReturn onBuffer(GstPad *pad, GstPadProbeInfo *info, gpointer data);
     static GstPadProbeReturn onVoiceToPlay(GstPad *pad, GstPadProbeInfo *info, gpointer data);
     void arrived(Stream &stream, GstPad *pad, GstPadProbeInfo *info);

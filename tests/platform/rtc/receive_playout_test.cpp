@@ -230,5 +230,36 @@ TEST_F(ReceivePlayoutTest, DatesAheadOfArrivalsDoNotHoldTheStream)
     EXPECT_EQ(picture.played, kSent * kPacket);
 }
 
+TEST_F(ReceivePlayoutTest, LatencyGivenOutAsTheVoiceStartsDoesNotDelayIt)
+{
+    // The pipeline gives out a new latency after the first voice buffer came
+    // and before it plays, as it does when a jitter buffer reports its wait.
+    PadPtr pad(gst_element_get_static_pad(element("voice_sink").get(), "sink"));
+    gst_pad_add_probe(
+        pad.get(), GST_PAD_PROBE_TYPE_BUFFER,
+        [](GstPad *, GstPadProbeInfo *, gpointer data) {
+            auto *pipeline = static_cast<GstElement *>(data);
+            ElementPtr source(gst_bin_get_by_name(GST_BIN(pipeline), "voice"));
+            g_object_set(source.get(), "min-latency", gint64(200 * GST_MSECOND), nullptr);
+            gst_bin_recalculate_latency(GST_BIN(pipeline));
+            return GST_PAD_PROBE_REMOVE;
+        },
+        m_pipeline.get(), nullptr);
+    constexpr int kSent = 50;
+    for (int i = 0; i < kSent; ++i) {
+        waitUntilDue(i);
+        push("voice", i, due(i));
+        push("picture", i, due(i));
+    }
+    EXPECT_GE(gst_base_sink_get_latency(GST_BASE_SINK(element("voice_sink").get())), 200 * GST_MSECOND);
+    endStreams();
+    // Played 200 ms late, the first buffer would have made the ones after it
+    // too late to play.
+    const Received voice = drain(element("voice_sink").get());
+    EXPECT_EQ(voice.played, kSent * kPacket);
+    EXPECT_LE(voice.longestHole, GST_MSECOND) << voice.longestHole;
+    EXPECT_EQ(sinkDelayMs("voice_sink"), m_playout->delayMs());
+}
+
 }  // namespace
 }  // namespace velmarine::rtc
