@@ -98,6 +98,13 @@ constexpr int kUnconnectedReportMs = 10000;
 // often they come.
 constexpr int kAdaptIntervalMs = 500;
 constexpr int kReportIntervalMs = 100;
+// Between those looks a report of heavy loss is acted on as it comes: a
+// bottleneck that suddenly got narrower overflows within a tenth of a second,
+// and every look later loses more of the voice and pictures queued at it.
+// Over this many packets at least, so that a few random losses are not taken
+// for it.
+constexpr double kHeavyLoss = 0.3;
+constexpr std::int64_t kHeavyLossPackets = 10;
 // Looks without any receiver report, while sending, before the rate backs off.
 constexpr int kLooksWithoutReport = 4;
 constexpr gint kRetransmissionRequests = 2;
@@ -1153,7 +1160,7 @@ void PeerConnection::watchReports()
 void PeerConnection::scheduleAdaptation()
 {
     std::weak_ptr<PeerConnection> weak = weak_from_this();
-    QTimer::singleShot(kAdaptIntervalMs, [weak] {
+    QTimer::singleShot(kReportIntervalMs, [weak] {
         auto self = weak.lock();
         if (!self || self->m_closed)
             return;
@@ -1175,11 +1182,29 @@ std::optional<std::int64_t> ssrcOf(GstPad *pad)
 
 }  // namespace
 
+bool PeerConnection::heavyLossReported() const
+{
+    for (const auto &sender : m_senders) {
+        const auto ssrc = sender->rate && sender->lastSerial > 0 ? ssrcOf(sender->sinkPad.get()) : std::nullopt;
+        const auto report = ssrc ? m_feedback->latest(std::uint32_t(*ssrc)) : std::nullopt;
+        if (!report || report->serial <= sender->lastSerial)
+            continue;
+        const auto expected = std::int64_t(std::uint32_t(report->highestSequence - sender->lastHighestSequence));
+        if (expected >= kHeavyLossPackets
+            && double(report->cumulativeLost - sender->lastCumulativeLost) > kHeavyLoss * double(expected))
+            return true;
+    }
+    return false;
+}
+
 void PeerConnection::adapt()
 {
     const qint64 nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                              std::chrono::steady_clock::now().time_since_epoch())
                              .count();
+    if (nowMs - m_lastAdaptMs < kAdaptIntervalMs && !heavyLossReported())
+        return;
+    m_lastAdaptMs = nowMs;
     // For audio and the receive buffer, loss and round trip are the path's:
     // any of our streams' reports tells them.
     std::optional<RtcpFeedback::Block> newest;

@@ -149,11 +149,14 @@ private:
     void finishOperation(std::uint64_t id, Outcome outcome);
     void beginClose(std::function<void()> done);
     void setConnectionState(PeerConnectionState state);
-    // Every second while connected: receiver reports in, bitrate, picture size,
+    // Twice a second while connected, and as soon as a report of heavy loss
+    // comes: receiver reports in, bitrate, picture size,
     // audio error correction and receive buffer out.
     void watchReports();
     void scheduleAdaptation();
     void adapt();
+    // A receiver report on our video since the last look counts heavy loss.
+    bool heavyLossReported() const;
     void applyRate(Sender &sender, int targetKbps);
     // One log line on why a connection made a while ago is still not connected.
     void reportIfUnconnected() const;
@@ -179,6 +182,7 @@ private:
     bool m_receivesVideo = false;
     bool m_closed = false;
     bool m_adapting = false;
+    qint64 m_lastAdaptMs = 0;
     int m_candidatesGathered = 0;
     int m_candidatesReceived = 0;
     std::uint64_t m_nextOperation = 1;
