@@ -1287,6 +1287,8 @@ void PeerConnection::applyRate(Sender &sender, int targetKbps)
         return;
     qCInfo(lcRtc) << "video sent at" << layer.width << "x" << layer.height << "every" << layer.frameDivisor
                   << "frame(s) for" << targetKbps << "kbit/s";
+    if (layer.width != sender.layer.width && sender.rate)
+        sender.rate->pictureChanged();
     sender.layer = layer;
     sender.frameDivisor->store(layer.frameDivisor);
     CapsPtr size(gst_caps_new_simple("video/x-raw", "width", G_TYPE_INT, layer.width, "height", G_TYPE_INT,

@@ -73,6 +73,8 @@ int SendRateController::update(const Report &report)
     const bool knowsSent = std::isfinite(report.sentKbps) && report.sentKbps > 0;
     const double throughput = (knowsSent ? report.sentKbps : double(m_targetKbps)) * (1 - loss);
 
+    const bool keyFrame = m_keyFrameMs > 0;
+    m_keyFrameMs = std::max(0, m_keyFrameMs - report.intervalMs);
     if (m_holdMs > 0) {
         // The queue of before the drop is still draining: only heavy loss
         // beyond what the drop expected lowers the rate again.
@@ -82,7 +84,7 @@ int SendRateController::update(const Report &report)
             m_holdMs -= report.intervalMs;
         return m_targetKbps;
     }
-    if (loss > kCongestedLoss || queueing) {
+    if (loss > kCongestedLoss || (queueing && !keyFrame)) {
         dropBelow(throughput, queueing ? roundTrip - lowest : 0);
     } else if (loss < kCleanLoss) {
         if (m_capacityKbps > 0 && m_targetKbps > kForgetCapacity * m_capacityKbps)

@@ -61,6 +61,12 @@ public:
     // Reports after a drop still describe the queue before it: for this
     // long they lower the rate only on heavier loss, and never raise it.
     static constexpr int kHoldMs = 1500;
+    // Our picture changed size: its key frame goes out as a burst, and on a
+    // fast path it lengthens the round trip for a moment as a filling queue
+    // does. For this long after it a longer round trip does not lower the
+    // rate (a drop would not shorten a burst that is gone already); loss
+    // still does.
+    static constexpr int kKeyFrameMs = 1000;
     // Reports lost on the way: the path is likely congested in both directions.
     static constexpr double kSilenceDecrease = 0.7;  // per second
 
@@ -88,6 +94,8 @@ public:
     int capacityKbps() const { return m_capacityKbps; }
     // The new target after one report.
     int update(const Report &report);
+    // Our picture changed size (see kKeyFrameMs).
+    void pictureChanged() { m_keyFrameMs = kKeyFrameMs; }
     // Reports stopped coming while we send (for intervalMs): they are lost on
     // a congested path.
     int withoutReports(int intervalMs = 1000);
@@ -101,6 +109,7 @@ private:
     int m_targetKbps;
     int m_capacityKbps = 0;
     int m_holdMs = 0;
+    int m_keyFrameMs = 0;
     double m_previousRoundTripMs = -1;
     // The last reports' round trips and reverse delays, oldest overwritten first.
     struct Window

@@ -127,6 +127,28 @@ TEST(SendRateController, ALongQueueDrainsWithinHalfASecond)
     }
 }
 
+TEST(SendRateController, OurOwnKeyFrameIsNoQueue)
+{
+    SendRateController rate(2500);
+    for (int i = 0; i < 5; ++i)
+        rate.update({0, 40, -1, 500});
+    const int before = rate.targetKbps();
+    // The key frame of a new picture size lengthens the round trip for a
+    // second: the rate goes on climbing.
+    rate.pictureChanged();
+    const int during = rate.update({0, 120, double(before), 500});
+    EXPECT_GT(during, before);
+    EXPECT_GT(rate.update({0, 90, double(during), 500}), during);
+    // Then the same round trip is a queue again.
+    EXPECT_LT(rate.update({0, 120, double(before), 500}), before);
+    // Heavy loss counts during the burst too.
+    SendRateController lossy(2500);
+    for (int i = 0; i < 5; ++i)
+        lossy.update({0, 40, -1, 500});
+    lossy.pictureChanged();
+    EXPECT_LT(lossy.update({0.5, 40, 1000, 500}), 1000);
+}
+
 TEST(SendLayer, StepsDownInSizeThenRateAndBackWithAMargin)
 {
     struct Case
