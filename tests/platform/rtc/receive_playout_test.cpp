@@ -258,7 +258,8 @@ TEST_F(ReceivePlayoutTest, LatencyGivenOutAsTheVoiceStartsDoesNotDelayIt)
     const Received voice = drain(element("voice_sink").get());
     EXPECT_EQ(voice.played, kSent * kPacket);
     EXPECT_LE(voice.longestHole, GST_MSECOND) << voice.longestHole;
-    EXPECT_EQ(sinkDelayMs("voice_sink"), m_playout->delayMs());
+    // In step with the picture, up to a step the voice follows by.
+    EXPECT_NEAR(sinkDelayMs("voice_sink"), m_playout->delayMs(), ReceivePlayout::kVoiceStepMs);
 }
 
 }  // namespace
