@@ -67,6 +67,7 @@ struct ReceivePlayout::Stream
     GstClockTimeDiff sinkDelay = 0;
     GstClockTimeDiff moved = 0;
     GstClockTime lastStep = GST_CLOCK_TIME_NONE;
+    bool sendingStep = false;  // our own lost-packet event of a step is on its way
     // How far the stream's timestamps run ahead of its arrivals beyond what
     // jitter and bursts explain (zero or less): the jitter buffer dates
     // packets from the first one, and when that one came late (as it may
@@ -97,8 +98,8 @@ void ReceivePlayout::add(Kind kind, GstElement *queue, GstElement *sink)
     if (kind == Kind::Voice)
         gst_pad_add_probe(sinkPad.get(), GST_PAD_PROBE_TYPE_BUFFER, onVoiceToPlay,
                           new std::shared_ptr<SinkSide>(sinkSide), freeSinkSide);
-    gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, onBuffer, stream,
-                      [](gpointer data) { delete static_cast<Stream *>(data); });
+    gst_pad_add_probe(pad.get(), GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+                      onArrival, stream, [](gpointer data) { delete static_cast<Stream *>(data); });
 }
 
 // The sink passes a new latency upstream once it has taken it.
@@ -162,16 +163,37 @@ void ReceivePlayout::setResendWait(int ms)
     m_delay.setResendWait(ms);
 }
 
-// An RTP packet as it comes out of the jitter buffer, on its streaming thread.
-GstPadProbeReturn ReceivePlayout::onBuffer(GstPad *pad, GstPadProbeInfo *info, gpointer data)
+// An RTP packet, or the news of a lost one, as it comes out of the jitter
+// buffer, on its streaming thread.
+GstPadProbeReturn ReceivePlayout::onArrival(GstPad *pad, GstPadProbeInfo *info, gpointer data)
 {
     auto *stream = static_cast<Stream *>(data);
+    if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM) {
+        lostPacket(*stream, info);
+        return GST_PAD_PROBE_OK;
+    }
     GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
     if (!buffer || !GST_BUFFER_PTS_IS_VALID(buffer))
         return GST_PAD_PROBE_OK;
     if (auto self = stream->playout.lock())
         self->arrived(*stream, pad, info);
     return GST_PAD_PROBE_OK;
+}
+
+// A packet the jitter buffer gave up on is concealed where it was due: after
+// the packets before it, which the steps of concealment moved later.
+void ReceivePlayout::lostPacket(Stream &stream, GstPadProbeInfo *info)
+{
+    GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
+    guint64 timestamp = 0;
+    if (stream.moved == 0 || stream.sendingStep || GST_EVENT_TYPE(event) != GST_EVENT_CUSTOM_DOWNSTREAM
+        || !gst_event_has_name(event, "GstRTPPacketLost")
+        || !gst_structure_get_uint64(gst_event_get_structure(event), "timestamp", &timestamp))
+        return;
+    event = gst_event_make_writable(event);
+    gst_structure_set(gst_event_writable_structure(event), "timestamp", G_TYPE_UINT64,
+                      guint64(GstClockTimeDiff(timestamp) + stream.moved), nullptr);
+    GST_PAD_PROBE_INFO_DATA(info) = event;
 }
 
 void ReceivePlayout::arrived(Stream &stream, GstPad *pad, GstPadProbeInfo *info)
@@ -246,6 +268,7 @@ void ReceivePlayout::arrived(Stream &stream, GstPad *pad, GstPadProbeInfo *info)
             seqnum = gst_rtp_buffer_get_seq(&rtp);
             gst_rtp_buffer_unmap(&rtp);
         }
+        stream.sendingStep = true;
         gst_pad_send_event(
             pad,
             gst_event_new_custom(GST_EVENT_CUSTOM_DOWNSTREAM,
@@ -253,6 +276,7 @@ void ReceivePlayout::arrived(Stream &stream, GstPad *pad, GstPadProbeInfo *info)
                                                    guint(guint16(seqnum - 1)), "timestamp", G_TYPE_UINT64,
                                                    guint64(GST_BUFFER_PTS(buffer) + stream.moved), "duration",
                                                    G_TYPE_UINT64, guint64(step), "retry", G_TYPE_UINT, 0u, nullptr)));
+        stream.sendingStep = false;
         stream.moved += step;
         stream.lastStep = now;
     }

@@ -56,7 +56,8 @@ private:
     struct Stream;
     struct SinkSide;
     static GstPadProbeReturn onLatency(GstPad *pad, GstPadProbeInfo *info, gpointer data);
-    static GstPadProbeReturn onBuffer(GstPad *pad, GstPadProbeInfo *info, gpointer data);
+    static GstPadProbeReturn onArrival(GstPad *pad, GstPadProbeInfo *info, gpointer data);
+    static void lostPacket(Stream &stream, GstPadProbeInfo *info);
     static GstPadProbeReturn onVoiceToPlay(GstPad *pad, GstPadProbeInfo *info, gpointer data);
     void arrived(Stream &stream, GstPad *pad, GstPadProbeInfo *info);
 

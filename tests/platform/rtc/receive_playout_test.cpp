@@ -178,6 +178,36 @@ TEST_F(ReceivePlayoutTest, VoiceFollowsThePictureDelayWithoutAHole)
     EXPECT_GE(movedMs, delayMs - delayBeforeMs - ReceivePlayout::kVoiceStepMs - 10);
 }
 
+TEST_F(ReceivePlayoutTest, VoiceLostAfterARiseIsConcealedWhereItWasDue)
+{
+    // The picture comes 300 ms late once and the voice follows; then a voice
+    // packet is lost, and its jitter buffer says so by an event dated where
+    // the packet was due, as the packets before it were, before any move.
+    constexpr int kLost = 170;
+    for (int i = 0; i < kPackets; ++i) {
+        waitUntilDue(i);
+        if (i != kLost)
+            push("voice", i, due(i));
+        else
+            gst_element_send_event(
+                element("voice").get(),
+                gst_event_new_custom(GST_EVENT_CUSTOM_DOWNSTREAM,
+                                     gst_structure_new("GstRTPPacketLost", "seqnum", G_TYPE_UINT, guint(i), "timestamp",
+                                                       G_TYPE_UINT64, guint64(due(i)), "duration", G_TYPE_UINT64,
+                                                       guint64(kPacket), nullptr)));
+        if (i < 50 || i > 65)
+            push("picture", i, due(i));
+        else if (i == 65)
+            for (int held = 50; held <= 65; ++held)
+                push("picture", held, due(held));
+    }
+    endStreams();
+    const Received voice = drain(element("voice_sink").get());
+    // Concealed in its place: no hole where it was, nor one it left behind.
+    EXPECT_LE(voice.longestHole, GST_MSECOND) << voice.longestHole;
+    EXPECT_GE(voice.played, kPackets * kPacket);
+}
+
 TEST_F(ReceivePlayoutTest, VoiceCatchesUpWithAFallingDelayByPlayingFaster)
 {
     // Picture packets 10 to 25 come 300 ms late; then everything comes on
