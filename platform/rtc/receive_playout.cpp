@@ -8,6 +8,7 @@
 
 #include "platform/rtc/gst_ptr.h"
 #include "platform/rtc/voice_shortening.h"
+#include "platform/rtc/voice_timeline.h"
 
 namespace velmarine::rtc {
 
@@ -67,7 +68,8 @@ struct ReceivePlayout::Stream
     GstClockTimeDiff sinkDelay = 0;
     GstClockTimeDiff moved = 0;
     GstClockTime lastStep = GST_CLOCK_TIME_NONE;
-    bool sendingStep = false;  // our own lost-packet event of a step is on its way
+    bool sendingOwn = false;  // our own lost-packet event is on its way
+    VoiceTimeline timeline{};
     // How far the stream's timestamps run ahead of its arrivals beyond what
     // jitter and bursts explain (zero or less): the jitter buffer dates
     // packets from the first one, and when that one came late (as it may
@@ -168,10 +170,8 @@ void ReceivePlayout::setResendWait(int ms)
 GstPadProbeReturn ReceivePlayout::onArrival(GstPad *pad, GstPadProbeInfo *info, gpointer data)
 {
     auto *stream = static_cast<Stream *>(data);
-    if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM) {
-        lostPacket(*stream, info);
-        return GST_PAD_PROBE_OK;
-    }
+    if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM)
+        return lostPacket(*stream, info);
     GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
     if (!buffer || !GST_BUFFER_PTS_IS_VALID(buffer))
         return GST_PAD_PROBE_OK;
@@ -180,20 +180,53 @@ GstPadProbeReturn ReceivePlayout::onArrival(GstPad *pad, GstPadProbeInfo *info, 
     return GST_PAD_PROBE_OK;
 }
 
-// A packet the jitter buffer gave up on is concealed where it was due: after
-// the packets before it, which the steps of concealment moved later.
-void ReceivePlayout::lostPacket(Stream &stream, GstPadProbeInfo *info)
+// The jitter buffer's news of a lost voice packet is dated where it expected
+// the packet, apart from the packets' own dates: the voice's timeline
+// conceals the gap itself, where the packet before it ended.
+GstPadProbeReturn ReceivePlayout::lostPacket(const Stream &stream, GstPadProbeInfo *info)
 {
     GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
-    guint64 timestamp = 0;
-    if (stream.moved == 0 || stream.sendingStep || GST_EVENT_TYPE(event) != GST_EVENT_CUSTOM_DOWNSTREAM
-        || !gst_event_has_name(event, "GstRTPPacketLost")
-        || !gst_structure_get_uint64(gst_event_get_structure(event), "timestamp", &timestamp))
-        return;
-    event = gst_event_make_writable(event);
-    gst_structure_set(gst_event_writable_structure(event), "timestamp", G_TYPE_UINT64,
-                      guint64(GstClockTimeDiff(timestamp) + stream.moved), nullptr);
-    GST_PAD_PROBE_INFO_DATA(info) = event;
+    if (stream.kind == Kind::Voice && !stream.sendingOwn && GST_EVENT_TYPE(event) == GST_EVENT_CUSTOM_DOWNSTREAM
+        && gst_event_has_name(event, "GstRTPPacketLost"))
+        return GST_PAD_PROBE_DROP;
+    return GST_PAD_PROBE_OK;
+}
+
+// Dates a voice packet on its RTP timeline, and has what is missing before
+// it concealed there. Returns the packet, writable when it was changed.
+GstBuffer *ReceivePlayout::placeVoice(Stream &stream, GstPad *pad, GstPadProbeInfo *info)
+{
+    GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    GstRTPBuffer rtp = GST_RTP_BUFFER_INIT;
+    if (!gst_rtp_buffer_map(buffer, GST_MAP_READ, &rtp))
+        return buffer;
+    const guint16 seqnum = gst_rtp_buffer_get_seq(&rtp);
+    const guint32 rtpTime = gst_rtp_buffer_get_timestamp(&rtp);
+    gst_rtp_buffer_unmap(&rtp);
+    const VoiceTimeline::Placed placed = stream.timeline.place(seqnum, rtpTime, GST_BUFFER_PTS(buffer));
+    if (GST_CLOCK_TIME_IS_VALID(placed.gapPts))
+        sendLost(stream, pad, placed.gapSeqnum, placed.gapPts + stream.moved, placed.gapDuration);
+    if (placed.pts == GST_BUFFER_PTS(buffer))
+        return buffer;
+    buffer = gst_buffer_make_writable(buffer);
+    GST_BUFFER_PTS(buffer) = placed.pts;
+    if (GST_BUFFER_DTS_IS_VALID(buffer))
+        GST_BUFFER_DTS(buffer) = placed.pts;
+    GST_PAD_PROBE_INFO_DATA(info) = buffer;
+    return buffer;
+}
+
+// A gap the depayloader passes on to the decoder, which conceals it.
+void ReceivePlayout::sendLost(Stream &stream, GstPad *pad, guint16 seqnum, GstClockTime pts, GstClockTime duration)
+{
+    stream.sendingOwn = true;
+    gst_pad_send_event(
+        pad,
+        gst_event_new_custom(GST_EVENT_CUSTOM_DOWNSTREAM,
+                             gst_structure_new("GstRTPPacketLost", "seqnum", G_TYPE_UINT, guint(seqnum), "timestamp",
+                                               G_TYPE_UINT64, guint64(pts), "duration", G_TYPE_UINT64,
+                                               guint64(duration), "retry", G_TYPE_UINT, 0u, nullptr)));
+    stream.sendingOwn = false;
 }
 
 void ReceivePlayout::arrived(Stream &stream, GstPad *pad, GstPadProbeInfo *info)
@@ -205,7 +238,7 @@ void ReceivePlayout::arrived(Stream &stream, GstPad *pad, GstPadProbeInfo *info)
         return;
     const GstSegment *segment = nullptr;
     gst_event_parse_segment(segmentEvent.get(), &segment);
-    GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    GstBuffer *buffer = stream.kind == Kind::Voice ? placeVoice(stream, pad, info) : GST_PAD_PROBE_INFO_BUFFER(info);
     const GstClockTime due = gst_segment_to_running_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer));
     if (!GST_CLOCK_TIME_IS_VALID(due))
         return;
@@ -260,23 +293,14 @@ void ReceivePlayout::arrived(Stream &stream, GstPad *pad, GstPadProbeInfo *info)
     } else if (step > 0
                && (!GST_CLOCK_TIME_IS_VALID(stream.lastStep)
                    || now >= stream.lastStep + kVoiceStepIntervalMs * GST_MSECOND)) {
-        // The gap is where this packet was due; the depayloader passes it on
-        // to the decoder, which conceals it.
+        // The gap is where this packet was due.
         GstRTPBuffer rtp = GST_RTP_BUFFER_INIT;
-        guint seqnum = 0;
+        guint16 seqnum = 0;
         if (gst_rtp_buffer_map(buffer, GST_MAP_READ, &rtp)) {
             seqnum = gst_rtp_buffer_get_seq(&rtp);
             gst_rtp_buffer_unmap(&rtp);
         }
-        stream.sendingStep = true;
-        gst_pad_send_event(
-            pad,
-            gst_event_new_custom(GST_EVENT_CUSTOM_DOWNSTREAM,
-                                 gst_structure_new("GstRTPPacketLost", "seqnum", G_TYPE_UINT,
-                                                   guint(guint16(seqnum - 1)), "timestamp", G_TYPE_UINT64,
-                                                   guint64(GST_BUFFER_PTS(buffer) + stream.moved), "duration",
-                                                   G_TYPE_UINT64, guint64(step), "retry", G_TYPE_UINT, 0u, nullptr)));
-        stream.sendingStep = false;
+        sendLost(stream, pad, guint16(seqnum - 1), GST_BUFFER_PTS(buffer) + stream.moved, GstClockTime(step));
         stream.moved += step;
         stream.lastStep = now;
     }

@@ -26,7 +26,8 @@ namespace velmarine::rtc {
 // follows a rising delay in short steps of the decoder's loss concealment,
 // each played between two packets while the packets after it are moved that
 // much later, and catches up with a falling one by playing a little faster
-// (VoiceShortening) until it is back in step.
+// (VoiceShortening) until it is back in step. Voice is dated on its RTP
+// timeline (VoiceTimeline), where a lost packet is concealed in its place.
 // Streams are added and measured on streaming threads; delayMs() from any thread.
 class VELMARINE_PLATFORM_EXPORT ReceivePlayout : public std::enable_shared_from_this<ReceivePlayout>
 {
@@ -57,7 +58,9 @@ private:
     struct SinkSide;
     static GstPadProbeReturn onLatency(GstPad *pad, GstPadProbeInfo *info, gpointer data);
     static GstPadProbeReturn onArrival(GstPad *pad, GstPadProbeInfo *info, gpointer data);
-    static void lostPacket(Stream &stream, GstPadProbeInfo *info);
+    static GstPadProbeReturn lostPacket(const Stream &stream, GstPadProbeInfo *info);
+    static GstBuffer *placeVoice(Stream &stream, GstPad *pad, GstPadProbeInfo *info);
+    static void sendLost(Stream &stream, GstPad *pad, guint16 seqnum, GstClockTime pts, GstClockTime duration);
     static GstPadProbeReturn onVoiceToPlay(GstPad *pad, GstPadProbeInfo *info, gpointer data);
     void arrived(Stream &stream, GstPad *pad, GstPadProbeInfo *info);
 

@@ -1,0 +1,54 @@
+#include "platform/rtc/voice_timeline.h"
+
+#include <cstdlib>
+
+namespace velmarine::rtc {
+
+GstClockTimeDiff VoiceTimeline::samplesToNs(std::int64_t samples) const
+{
+    const auto ns = GstClockTimeDiff(gst_util_uint64_scale_int(guint64(std::llabs(samples)), GST_SECOND, m_clockRate));
+    return samples < 0 ? -ns : ns;
+}
+
+VoiceTimeline::Placed VoiceTimeline::place(guint16 seqnum, guint32 rtpTime, GstClockTime jitterBufferPts)
+{
+    Placed placed;
+    if (!m_anchored) {
+        m_anchored = true;
+        m_anchorPts = jitterBufferPts;
+        m_anchorRtp = rtpTime;
+    } else {
+        const auto seqStep = gint16(guint16(seqnum - m_lastSeqnum));
+        const auto rtpStep = std::int64_t(gint32(rtpTime - m_lastRtp));
+        if (seqStep <= 0) {
+            // Older than what went on already: the jitter buffer let it
+            // through late; it keeps its own date.
+            placed.pts = jitterBufferPts;
+            return placed;
+        }
+        if (seqStep == 1 && rtpStep > 0 && samplesToNs(rtpStep) <= GstClockTimeDiff(kLongestPacketNs))
+            m_packetSamples = rtpStep;
+        const std::int64_t missing = rtpStep - m_packetSamples;
+        if (seqStep > 1 && m_packetSamples > 0 && missing > 0) {
+            placed.gapPts = m_anchorPts + samplesToNs(std::int64_t(gint32(m_lastRtp - m_anchorRtp)) + m_packetSamples);
+            placed.gapDuration = GstClockTime(samplesToNs(missing));
+            placed.gapSeqnum = guint16(m_lastSeqnum + 1);
+        }
+    }
+    m_lastSeqnum = seqnum;
+    m_lastRtp = rtpTime;
+    const GstClockTimeDiff offset = samplesToNs(std::int64_t(gint32(rtpTime - m_anchorRtp)));
+    const GstClockTimeDiff pts = GstClockTimeDiff(m_anchorPts) + offset;
+    if (pts < 0 || std::llabs(pts - GstClockTimeDiff(jitterBufferPts)) > GstClockTimeDiff(kResyncNs)) {
+        m_anchorPts = jitterBufferPts;
+        m_anchorRtp = rtpTime;
+        placed.pts = jitterBufferPts;
+        placed.gapPts = GST_CLOCK_TIME_NONE;
+        placed.gapDuration = 0;
+        return placed;
+    }
+    placed.pts = GstClockTime(pts);
+    return placed;
+}
+
+}  // namespace velmarine::rtc
