@@ -70,6 +70,7 @@ struct ReceivePlayout::Stream
     GstClockTime lastStep = GST_CLOCK_TIME_NONE;
     bool sendingOwn = false;  // our own lost-packet event is on its way
     VoiceTimeline timeline{};
+    guint16 seqnum = 0;  // of the voice packet passing
     // How far the stream's timestamps run ahead of its arrivals beyond what
     // jitter and bursts explain (zero or less): the jitter buffer dates
     // packets from the first one, and when that one came late (as it may
@@ -200,10 +201,10 @@ GstBuffer *ReceivePlayout::placeVoice(Stream &stream, GstPad *pad, GstPadProbeIn
     GstRTPBuffer rtp = GST_RTP_BUFFER_INIT;
     if (!gst_rtp_buffer_map(buffer, GST_MAP_READ, &rtp))
         return buffer;
-    const guint16 seqnum = gst_rtp_buffer_get_seq(&rtp);
+    stream.seqnum = gst_rtp_buffer_get_seq(&rtp);
     const guint32 rtpTime = gst_rtp_buffer_get_timestamp(&rtp);
     gst_rtp_buffer_unmap(&rtp);
-    const VoiceTimeline::Placed placed = stream.timeline.place(seqnum, rtpTime, GST_BUFFER_PTS(buffer));
+    const VoiceTimeline::Placed placed = stream.timeline.place(stream.seqnum, rtpTime, GST_BUFFER_PTS(buffer));
     if (GST_CLOCK_TIME_IS_VALID(placed.gapPts))
         sendLost(stream, pad, placed.gapSeqnum, placed.gapPts + stream.moved, placed.gapDuration);
     if (placed.pts == GST_BUFFER_PTS(buffer))
@@ -294,13 +295,7 @@ void ReceivePlayout::arrived(Stream &stream, GstPad *pad, GstPadProbeInfo *info)
                && (!GST_CLOCK_TIME_IS_VALID(stream.lastStep)
                    || now >= stream.lastStep + kVoiceStepIntervalMs * GST_MSECOND)) {
         // The gap is where this packet was due.
-        GstRTPBuffer rtp = GST_RTP_BUFFER_INIT;
-        guint16 seqnum = 0;
-        if (gst_rtp_buffer_map(buffer, GST_MAP_READ, &rtp)) {
-            seqnum = gst_rtp_buffer_get_seq(&rtp);
-            gst_rtp_buffer_unmap(&rtp);
-        }
-        sendLost(stream, pad, guint16(seqnum - 1), GST_BUFFER_PTS(buffer) + stream.moved, GstClockTime(step));
+        sendLost(stream, pad, guint16(stream.seqnum - 1), GST_BUFFER_PTS(buffer) + stream.moved, GstClockTime(step));
         stream.moved += step;
         stream.lastStep = now;
     }
