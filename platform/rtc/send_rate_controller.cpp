@@ -50,6 +50,7 @@ void SendRateController::dropBelow(double throughputKbps, double queueMs)
         m_capacityKbps = std::max(kFloorKbps, int(std::lround(throughputKbps)));
     m_targetKbps = clamp(decrease * std::min(double(m_targetKbps), throughputKbps));
     m_holdMs = kHoldMs;
+    m_nearCleanMs = 0;
 }
 
 int SendRateController::update(const Report &report)
@@ -87,9 +88,11 @@ int SendRateController::update(const Report &report)
     if (loss > kCongestedLoss || (queueing && !keyFrame)) {
         dropBelow(throughput, queueing ? roundTrip - lowest : 0);
     } else if (loss < kCleanLoss) {
-        if (m_capacityKbps > 0 && m_targetKbps > kForgetCapacity * m_capacityKbps)
+        if (m_capacityKbps > 0
+            && (m_targetKbps > kForgetCapacity * m_capacityKbps || m_nearCleanMs >= kStaleCapacityMs))
             m_capacityKbps = 0;
         const bool near = m_capacityKbps > 0 && m_targetKbps >= kNearCapacity * m_capacityKbps;
+        m_nearCleanMs = near ? m_nearCleanMs + report.intervalMs : 0;
         m_targetKbps = clamp(m_targetKbps * over(near ? kNearIncrease : kIncrease, report.intervalMs)
                              + kStepKbps * report.intervalMs / 1000.0);
     }

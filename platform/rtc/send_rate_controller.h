@@ -43,6 +43,11 @@ public:
     // it, slow; past kForgetCapacity times it, the capacity is forgotten.
     static constexpr double kNearCapacity = 0.8;
     static constexpr double kForgetCapacity = 1.15;
+    // Climbing slowly and clean for this long, from below it to about the
+    // capacity, without meeting it: it is gone (a cap that lifted), and the
+    // quick climb resumes. A call on a slow link meets its capacity again
+    // sooner than that.
+    static constexpr int kStaleCapacityMs = 4000;
     // A cap that lifts leaves the rate near the capacity it measured: a few
     // seconds of the slow climb, then the quick one must bring a call back to
     // full quality within about a dozen seconds (by a fifth and 4 % a second
@@ -110,6 +115,7 @@ private:
     int m_capacityKbps = 0;
     int m_holdMs = 0;
     int m_keyFrameMs = 0;
+    int m_nearCleanMs = 0;  // climbing slowly and clean since the last drop
     double m_previousRoundTripMs = -1;
     // The last reports' round trips and reverse delays, oldest overwritten first.
     struct Window

@@ -127,6 +127,28 @@ TEST(SendRateController, ALongQueueDrainsWithinHalfASecond)
     }
 }
 
+TEST(SendRateController, ACapacityNotMetForSecondsIsForgotten)
+{
+    // A drop measures 1000 kbit/s getting through; then the path is clean.
+    SendRateController rate(2500);
+    for (int i = 0; i < 10; ++i)
+        rate.update({0, 40, -1});
+    rate.update({0.5, 40, 2000, 500});
+    ASSERT_EQ(rate.capacityKbps(), 1000);
+    for (int i = 0; i < 3; ++i)
+        rate.update({0, 40, -1, 500});  // the hold after the drop
+    // Half-second reports: four seconds of the slow climb, by 6 % a second.
+    for (int i = 0; i < 8; ++i) {
+        const int before = rate.targetKbps();
+        EXPECT_NEAR(rate.update({0, 40, -1, 500}), before * std::sqrt(1.06) + 5, 1) << i;
+    }
+    // Still under the capacity's forgetting mark, yet it is gone: by 30 % a second again.
+    ASSERT_LT(rate.targetKbps(), SendRateController::kForgetCapacity * 1000);
+    const int before = rate.targetKbps();
+    EXPECT_NEAR(rate.update({0, 40, -1, 500}), before * std::sqrt(1.3) + 5, 1);
+    EXPECT_EQ(rate.capacityKbps(), 0);
+}
+
 TEST(SendRateController, OurOwnKeyFrameIsNoQueue)
 {
     SendRateController rate(2500);
