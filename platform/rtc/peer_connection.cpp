@@ -332,6 +332,19 @@ struct PeerConnection::Sender
     std::int64_t lastBytesSent = -1;
     qint64 lastBytesMs = 0;
     int looksWithoutReport = 0;
+
+    // Packets the far end expected of us, and lost, between the report taken
+    // last and this one, from the reports' running counts.
+    struct Loss
+    {
+        std::int64_t expected = 0;
+        std::int64_t lost = 0;
+    };
+    Loss lossSinceLast(const RtcpFeedback::Block &report) const
+    {
+        return {std::int64_t(std::uint32_t(report.highestSequence - lastHighestSequence)),
+                report.cumulativeLost - lastCumulativeLost};
+    }
 };
 
 // The connection's GStreamer side. Released off the UI thread: stopping a
@@ -1189,9 +1202,8 @@ bool PeerConnection::heavyLossReported() const
         const auto report = ssrc ? m_feedback->latest(std::uint32_t(*ssrc)) : std::nullopt;
         if (!report || report->serial <= sender->lastSerial)
             continue;
-        const auto expected = std::int64_t(std::uint32_t(report->highestSequence - sender->lastHighestSequence));
-        if (expected >= kHeavyLossPackets
-            && double(report->cumulativeLost - sender->lastCumulativeLost) > kHeavyLoss * double(expected))
+        const auto since = sender->lossSinceLast(*report);
+        if (since.expected >= kHeavyLossPackets && double(since.lost) > kHeavyLoss * double(since.expected))
             return true;
     }
     return false;
@@ -1237,12 +1249,8 @@ void PeerConnection::adapt()
         // The loss since the last look, from the report's running counts: its
         // own fraction covers only the far end's last report interval.
         double loss = report->lossFraction;
-        if (sender->lastSerial > 0) {
-            const auto expected = std::int64_t(std::uint32_t(report->highestSequence - sender->lastHighestSequence));
-            if (expected > 0)
-                loss = std::clamp(double(report->cumulativeLost - sender->lastCumulativeLost) / double(expected), 0.0,
-                                  1.0);
-        }
+        if (const auto since = sender->lossSinceLast(*report); sender->lastSerial > 0 && since.expected > 0)
+            loss = std::clamp(double(since.lost) / double(since.expected), 0.0, 1.0);
         double sentKbps = -1;
         int intervalMs = kAdaptIntervalMs;
         if (sender->lastBytesSent >= 0 && nowMs > sender->lastBytesMs) {
