@@ -10,6 +10,11 @@ GstClockTimeDiff VoiceTimeline::samplesToNs(std::int64_t samples) const
     return samples < 0 ? -ns : ns;
 }
 
+GstClockTimeDiff VoiceTimeline::ptsOf(guint32 rtpTime) const
+{
+    return GstClockTimeDiff(m_anchorPts) + samplesToNs(std::int64_t(gint32(rtpTime - m_anchorRtp)));
+}
+
 VoiceTimeline::Placed VoiceTimeline::place(guint16 seqnum, guint32 rtpTime, GstClockTime jitterBufferPts)
 {
     Placed placed;
@@ -30,15 +35,14 @@ VoiceTimeline::Placed VoiceTimeline::place(guint16 seqnum, guint32 rtpTime, GstC
             m_packetSamples = rtpStep;
         const std::int64_t missing = rtpStep - m_packetSamples;
         if (seqStep > 1 && m_packetSamples > 0 && missing > 0) {
-            placed.gapPts = m_anchorPts + samplesToNs(std::int64_t(gint32(m_lastRtp - m_anchorRtp)) + m_packetSamples);
+            placed.gapPts = GstClockTime(ptsOf(m_lastRtp + guint32(m_packetSamples)));
             placed.gapDuration = GstClockTime(samplesToNs(missing));
             placed.gapSeqnum = guint16(m_lastSeqnum + 1);
         }
     }
     m_lastSeqnum = seqnum;
     m_lastRtp = rtpTime;
-    const GstClockTimeDiff offset = samplesToNs(std::int64_t(gint32(rtpTime - m_anchorRtp)));
-    const GstClockTimeDiff pts = GstClockTimeDiff(m_anchorPts) + offset;
+    const GstClockTimeDiff pts = ptsOf(rtpTime);
     if (pts < 0 || std::llabs(pts - GstClockTimeDiff(jitterBufferPts)) > GstClockTimeDiff(kResyncNs)) {
         m_anchorPts = jitterBufferPts;
         m_anchorRtp = rtpTime;

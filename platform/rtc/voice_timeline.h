@@ -47,6 +47,8 @@ public:
 
 private:
     GstClockTimeDiff samplesToNs(std::int64_t samples) const;
+    // Where an RTP timestamp falls on the anchored timeline.
+    GstClockTimeDiff ptsOf(guint32 rtpTime) const;
 
     int m_clockRate = 48000;  // Opus in RTP always counts 48 kHz
     bool m_anchored = false;
