@@ -17,6 +17,8 @@ constexpr GstClockTimeDiff kOpusFrameUnit = 2500 * GST_USECOND;
 // Packets come up to this much before their due time: the path's jitter,
 // and a sender's burst as a call starts (what its encoders queued meanwhile).
 constexpr GstClockTimeDiff kEarlyTolerance = 250 * GST_MSECOND;
+// The event by which a jitter buffer, and we, tell the depayloader of a gap.
+constexpr const char *kPacketLost = "GstRTPPacketLost";
 }  // namespace
 
 // What a stream's sink side shares with its arrival side: the delay its sink
@@ -188,7 +190,7 @@ GstPadProbeReturn ReceivePlayout::lostPacket(const Stream &stream, GstPadProbeIn
 {
     GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
     if (stream.kind == Kind::Voice && !stream.sendingOwn && GST_EVENT_TYPE(event) == GST_EVENT_CUSTOM_DOWNSTREAM
-        && gst_event_has_name(event, "GstRTPPacketLost"))
+        && gst_event_has_name(event, kPacketLost))
         return GST_PAD_PROBE_DROP;
     return GST_PAD_PROBE_OK;
 }
@@ -224,7 +226,7 @@ void ReceivePlayout::sendLost(Stream &stream, GstPad *pad, guint16 seqnum, GstCl
     gst_pad_send_event(
         pad,
         gst_event_new_custom(GST_EVENT_CUSTOM_DOWNSTREAM,
-                             gst_structure_new("GstRTPPacketLost", "seqnum", G_TYPE_UINT, guint(seqnum), "timestamp",
+                             gst_structure_new(kPacketLost, "seqnum", G_TYPE_UINT, guint(seqnum), "timestamp",
                                                G_TYPE_UINT64, guint64(pts), "duration", G_TYPE_UINT64,
                                                guint64(duration), "retry", G_TYPE_UINT, 0u, nullptr)));
     stream.sendingOwn = false;
