@@ -19,6 +19,11 @@ constexpr GstClockTimeDiff kOpusFrameUnit = 2500 * GST_USECOND;
 constexpr GstClockTimeDiff kEarlyTolerance = 250 * GST_MSECOND;
 // The event by which a jitter buffer, and we, tell the depayloader of a gap.
 constexpr const char *kPacketLost = "GstRTPPacketLost";
+
+GstClockTime movedBy(GstClockTime time, GstClockTimeDiff by)
+{
+    return GstClockTime(std::max<GstClockTimeDiff>(0, GstClockTimeDiff(time) + by));
+}
 }  // namespace
 
 // What a stream's sink side shares with its arrival side: the delay its sink
@@ -66,13 +71,15 @@ struct ReceivePlayout::Stream
     bool started = false;
     // How much later than its due time the sink plays a buffer (its offset
     // and the pipeline's latency), and, for voice, how much the packets were
-    // moved by the steps of concealment: together, the stream's delay.
+    // moved by the steps of concealment and to keep their schedule when the
+    // timeline was anchored anew: together, the stream's delay.
     GstClockTimeDiff sinkDelay = 0;
     GstClockTimeDiff moved = 0;
     GstClockTime lastStep = GST_CLOCK_TIME_NONE;
     bool sendingOwn = false;  // our own lost-packet event is on its way
     VoiceTimeline timeline{};
-    guint16 seqnum = 0;  // of the voice packet passing
+    guint16 seqnum = 0;              // of the voice packet passing
+    VoiceTimeline::Placed placed{};  // the voice packet passing
     // How far the stream's timestamps run ahead of its arrivals beyond what
     // jitter and bursts explain (zero or less): the jitter buffer dates
     // packets from the first one, and when that one came late (as it may
@@ -206,9 +213,10 @@ GstBuffer *ReceivePlayout::placeVoice(Stream &stream, GstPad *pad, GstPadProbeIn
     stream.seqnum = gst_rtp_buffer_get_seq(&rtp);
     const guint32 rtpTime = gst_rtp_buffer_get_timestamp(&rtp);
     gst_rtp_buffer_unmap(&rtp);
-    const VoiceTimeline::Placed placed = stream.timeline.place(stream.seqnum, rtpTime, GST_BUFFER_PTS(buffer));
+    stream.placed = stream.timeline.place(stream.seqnum, rtpTime, GST_BUFFER_PTS(buffer));
+    const VoiceTimeline::Placed &placed = stream.placed;
     if (GST_CLOCK_TIME_IS_VALID(placed.gapPts))
-        sendLost(stream, pad, placed.gapSeqnum, placed.gapPts + stream.moved, placed.gapDuration);
+        sendLost(stream, pad, placed.gapSeqnum, movedBy(placed.gapPts, stream.moved), placed.gapDuration);
     if (placed.pts == GST_BUFFER_PTS(buffer))
         return buffer;
     buffer = gst_buffer_make_writable(buffer);
@@ -242,6 +250,7 @@ void ReceivePlayout::arrived(Stream &stream, GstPad *pad, GstPadProbeInfo *info)
     const GstSegment *segment = nullptr;
     gst_event_parse_segment(segmentEvent.get(), &segment);
     GstBuffer *buffer = stream.kind == Kind::Voice ? placeVoice(stream, pad, info) : GST_PAD_PROBE_INFO_BUFFER(info);
+    const bool anchoredAnew = stream.kind == Kind::Voice && stream.placed.anchoredAnew;
     const GstClockTime due = gst_segment_to_running_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer));
     if (!GST_CLOCK_TIME_IS_VALID(due))
         return;
@@ -255,8 +264,11 @@ void ReceivePlayout::arrived(Stream &stream, GstPad *pad, GstPadProbeInfo *info)
     }
     // Dates further ahead of arrivals play that much sooner; as they come
     // back the stream goes back to its dates, as slowly as the delay glides up.
+    // Dates anchored anew say nothing of how far the old ones ran ahead.
     const GstClockTimeDiff slack = GstClockTimeDiff(now) - GstClockTimeDiff(due) + kEarlyTolerance;
-    if (slack < stream.ahead)
+    if (anchoredAnew)
+        stream.ahead = std::min<GstClockTimeDiff>(0, slack);
+    else if (slack < stream.ahead)
         stream.ahead = slack;
     else if (stream.ahead < 0 && GST_CLOCK_TIME_IS_VALID(stream.lastArrival))
         stream.ahead = std::min(
@@ -270,8 +282,9 @@ void ReceivePlayout::arrived(Stream &stream, GstPad *pad, GstPadProbeInfo *info)
         stream.appliedAhead = stream.ahead;
     }
     // Dates found further ahead play sooner at once, where a fall of the
-    // shared delay is caught up by playing faster.
-    if (stream.kind == Kind::Voice && stream.ahead < stream.appliedAhead)
+    // shared delay is caught up by playing faster (voice dated anew keeps
+    // its schedule, below).
+    if (stream.kind == Kind::Voice && !anchoredAnew && stream.ahead < stream.appliedAhead)
         stream.sinkDelay += stream.ahead - stream.appliedAhead;
     stream.appliedAhead = stream.ahead;
     // The stream's delay: the sink's, what concealment moved its packets
@@ -280,6 +293,17 @@ void ReceivePlayout::arrived(Stream &stream, GstPad *pad, GstPadProbeInfo *info)
     // Voice that came late has left its gap already: it plays late rather
     // than being dropped, and that part of a rise needs no concealment.
     const GstClockTimeDiff own = GstClockTimeDiff(now) - GstClockTimeDiff(due) + PlayoutDelay::kMarginMs * GST_MSECOND;
+    // Voice dated anew plays on where the old dates had it, as the packets
+    // before it still waiting do, and catches up from there: the sink's offset
+    // set for the new dates at once would hold those packets by the jump and
+    // make the new ones too late to play. Never too late for the sink, nor
+    // further than the ceiling after its date.
+    if (anchoredAnew) {
+        const GstClockTimeDiff kept = std::clamp(
+            stream.sinkDelay + stream.moved - sooner + stream.placed.jump, own,
+            std::max(own, GstClockTimeDiff(PlayoutDelay::kCeilingMs) * GST_MSECOND));
+        stream.moved = kept - stream.sinkDelay + sooner;
+    }
     if (stream.kind == Kind::Voice && own > stream.sinkDelay + stream.moved - sooner)
         stream.sinkDelay = std::min(delay, own) - stream.moved + sooner;
     // Opus conceals whole frames of 2.5 ms: a step of another length would
@@ -297,15 +321,16 @@ void ReceivePlayout::arrived(Stream &stream, GstPad *pad, GstPadProbeInfo *info)
                && (!GST_CLOCK_TIME_IS_VALID(stream.lastStep)
                    || now >= stream.lastStep + kVoiceStepIntervalMs * GST_MSECOND)) {
         // The gap is where this packet was due.
-        sendLost(stream, pad, guint16(stream.seqnum - 1), GST_BUFFER_PTS(buffer) + stream.moved, GstClockTime(step));
+        sendLost(stream, pad, guint16(stream.seqnum - 1), movedBy(GST_BUFFER_PTS(buffer), stream.moved),
+                 GstClockTime(step));
         stream.moved += step;
         stream.lastStep = now;
     }
-    if (stream.moved > 0) {
+    if (stream.moved != 0) {
         buffer = gst_buffer_make_writable(buffer);
-        GST_BUFFER_PTS(buffer) += stream.moved;
+        GST_BUFFER_PTS(buffer) = movedBy(GST_BUFFER_PTS(buffer), stream.moved);
         if (GST_BUFFER_DTS_IS_VALID(buffer))
-            GST_BUFFER_DTS(buffer) += stream.moved;
+            GST_BUFFER_DTS(buffer) = movedBy(GST_BUFFER_DTS(buffer), stream.moved);
         GST_PAD_PROBE_INFO_DATA(info) = buffer;
     }
     stream.sinkSide->playAt(GST_BASE_SINK(sink), stream.sinkDelay);

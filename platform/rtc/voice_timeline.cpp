@@ -47,6 +47,8 @@ VoiceTimeline::Placed VoiceTimeline::place(guint16 seqnum, guint32 rtpTime, GstC
         m_anchorPts = jitterBufferPts;
         m_anchorRtp = rtpTime;
         placed.pts = jitterBufferPts;
+        placed.anchoredAnew = true;
+        placed.jump = pts - GstClockTimeDiff(jitterBufferPts);
         placed.gapPts = GST_CLOCK_TIME_NONE;
         placed.gapDuration = 0;
         return placed;

@@ -36,6 +36,10 @@ public:
         GstClockTime gapPts = GST_CLOCK_TIME_NONE;
         GstClockTime gapDuration = 0;
         guint16 gapSeqnum = 0;
+        // Anchored anew on this packet: how much later the timeline had
+        // dated it before (negative: sooner).
+        bool anchoredAnew = false;
+        GstClockTimeDiff jump = 0;
     };
 
     VoiceTimeline() = default;

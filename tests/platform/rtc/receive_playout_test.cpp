@@ -4,6 +4,7 @@
 #include <gst/app/gstappsink.h>
 #include <gst/app/gstappsrc.h>
 #include <gst/base/gstbasesink.h>
+#include <gst/rtp/gstrtpbuffer.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -110,9 +111,16 @@ protected:
         gst_clock_id_wait(wait, nullptr);
         gst_clock_id_unref(wait);
     }
-    void push(const char *stream, int packet, GstClockTime pts) const
+    // rtpShift moves the packet's RTP timestamp, in 48 kHz samples.
+    void push(const char *stream, int packet, GstClockTime pts, guint32 rtpShift = 0) const
     {
         GstBuffer *buffer = gst_buffer_copy(m_packets[std::size_t(packet)].get());
+        if (rtpShift != 0) {
+            GstRTPBuffer rtp = GST_RTP_BUFFER_INIT;
+            ASSERT_TRUE(gst_rtp_buffer_map(buffer, GST_MAP_READWRITE, &rtp));
+            gst_rtp_buffer_set_timestamp(&rtp, gst_rtp_buffer_get_timestamp(&rtp) + rtpShift);
+            gst_rtp_buffer_unmap(&rtp);
+        }
         GST_BUFFER_PTS(buffer) = pts;
         GST_BUFFER_DTS(buffer) = pts;
         gst_app_src_push_buffer(GST_APP_SRC(element(stream).get()), buffer);
@@ -258,6 +266,31 @@ TEST_F(ReceivePlayoutTest, DatesAheadOfArrivalsDoNotHoldTheStream)
     endStreams();
     const Received picture = drain(element("picture_sink").get());
     EXPECT_EQ(picture.played, kSent * kPacket);
+}
+
+TEST_F(ReceivePlayoutTest, VoiceDatedAnewAfterAStaleStartIsNotDropped)
+{
+    // A sender's first two packets went out long before the rest (its queue
+    // kept them while the call connected): from packet 2 the RTP timestamps
+    // are 800 ms on, though the packets come right after. The jitter buffer
+    // dates them on their timestamps, in the future, and brings its dates
+    // back to their arrivals over a second and a half; the voice's timeline
+    // follows it in one step once the two part by more than it takes up.
+    constexpr int kSent = 150;
+    constexpr GstClockTimeDiff kStale = 800 * GST_MSECOND;
+    const guint32 rtpShift = guint32(gst_util_uint64_scale_int(kStale, 48000, GST_SECOND));
+    for (int i = 0; i < kSent; ++i) {
+        waitUntilDue(i);
+        const GstClockTimeDiff ahead = i < 2
+            ? 0
+            : std::max<GstClockTimeDiff>(0, kStale - GstClockTimeDiff(i - 2) * 11 * GST_MSECOND);
+        push("voice", i, due(i) + GstClockTime(ahead), i < 2 ? 0 : rtpShift);
+        push("picture", i, due(i));
+    }
+    endStreams();
+    // Every packet played: none came too late for the sink.
+    const Received voice = drain(element("voice_sink").get());
+    EXPECT_GE(voice.played, kSent * kPacket);
 }
 
 TEST_F(ReceivePlayoutTest, LatencyGivenOutAsTheVoiceStartsDoesNotDelayIt)

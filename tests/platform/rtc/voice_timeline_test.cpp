@@ -53,8 +53,12 @@ TEST(VoiceTimeline, PausesLatePacketsAndAnchorsAgainWhenFarApart)
     placed = timeline.place(103, 3 * kPacketSamples + 96000 + 48000 * 60, kStart + 3 * kPacket + 2 * GST_SECOND);
     EXPECT_EQ(placed.pts, kStart + 3 * kPacket + 2 * GST_SECOND);
     EXPECT_FALSE(GST_CLOCK_TIME_IS_VALID(placed.gapPts));
+    // Said so, with how much later the old anchoring had dated it.
+    EXPECT_TRUE(placed.anchoredAnew);
+    EXPECT_EQ(placed.jump, 60 * GST_SECOND);
     placed = timeline.place(104, 4 * kPacketSamples + 96000 + 48000 * 60, kStart + 4 * kPacket + 2 * GST_SECOND + 9);
     EXPECT_EQ(placed.pts, kStart + 4 * kPacket + 2 * GST_SECOND);
+    EXPECT_FALSE(placed.anchoredAnew);
 }
 
 }  // namespace
