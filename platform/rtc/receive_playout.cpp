@@ -293,11 +293,11 @@ void ReceivePlayout::arrived(Stream &stream, GstPad *pad, GstPadProbeInfo *info)
     // Voice that came late has left its gap already: it plays late rather
     // than being dropped, and that part of a rise needs no concealment.
     const GstClockTimeDiff own = GstClockTimeDiff(now) - GstClockTimeDiff(due) + PlayoutDelay::kMarginMs * GST_MSECOND;
-    // Voice dated anew plays on where the old dates had it, as the packets
-    // before it still waiting do, and catches up from there: the sink's offset
-    // set for the new dates at once would hold those packets by the jump and
-    // make the new ones too late to play. Never too late for the sink, nor
-    // further than the ceiling after its date.
+    // Voice dated anew plays on from where the packet before it ended, as the
+    // old dates had it, and catches up from there: the sink's offset set for
+    // the new dates at once would hold the packets still waiting by the jump
+    // and make the new ones too late to play. Never too late for the sink,
+    // nor further than the ceiling after its date.
     if (anchoredAnew) {
         const GstClockTimeDiff kept = std::clamp(
             stream.sinkDelay + stream.moved - sooner + stream.placed.jump, own,

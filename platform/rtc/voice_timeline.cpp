@@ -40,6 +40,8 @@ VoiceTimeline::Placed VoiceTimeline::place(guint16 seqnum, guint32 rtpTime, GstC
             placed.gapSeqnum = guint16(m_lastSeqnum + 1);
         }
     }
+    // Where the packet before ended, on the anchoring so far.
+    const GstClockTimeDiff lastEnd = ptsOf(m_lastRtp + guint32(m_packetSamples));
     m_lastSeqnum = seqnum;
     m_lastRtp = rtpTime;
     const GstClockTimeDiff pts = ptsOf(rtpTime);
@@ -48,7 +50,7 @@ VoiceTimeline::Placed VoiceTimeline::place(guint16 seqnum, guint32 rtpTime, GstC
         m_anchorRtp = rtpTime;
         placed.pts = jitterBufferPts;
         placed.anchoredAnew = true;
-        placed.jump = pts - GstClockTimeDiff(jitterBufferPts);
+        placed.jump = lastEnd - GstClockTimeDiff(jitterBufferPts);
         placed.gapPts = GST_CLOCK_TIME_NONE;
         placed.gapDuration = 0;
         return placed;

@@ -36,8 +36,9 @@ public:
         GstClockTime gapPts = GST_CLOCK_TIME_NONE;
         GstClockTime gapDuration = 0;
         guint16 gapSeqnum = 0;
-        // Anchored anew on this packet: how much later the timeline had
-        // dated it before (negative: sooner).
+        // Anchored anew on this packet: how much later the packet before it
+        // ended, as the timeline had dated it, than this one now starts
+        // (negative: sooner).
         bool anchoredAnew = false;
         GstClockTimeDiff jump = 0;
     };

@@ -268,29 +268,50 @@ TEST_F(ReceivePlayoutTest, DatesAheadOfArrivalsDoNotHoldTheStream)
     EXPECT_EQ(picture.played, kSent * kPacket);
 }
 
-TEST_F(ReceivePlayoutTest, VoiceDatedAnewAfterAStaleStartIsNotDropped)
+// A sender's first two packets went out long before the rest (its queue
+// kept them while the call connected): from packet 2 the RTP timestamps are
+// 800 ms on, though the packets come right after.
+class StaleStartTest : public ReceivePlayoutTest
 {
-    // A sender's first two packets went out long before the rest (its queue
-    // kept them while the call connected): from packet 2 the RTP timestamps
-    // are 800 ms on, though the packets come right after. The jitter buffer
-    // dates them on their timestamps, in the future, and brings its dates
-    // back to their arrivals over a second and a half; the voice's timeline
-    // follows it in one step once the two part by more than it takes up.
-    constexpr int kSent = 150;
-    constexpr GstClockTimeDiff kStale = 800 * GST_MSECOND;
-    const guint32 rtpShift = guint32(gst_util_uint64_scale_int(kStale, 48000, GST_SECOND));
-    for (int i = 0; i < kSent; ++i) {
-        waitUntilDue(i);
-        const GstClockTimeDiff ahead = i < 2
-            ? 0
-            : std::max<GstClockTimeDiff>(0, kStale - GstClockTimeDiff(i - 2) * 11 * GST_MSECOND);
-        push("voice", i, due(i) + GstClockTime(ahead), i < 2 ? 0 : rtpShift);
-        push("picture", i, due(i));
+protected:
+    static constexpr int kSent = 150;
+    static constexpr GstClockTimeDiff kStale = 800 * GST_MSECOND;
+
+    // The jitter buffer dates each packet `ahead(i)` after its arrival.
+    template<typename Ahead>
+    Received feed(Ahead ahead)
+    {
+        const guint32 rtpShift = guint32(gst_util_uint64_scale_int(kStale, 48000, GST_SECOND));
+        for (int i = 0; i < kSent; ++i) {
+            waitUntilDue(i);
+            push("voice", i, due(i) + GstClockTime(ahead(i)), i < 2 ? 0 : rtpShift);
+            push("picture", i, due(i));
+        }
+        endStreams();
+        return drain(element("voice_sink").get());
     }
-    endStreams();
+};
+
+TEST_F(StaleStartTest, VoiceDatedAnewAsTheJitterBufferSettlesIsNotDropped)
+{
+    // The jitter buffer dates them on their timestamps, in the future, and
+    // brings its dates back to their arrivals over a second and a half; the
+    // voice's timeline follows it in one step once the two part by more than
+    // it takes up.
+    const Received voice = feed([](int i) {
+        return i < 2 ? 0 : std::max<GstClockTimeDiff>(0, kStale - GstClockTimeDiff(i - 2) * 11 * GST_MSECOND);
+    });
     // Every packet played: none came too late for the sink.
-    const Received voice = drain(element("voice_sink").get());
     EXPECT_GE(voice.played, kSent * kPacket);
+}
+
+TEST_F(StaleStartTest, VoiceDatedAnewOnArrivalPlaysOnWithoutAHole)
+{
+    // The jitter buffer dates them as they come: the timeline follows it at
+    // packet 2, and the voice plays on from packet 1.
+    const Received voice = feed([](int) { return GstClockTimeDiff(0); });
+    EXPECT_GE(voice.played, kSent * kPacket);
+    EXPECT_LE(voice.longestHole, GST_MSECOND) << voice.longestHole;
 }
 
 TEST_F(ReceivePlayoutTest, LatencyGivenOutAsTheVoiceStartsDoesNotDelayIt)

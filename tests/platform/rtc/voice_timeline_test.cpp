@@ -53,12 +53,20 @@ TEST(VoiceTimeline, PausesLatePacketsAndAnchorsAgainWhenFarApart)
     placed = timeline.place(103, 3 * kPacketSamples + 96000 + 48000 * 60, kStart + 3 * kPacket + 2 * GST_SECOND);
     EXPECT_EQ(placed.pts, kStart + 3 * kPacket + 2 * GST_SECOND);
     EXPECT_FALSE(GST_CLOCK_TIME_IS_VALID(placed.gapPts));
-    // Said so, with how much later the old anchoring had dated it.
+    // Said so; it follows on from the packet before as the jitter buffer dates it.
     EXPECT_TRUE(placed.anchoredAnew);
-    EXPECT_EQ(placed.jump, 60 * GST_SECOND);
+    EXPECT_EQ(placed.jump, 0);
     placed = timeline.place(104, 4 * kPacketSamples + 96000 + 48000 * 60, kStart + 4 * kPacket + 2 * GST_SECOND + 9);
     EXPECT_EQ(placed.pts, kStart + 4 * kPacket + 2 * GST_SECOND);
     EXPECT_FALSE(placed.anchoredAnew);
+    // The jitter buffer's dates fall back from the timestamps (its first
+    // packets were dated late): anchored again, 600 ms sooner than the packet
+    // before ended.
+    const GstClockTime fallen = kStart + 5 * kPacket + 2 * GST_SECOND - 600 * GST_MSECOND;
+    placed = timeline.place(105, 5 * kPacketSamples + 96000 + 48000 * 60, fallen);
+    EXPECT_EQ(placed.pts, fallen);
+    EXPECT_TRUE(placed.anchoredAnew);
+    EXPECT_EQ(placed.jump, 600 * GST_MSECOND);
 }
 
 }  // namespace
