@@ -78,8 +78,7 @@ struct ReceivePlayout::Stream
     GstClockTime lastStep = GST_CLOCK_TIME_NONE;
     bool sendingOwn = false;  // our own lost-packet event is on its way
     VoiceTimeline timeline{};
-    guint16 seqnum = 0;              // of the voice packet passing
-    VoiceTimeline::Placed placed{};  // the voice packet passing
+    guint16 seqnum = 0;  // of the voice packet passing
     // How far the stream's timestamps run ahead of its arrivals beyond what
     // jitter and bursts explain (zero or less): the jitter buffer dates
     // packets from the first one, and when that one came late (as it may
@@ -202,29 +201,29 @@ GstPadProbeReturn ReceivePlayout::lostPacket(const Stream &stream, GstPadProbeIn
     return GST_PAD_PROBE_OK;
 }
 
-// Dates a voice packet on its RTP timeline, and has what is missing before
-// it concealed there. Returns the packet, writable when it was changed.
-GstBuffer *ReceivePlayout::placeVoice(Stream &stream, GstPad *pad, GstPadProbeInfo *info)
+// Dates a voice packet on its RTP timeline (the probe's buffer is replaced
+// by a writable one when its date changes), and has what is missing before
+// it concealed there.
+VoiceTimeline::Placed ReceivePlayout::placeVoice(Stream &stream, GstPad *pad, GstPadProbeInfo *info)
 {
     GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
     GstRTPBuffer rtp = GST_RTP_BUFFER_INIT;
     if (!gst_rtp_buffer_map(buffer, GST_MAP_READ, &rtp))
-        return buffer;
+        return {};
     stream.seqnum = gst_rtp_buffer_get_seq(&rtp);
     const guint32 rtpTime = gst_rtp_buffer_get_timestamp(&rtp);
     gst_rtp_buffer_unmap(&rtp);
-    stream.placed = stream.timeline.place(stream.seqnum, rtpTime, GST_BUFFER_PTS(buffer));
-    const VoiceTimeline::Placed &placed = stream.placed;
+    const VoiceTimeline::Placed placed = stream.timeline.place(stream.seqnum, rtpTime, GST_BUFFER_PTS(buffer));
     if (GST_CLOCK_TIME_IS_VALID(placed.gapPts))
         sendLost(stream, pad, placed.gapSeqnum, movedBy(placed.gapPts, stream.moved), placed.gapDuration);
-    if (placed.pts == GST_BUFFER_PTS(buffer))
-        return buffer;
-    buffer = gst_buffer_make_writable(buffer);
-    GST_BUFFER_PTS(buffer) = placed.pts;
-    if (GST_BUFFER_DTS_IS_VALID(buffer))
-        GST_BUFFER_DTS(buffer) = placed.pts;
-    GST_PAD_PROBE_INFO_DATA(info) = buffer;
-    return buffer;
+    if (placed.pts != GST_BUFFER_PTS(buffer)) {
+        buffer = gst_buffer_make_writable(buffer);
+        GST_BUFFER_PTS(buffer) = placed.pts;
+        if (GST_BUFFER_DTS_IS_VALID(buffer))
+            GST_BUFFER_DTS(buffer) = placed.pts;
+        GST_PAD_PROBE_INFO_DATA(info) = buffer;
+    }
+    return placed;
 }
 
 // A gap the depayloader passes on to the decoder, which conceals it.
@@ -249,8 +248,9 @@ void ReceivePlayout::arrived(Stream &stream, GstPad *pad, GstPadProbeInfo *info)
         return;
     const GstSegment *segment = nullptr;
     gst_event_parse_segment(segmentEvent.get(), &segment);
-    GstBuffer *buffer = stream.kind == Kind::Voice ? placeVoice(stream, pad, info) : GST_PAD_PROBE_INFO_BUFFER(info);
-    const bool anchoredAnew = stream.kind == Kind::Voice && stream.placed.anchoredAnew;
+    const VoiceTimeline::Placed placed = stream.kind == Kind::Voice ? placeVoice(stream, pad, info)
+                                                                    : VoiceTimeline::Placed{};
+    GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
     const GstClockTime due = gst_segment_to_running_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer));
     if (!GST_CLOCK_TIME_IS_VALID(due))
         return;
@@ -266,7 +266,7 @@ void ReceivePlayout::arrived(Stream &stream, GstPad *pad, GstPadProbeInfo *info)
     // back the stream goes back to its dates, as slowly as the delay glides up.
     // Dates anchored anew say nothing of how far the old ones ran ahead.
     const GstClockTimeDiff slack = GstClockTimeDiff(now) - GstClockTimeDiff(due) + kEarlyTolerance;
-    if (anchoredAnew)
+    if (placed.anchoredAnew)
         stream.ahead = std::min<GstClockTimeDiff>(0, slack);
     else if (slack < stream.ahead)
         stream.ahead = slack;
@@ -284,7 +284,7 @@ void ReceivePlayout::arrived(Stream &stream, GstPad *pad, GstPadProbeInfo *info)
     // Dates found further ahead play sooner at once, where a fall of the
     // shared delay is caught up by playing faster (voice dated anew keeps
     // its schedule, below).
-    if (stream.kind == Kind::Voice && !anchoredAnew && stream.ahead < stream.appliedAhead)
+    if (stream.kind == Kind::Voice && !placed.anchoredAnew && stream.ahead < stream.appliedAhead)
         stream.sinkDelay += stream.ahead - stream.appliedAhead;
     stream.appliedAhead = stream.ahead;
     // The stream's delay: the sink's, what concealment moved its packets
@@ -298,9 +298,9 @@ void ReceivePlayout::arrived(Stream &stream, GstPad *pad, GstPadProbeInfo *info)
     // the new dates at once would hold the packets still waiting by the jump
     // and make the new ones too late to play. Never too late for the sink,
     // nor further than the ceiling after its date.
-    if (anchoredAnew) {
+    if (placed.anchoredAnew) {
         const GstClockTimeDiff kept = std::clamp(
-            stream.sinkDelay + stream.moved - sooner + stream.placed.jump, own,
+            stream.sinkDelay + stream.moved - sooner + placed.jump, own,
             std::max(own, GstClockTimeDiff(PlayoutDelay::kCeilingMs) * GST_MSECOND));
         stream.moved = kept - stream.sinkDelay + sooner;
     }

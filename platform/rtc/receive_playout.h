@@ -8,6 +8,7 @@
 
 #include "platform/platform_export.h"
 #include "platform/rtc/playout_delay.h"
+#include "platform/rtc/voice_timeline.h"
 
 namespace velmarine::rtc {
 
@@ -59,7 +60,7 @@ private:
     static GstPadProbeReturn onLatency(GstPad *pad, GstPadProbeInfo *info, gpointer data);
     static GstPadProbeReturn onArrival(GstPad *pad, GstPadProbeInfo *info, gpointer data);
     static GstPadProbeReturn lostPacket(const Stream &stream, GstPadProbeInfo *info);
-    static GstBuffer *placeVoice(Stream &stream, GstPad *pad, GstPadProbeInfo *info);
+    static VoiceTimeline::Placed placeVoice(Stream &stream, GstPad *pad, GstPadProbeInfo *info);
     static void sendLost(Stream &stream, GstPad *pad, guint16 seqnum, GstClockTime pts, GstClockTime duration);
     static GstPadProbeReturn onVoiceToPlay(GstPad *pad, GstPadProbeInfo *info, gpointer data);
     void arrived(Stream &stream, GstPad *pad, GstPadProbeInfo *info);
