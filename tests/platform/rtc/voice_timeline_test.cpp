@@ -59,9 +59,9 @@ TEST(VoiceTimeline, PausesLatePacketsAndAnchorsAgainWhenFarApart)
     placed = timeline.place(104, 4 * kPacketSamples + 96000 + 48000 * 60, kStart + 4 * kPacket + 2 * GST_SECOND + 9);
     EXPECT_EQ(placed.pts, kStart + 4 * kPacket + 2 * GST_SECOND);
     EXPECT_FALSE(placed.anchoredAnew);
-    // The jitter buffer's dates fall back from the timestamps (its first
-    // packets were dated late): anchored again, 600 ms sooner than the packet
-    // before ended.
+    // The jitter buffer's dates fall back from the timestamps, as they do
+    // once it settles after dating packets ahead of their arrival: anchored
+    // again, 600 ms sooner than the packet before ended.
     const GstClockTime fallen = kStart + 5 * kPacket + 2 * GST_SECOND - 600 * GST_MSECOND;
     placed = timeline.place(105, 5 * kPacketSamples + 96000 + 48000 * 60, fallen);
     EXPECT_EQ(placed.pts, fallen);
