@@ -290,6 +290,7 @@ void ReceivePlayout::arrived(Stream &stream, GstPad *pad, GstPadProbeInfo *info)
     // The stream's delay: the sink's, what concealment moved its packets
     // later, and, for voice, what playing faster brought it sooner.
     const GstClockTimeDiff sooner = stream.kind == Kind::Voice ? stream.sinkSide->shortened.load() : 0;
+    const auto streamDelay = [&] { return stream.sinkDelay + stream.moved - sooner; };
     // Voice that came late has left its gap already: it plays late rather
     // than being dropped, and that part of a rise needs no concealment.
     const GstClockTimeDiff own = GstClockTimeDiff(now) - GstClockTimeDiff(due) + PlayoutDelay::kMarginMs * GST_MSECOND;
@@ -300,15 +301,14 @@ void ReceivePlayout::arrived(Stream &stream, GstPad *pad, GstPadProbeInfo *info)
     // nor further than the ceiling after its date.
     if (placed.anchoredAnew) {
         const GstClockTimeDiff kept = std::clamp(
-            stream.sinkDelay + stream.moved - sooner + placed.jump, own,
-            std::max(own, GstClockTimeDiff(PlayoutDelay::kCeilingMs) * GST_MSECOND));
+            streamDelay() + placed.jump, own, std::max(own, GstClockTimeDiff(PlayoutDelay::kCeilingMs) * GST_MSECOND));
         stream.moved = kept - stream.sinkDelay + sooner;
     }
-    if (stream.kind == Kind::Voice && own > stream.sinkDelay + stream.moved - sooner)
+    if (stream.kind == Kind::Voice && own > streamDelay())
         stream.sinkDelay = std::min(delay, own) - stream.moved + sooner;
     // Opus conceals whole frames of 2.5 ms: a step of another length would
     // leave the rest as a hole.
-    const GstClockTimeDiff behind = delay - (stream.sinkDelay + stream.moved - sooner);
+    const GstClockTimeDiff behind = delay - streamDelay();
     const GstClockTimeDiff step = std::min<GstClockTimeDiff>(behind, kVoiceStepMs * GST_MSECOND) / kOpusFrameUnit
         * kOpusFrameUnit;
     if (stream.kind == Kind::Voice && behind >= 0)

@@ -18,6 +18,7 @@ GstClockTimeDiff VoiceTimeline::ptsOf(guint32 rtpTime) const
 VoiceTimeline::Placed VoiceTimeline::place(guint16 seqnum, guint32 rtpTime, GstClockTime jitterBufferPts)
 {
     Placed placed;
+    GstClockTimeDiff lastEnd = 0;  // where the packet before ended, on the anchoring so far
     if (!m_anchored) {
         m_anchored = true;
         m_anchorPts = jitterBufferPts;
@@ -33,15 +34,14 @@ VoiceTimeline::Placed VoiceTimeline::place(guint16 seqnum, guint32 rtpTime, GstC
         }
         if (seqStep == 1 && rtpStep > 0 && samplesToNs(rtpStep) <= GstClockTimeDiff(kLongestPacketNs))
             m_packetSamples = rtpStep;
+        lastEnd = ptsOf(m_lastRtp + guint32(m_packetSamples));
         const std::int64_t missing = rtpStep - m_packetSamples;
         if (seqStep > 1 && m_packetSamples > 0 && missing > 0) {
-            placed.gapPts = GstClockTime(ptsOf(m_lastRtp + guint32(m_packetSamples)));
+            placed.gapPts = GstClockTime(lastEnd);
             placed.gapDuration = GstClockTime(samplesToNs(missing));
             placed.gapSeqnum = guint16(m_lastSeqnum + 1);
         }
     }
-    // Where the packet before ended, on the anchoring so far.
-    const GstClockTimeDiff lastEnd = ptsOf(m_lastRtp + guint32(m_packetSamples));
     m_lastSeqnum = seqnum;
     m_lastRtp = rtpTime;
     const GstClockTimeDiff pts = ptsOf(rtpTime);
