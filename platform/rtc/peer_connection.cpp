@@ -98,6 +98,7 @@ constexpr int kUnconnectedReportMs = 10000;
 // often they come.
 constexpr int kAdaptIntervalMs = 500;
 constexpr int kReportIntervalMs = 100;
+constexpr double kReportShare = 0.25;  // of what the session sends (see onRtpBinElement)
 // Between those looks a report of heavy loss is acted on as it comes: a
 // bottleneck that suddenly got narrower overflows within a tenth of a second,
 // and every look later loses more of the voice and pictures queued at it.
@@ -479,10 +480,18 @@ void PeerSignalContext::onPadAdded(GstElement *webrtc, GstPad *pad, gpointer dat
 // has when it starts (1-4 s later with the default), and until the first
 // reports went both ways no round trip is known and the receive buffer
 // waits as if the path were short.
+// The interval is a least one: the session also spaces its reports so that
+// they take a share of what it sends (by default 5 %), and below about
+// 1 Mbit/s that spaced the reports that carry the loss and the round trip
+// (the feedback in between carries neither) 0.4 s apart, at the rate floor a
+// second: the rate followed a slow path at a fraction of the pace it follows
+// a fast one. With a quarter, they come every 0.1 s down to about 0.3 Mbit/s
+// and every 0.15 s at the floor, some 20 kbit/s.
 void PeerSignalContext::onRtpBinElement(GstBin *, GstElement *element, gpointer)
 {
     if (g_object_class_find_property(G_OBJECT_GET_CLASS(element), "rtcp-min-interval"))
-        g_object_set(element, "rtcp-min-interval", guint64(kReportIntervalMs) * GST_MSECOND, nullptr);
+        g_object_set(element, "rtcp-min-interval", guint64(kReportIntervalMs) * GST_MSECOND, "rtcp-fraction",
+                     kReportShare, nullptr);
 }
 
 // new-jitterbuffer, on a streaming thread, after webrtcbin's own handler set
@@ -1262,8 +1271,10 @@ void PeerConnection::adapt()
         sender->lastCumulativeLost = report->cumulativeLost;
         sender->lastBytesSent = bytes;
         sender->lastBytesMs = nowMs;
-        const double roundTrip = meanRoundTrip >= 0 ? meanRoundTrip : report->roundTripMs;
-        applyRate(*sender, sender->rate->update({loss, roundTrip, sentKbps, intervalMs, reverseDelay}));
+        // Only a round trip measured since the last look: the last one known
+        // may be from a queue that has drained since, and taking the far end's
+        // queue of now off it would make the path look shorter than it is.
+        applyRate(*sender, sender->rate->update({loss, meanRoundTrip, sentKbps, intervalMs, reverseDelay}));
     }
     if (!newest)
         return;

@@ -7,8 +7,13 @@
 namespace velmarine::rtc {
 
 namespace {
-// Sender reports go out about once a second: this covers the longest round trip.
-constexpr std::size_t kSentReportsKept = 32;
+// A sender report goes out with every compound packet of each of our streams,
+// feedback included: dozens a second. A receiver report names the last one
+// the far end got, which on a path with full queues left seconds ago; kept by
+// age, those are still found (kept by count, the round trip went unmeasured
+// just when the queues grew).
+constexpr auto kSentReportsKept = std::chrono::seconds(5);
+constexpr std::size_t kMostSentReportsKept = 2048;
 constexpr auto kRoundTripKept = std::chrono::seconds(10);
 }  // namespace
 
@@ -27,7 +32,7 @@ void RtcpFeedback::onSending(GstBuffer *rtcp, Clock::time_point now)
         gst_rtcp_packet_sr_get_sender_info(&packet, &ssrc, &ntp, &rtpTime, &packets, &octets);
         std::lock_guard lock(m_mutex);
         m_sentReports.emplace_back(std::uint32_t((ntp >> 16) & 0xffffffffu), now);
-        while (m_sentReports.size() > kSentReportsKept)
+        while (m_sentReports.size() > kMostSentReportsKept || now - m_sentReports.front().second > kSentReportsKept)
             m_sentReports.pop_front();
     }
     gst_rtcp_buffer_unmap(&buffer);
@@ -44,15 +49,15 @@ void RtcpFeedback::onReceived(GstBuffer *rtcp, Clock::time_point now)
         const GstRTCPType type = gst_rtcp_packet_get_type(&packet);
         if (type != GST_RTCP_TYPE_SR && type != GST_RTCP_TYPE_RR)
             continue;
+        // How late this sender report arrived, for the round trips its blocks measure.
+        std::optional<double> reverseDelayMs;
         if (type == GST_RTCP_TYPE_SR) {
             guint32 ssrc = 0, rtpTime = 0, packets = 0, octets = 0;
             guint64 ntp = 0;
             gst_rtcp_packet_sr_get_sender_info(&packet, &ssrc, &ntp, &rtpTime, &packets, &octets);
             const double sentMs = double(ntp >> 32) * 1000.0 + double(ntp & 0xffffffffu) * 1000.0 / 4294967296.0;
             const double arrivedMs = std::chrono::duration<double, std::milli>(now.time_since_epoch()).count();
-            std::lock_guard lock(m_mutex);
-            m_reverseDelaySumMs += arrivedMs - sentMs;
-            ++m_reverseDelaySamples;
+            reverseDelayMs = arrivedMs - sentMs;
         }
         const guint count = gst_rtcp_packet_get_rb_count(&packet);
         for (guint i = 0; i < count; ++i) {
@@ -78,7 +83,12 @@ void RtcpFeedback::onReceived(GstBuffer *rtcp, Clock::time_point now)
                         m_roundTripAt = now;
                         m_roundTripSumMs += m_roundTripMs;
                         ++m_roundTripSamples;
+                        if (reverseDelayMs) {
+                            m_reverseDelaySumMs += *reverseDelayMs;
+                            ++m_reverseDelaySamples;
+                        }
                     }
+                    break;  // our streams' reports of one moment share its time
                 }
             }
             // The round trip is the path's: a block about a stream that sent

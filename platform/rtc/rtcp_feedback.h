@@ -9,6 +9,8 @@
 #include <mutex>
 #include <optional>
 
+#include "platform/platform_export.h"
+
 namespace velmarine::rtc {
 
 // The receiver reports the far end sends about our streams, read off the RTCP
@@ -18,7 +20,7 @@ namespace velmarine::rtc {
 // controller reads this instead: loss per stream as reported, and the round
 // trip measured from when we sent the sender report the block refers to.
 // Fed on the RTCP threads; read on the UI thread.
-class RtcpFeedback
+class VELMARINE_PLATFORM_EXPORT RtcpFeedback
 {
 public:
     using Clock = std::chrono::steady_clock;
@@ -42,10 +44,13 @@ public:
     // when none was. One report that queued behind a burst of ours measures
     // that burst, not the path.
     double takeMeanRoundTrip();
-    // How late the far end's sender reports arrived since the last call, on
-    // average, in ms: arrival on our clock less the send time on theirs, so
-    // with an arbitrary offset; only its changes mean something (a queue on
-    // the way to us). NaN when no sender report came.
+    // How late the far end's sender reports that measured those round trips
+    // arrived, on average, in ms: arrival on our clock less the send time on
+    // theirs, so with an arbitrary offset; only its changes mean something (a
+    // queue on the way to us, which each of those round trips includes). Taken
+    // from the same reports as the round trips: a queue that fills or drains
+    // between two reports would otherwise be taken off a round trip that
+    // never waited in it. NaN when no such report came.
     double takeMeanReverseDelay();
 
 private:
