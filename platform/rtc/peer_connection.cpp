@@ -480,13 +480,13 @@ void PeerSignalContext::onPadAdded(GstElement *webrtc, GstPad *pad, gpointer dat
 // has when it starts (1-4 s later with the default), and until the first
 // reports went both ways no round trip is known and the receive buffer
 // waits as if the path were short.
-// The interval is a least one: the session also spaces its reports so that
-// they take a share of what it sends (by default 5 %), and below about
+// That interval is only the shortest: the session also spaces its reports so
+// that they take a share of what it sends (by default 5 %), and below about
 // 1 Mbit/s that spaced the reports that carry the loss and the round trip
 // (the feedback in between carries neither) 0.4 s apart, at the rate floor a
 // second: the rate followed a slow path at a fraction of the pace it follows
-// a fast one. With a quarter, they come every 0.1 s down to about 0.3 Mbit/s
-// and every 0.15 s at the floor, some 20 kbit/s.
+// a fast one. With a quarter, on a 1 Mbit/s link nine in ten came within
+// 0.13 s of the one before, for some 13 kbit/s more RTCP.
 void PeerSignalContext::onRtpBinElement(GstBin *, GstElement *element, gpointer)
 {
     if (g_object_class_find_property(G_OBJECT_GET_CLASS(element), "rtcp-min-interval"))
