@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -318,8 +319,13 @@ struct PeerConnection::Sender
     // sent, and the rate it follows.
     ElementPtr sizeFilter;
     std::shared_ptr<std::atomic<int>> frameDivisor = std::make_shared<std::atomic<int>>(1);
-    // RTP bytes handed to webrtcbin, counted on the streaming thread.
-    std::shared_ptr<std::atomic<std::uint64_t>> bytesSent = std::make_shared<std::atomic<std::uint64_t>>(0);
+    // RTP packets and bytes handed to webrtcbin, counted on the streaming thread.
+    struct SentCount
+    {
+        std::atomic<std::uint64_t> packets{0};
+        std::atomic<std::uint64_t> bytes{0};
+    };
+    std::shared_ptr<SentCount> sent = std::make_shared<SentCount>();
     int captureWidth = 0;
     int captureHeight = 0;
     int frameRate = 30;
@@ -331,6 +337,7 @@ struct PeerConnection::Sender
     std::uint32_t lastHighestSequence = 0;
     std::int64_t lastCumulativeLost = 0;
     std::int64_t lastBytesSent = -1;
+    std::int64_t lastPacketsSent = 0;
     qint64 lastBytesMs = 0;
     int looksWithoutReport = 0;
 
@@ -733,18 +740,22 @@ QCoro::Task<> PeerConnection::addTrack(std::shared_ptr<MediaStreamTrack> track, 
     if (video) {
         // What the encoder really sends, for the rate controller; read without
         // webrtcbin's statistics, whose source walk races the RTP threads.
-        auto *counter = new std::shared_ptr<std::atomic<std::uint64_t>>(sender->bytesSent);
+        auto *counter = new std::shared_ptr<Sender::SentCount>(sender->sent);
         gst_pad_add_probe(
             sender->sinkPad.get(), GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
             [](GstPad *, GstPadProbeInfo *info, gpointer data) {
-                auto &bytes = **static_cast<std::shared_ptr<std::atomic<std::uint64_t>> *>(data);
-                if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER)
-                    bytes += gst_buffer_get_size(GST_PAD_PROBE_INFO_BUFFER(info));
-                else
-                    bytes += gst_buffer_list_calculate_size(GST_PAD_PROBE_INFO_BUFFER_LIST(info));
+                auto &sent = **static_cast<std::shared_ptr<Sender::SentCount> *>(data);
+                if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) {
+                    sent.bytes += gst_buffer_get_size(GST_PAD_PROBE_INFO_BUFFER(info));
+                    ++sent.packets;
+                } else {
+                    GstBufferList *list = GST_PAD_PROBE_INFO_BUFFER_LIST(info);
+                    sent.bytes += gst_buffer_list_calculate_size(list);
+                    sent.packets += gst_buffer_list_length(list);
+                }
                 return GST_PAD_PROBE_OK;
             },
-            counter, [](gpointer data) { delete static_cast<std::shared_ptr<std::atomic<std::uint64_t>> *>(data); });
+            counter, [](gpointer data) { delete static_cast<std::shared_ptr<Sender::SentCount> *>(data); });
         // Lost video packets are asked for again (NACK) and resent (RTX).
         GstWebRTCRTPTransceiver *rawTransceiver = nullptr;
         g_object_get(sender->sinkPad.get(), "transceiver", &rawTransceiver, nullptr);
@@ -1243,7 +1254,8 @@ void PeerConnection::adapt()
         const auto ssrc = ssrcOf(sender->sinkPad.get());
         if (!ssrc)
             continue;
-        const auto bytes = std::int64_t(sender->bytesSent->load());
+        const auto bytes = std::int64_t(sender->sent->bytes.load());
+        const auto packets = std::int64_t(sender->sent->packets.load());
         const auto report = m_feedback->latest(std::uint32_t(*ssrc));
         if (!report || report->serial <= sender->lastSerial) {
             // Nothing new: on a path that swallows the reports it used to
@@ -1261,20 +1273,27 @@ void PeerConnection::adapt()
         if (const auto since = sender->lossSinceLast(*report); sender->lastSerial > 0 && since.expected > 0)
             loss = std::clamp(double(since.lost) / double(since.expected), 0.0, 1.0);
         double sentKbps = -1;
+        double deliveredKbps = std::numeric_limits<double>::quiet_NaN();
         int intervalMs = kAdaptIntervalMs;
         if (sender->lastBytesSent >= 0 && nowMs > sender->lastBytesMs) {
             sentKbps = double(bytes - sender->lastBytesSent) * 8.0 / double(nowMs - sender->lastBytesMs);
             intervalMs = int(std::min<qint64>(nowMs - sender->lastBytesMs, 10 * kAdaptIntervalMs));
+            // The far end counts packets; ours were this large meanwhile.
+            if (packets > sender->lastPacketsSent && report->receivedPerSecond >= 0)
+                deliveredKbps = report->receivedPerSecond * double(bytes - sender->lastBytesSent)
+                    / double(packets - sender->lastPacketsSent) * 8.0 / 1000.0;
         }
         sender->lastSerial = report->serial;
         sender->lastHighestSequence = report->highestSequence;
         sender->lastCumulativeLost = report->cumulativeLost;
         sender->lastBytesSent = bytes;
+        sender->lastPacketsSent = packets;
         sender->lastBytesMs = nowMs;
         // Only a round trip measured since the last look: the last one known
         // may be from a queue that has drained since, and taking the far end's
         // queue of now off it would make the path look shorter than it is.
-        applyRate(*sender, sender->rate->update({loss, meanRoundTrip, sentKbps, intervalMs, reverseDelay}));
+        applyRate(*sender,
+                  sender->rate->update({loss, meanRoundTrip, sentKbps, intervalMs, reverseDelay, deliveredKbps}));
     }
     if (!newest)
         return;

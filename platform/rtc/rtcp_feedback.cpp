@@ -15,6 +15,7 @@ namespace {
 constexpr auto kSentReportsKept = std::chrono::seconds(5);
 constexpr std::size_t kMostSentReportsKept = 2048;
 constexpr auto kRoundTripKept = std::chrono::seconds(10);
+constexpr double kReceivedKeptMs = 2000;
 }  // namespace
 
 void RtcpFeedback::onSending(GstBuffer *rtcp, Clock::time_point now)
@@ -49,8 +50,10 @@ void RtcpFeedback::onReceived(GstBuffer *rtcp, Clock::time_point now)
         const GstRTCPType type = gst_rtcp_packet_get_type(&packet);
         if (type != GST_RTCP_TYPE_SR && type != GST_RTCP_TYPE_RR)
             continue;
-        // How late this sender report arrived, for the round trips its blocks measure.
+        // How late this sender report arrived, for the round trips its blocks
+        // measure, and when the far end sent it, for what it received.
         std::optional<double> reverseDelayMs;
+        std::optional<double> farSentMs;
         if (type == GST_RTCP_TYPE_SR) {
             guint32 ssrc = 0, rtpTime = 0, packets = 0, octets = 0;
             guint64 ntp = 0;
@@ -58,6 +61,7 @@ void RtcpFeedback::onReceived(GstBuffer *rtcp, Clock::time_point now)
             const double sentMs = double(ntp >> 32) * 1000.0 + double(ntp & 0xffffffffu) * 1000.0 / 4294967296.0;
             const double arrivedMs = std::chrono::duration<double, std::milli>(now.time_since_epoch()).count();
             reverseDelayMs = arrivedMs - sentMs;
+            farSentMs = sentMs;
         }
         const guint count = gst_rtcp_packet_get_rb_count(&packet);
         for (guint i = 0; i < count; ++i) {
@@ -95,10 +99,31 @@ void RtcpFeedback::onReceived(GstBuffer *rtcp, Clock::time_point now)
             // no sender report yet carries the last one measured.
             if (m_roundTripMs >= 0 && now - m_roundTripAt < kRoundTripKept)
                 block.roundTripMs = m_roundTripMs;
+            if (farSentMs)
+                block.receivedPerSecond = receivedRate(ssrc, *farSentMs, std::int64_t(highest) - lost);
             m_blocks[ssrc] = block;
         }
     }
     gst_rtcp_buffer_unmap(&buffer);
+}
+
+double RtcpFeedback::receivedRate(std::uint32_t ssrc, double farMs, std::int64_t received)
+{
+    auto &history = m_received[ssrc];
+    // A far end's clock set back starts the count anew; each of its streams
+    // sends the same report of one moment.
+    if (!history.empty() && farMs < history.back().first)
+        history.clear();
+    if (history.empty() || farMs > history.back().first)
+        history.emplace_back(farMs, received);
+    while (farMs - history.front().first > kReceivedKeptMs)
+        history.pop_front();
+    const double spanMs = std::chrono::duration<double, std::milli>(kReceivedSpan).count();
+    for (auto it = history.rbegin(); it != history.rend(); ++it) {
+        if (farMs - it->first >= spanMs)
+            return double(received - it->second) * 1000.0 / (farMs - it->first);
+    }
+    return -1;
 }
 
 std::optional<RtcpFeedback::Block> RtcpFeedback::latest(std::uint32_t ssrc) const

@@ -32,7 +32,14 @@ public:
         std::uint32_t highestSequence = 0;  // extended: with the wrap count in the upper 16 bits
         double roundTripMs = -1;            // -1 when the block named no sender report of ours
         std::uint64_t serial = 0;           // rises with every block received for the stream
+        // Packets of the stream the far end received per second, by its own
+        // clock, over its reports of the last kReceivedSpan or a little more;
+        // -1 when unknown. What the path delivers of ours, however much we send.
+        double receivedPerSecond = -1;
     };
+
+    // Fewer packets than over this span count too few to measure a rate.
+    static constexpr std::chrono::milliseconds kReceivedSpan{250};
 
     // One RTCP compound packet we are about to send / have received.
     void onSending(GstBuffer *rtcp, Clock::time_point now = Clock::now());
@@ -54,10 +61,17 @@ public:
     double takeMeanReverseDelay();
 
 private:
+    // Adds what the far end had received of a stream at farMs, and returns
+    // its rate since its report kReceivedSpan or more before (-1 when none).
+    double receivedRate(std::uint32_t ssrc, double farMs, std::int64_t received);
+
     mutable std::mutex m_mutex;
     // Middle 32 bits of the NTP time of each sender report we sent, and when.
     std::deque<std::pair<std::uint32_t, Clock::time_point>> m_sentReports;
     std::map<std::uint32_t, Block> m_blocks;
+    // Per stream: when the far end sent its reports (ms on its clock) and how
+    // many packets it had received by then, oldest first.
+    std::map<std::uint32_t, std::deque<std::pair<double, std::int64_t>>> m_received;
     double m_roundTripMs = -1;
     Clock::time_point m_roundTripAt;
     double m_roundTripSumMs = 0;  // since takeMeanRoundTrip()

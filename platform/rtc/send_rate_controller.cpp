@@ -72,15 +72,24 @@ int SendRateController::update(const Report &report)
         && (roundTrip > lowest + kQueueingMs
             || (previous >= 0 && roundTrip > previous + kRisingMs && roundTrip > lowest + kRisingMs));
     const bool knowsSent = std::isfinite(report.sentKbps) && report.sentKbps > 0;
-    const double throughput = (knowsSent ? report.sentKbps : double(m_targetKbps)) * (1 - loss);
+    // Heavy loss is a bottleneck dropping, which the loss reported so far
+    // understates: what the far end received says what the path carries.
+    const bool knowsDelivered = std::isfinite(report.deliveredKbps) && report.deliveredKbps > 0;
+    double throughput = (knowsSent ? report.sentKbps : double(m_targetKbps)) * (1 - loss);
+    if (knowsDelivered && loss > kCongestedLoss)
+        throughput = std::min(throughput, report.deliveredKbps);
 
     const bool keyFrame = m_keyFrameMs > 0;
     m_keyFrameMs = std::max(0, m_keyFrameMs - report.intervalMs);
     if (m_holdMs > 0) {
         // The queue of before the drop is still draining: only heavy loss
-        // beyond what the drop expected lowers the rate again.
-        if (loss > kCongestedLoss && kDecrease * throughput < m_targetKbps)
-            dropBelow(throughput);
+        // beyond what the drop expected lowers the rate again. That loss is
+        // counted late, so what we sent less it slid the rate to the floor;
+        // what the far end received says whether the path carries less than
+        // we send now.
+        const double carried = knowsDelivered ? report.deliveredKbps : kDecrease * throughput;
+        if (loss > kCongestedLoss && carried < m_targetKbps)
+            dropBelow(knowsDelivered ? report.deliveredKbps : throughput);
         else
             m_holdMs -= report.intervalMs;
         return m_targetKbps;

@@ -11,10 +11,11 @@ namespace velmarine::rtc {
 // reports say about the path, always between a floor and the quality's
 // ceiling. A queue building before a bottleneck shows first as a longer round
 // trip, then as heavy loss; either one means the path is full, and the rate
-// drops below what the far end actually received meanwhile (what we sent less
-// what was lost). That rate is also remembered as the path's capacity: the
-// rate climbs quickly while far below it, and slowly near it, so that a call
-// on a slow link does not fill the bottleneck's queue again every few seconds;
+// drops below what the far end actually received meanwhile (as its reports
+// count it, or else what we sent less what was lost). That rate is also
+// remembered as the path's capacity: the rate climbs quickly while far below
+// it, and slowly near it, so that a call on a slow link does not fill the
+// bottleneck's queue again every few seconds;
 // a clean path well above the remembered capacity means the link got faster,
 // and the quick climb resumes. Moderate loss (under 5 %) alone is no sign of
 // congestion: retransmission covers it.
@@ -89,6 +90,13 @@ public:
         // with any constant offset (NaN when unknown): the round trip less
         // its rise is our own direction's.
         double reverseDelayMs = std::numeric_limits<double>::quiet_NaN();
+        // What the far end received of our video lately, in kbit/s (NaN
+        // when unknown). Under a new cap the loss reported lags behind what
+        // the bottleneck drops (it counts only what came through its queue),
+        // so what we sent less that loss overstates the path, and a drop to
+        // it took several more, each a new picture size and key frame. On
+        // heavy loss only: otherwise it merely lags behind a rising rate.
+        double deliveredKbps = std::numeric_limits<double>::quiet_NaN();
     };
 
     explicit SendRateController(int ceilingKbps);

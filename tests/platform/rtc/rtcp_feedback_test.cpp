@@ -35,6 +35,8 @@ struct Block
 {
     guint32 lsr;
     guint32 dlsr;  // in 1/65536 s
+    guint32 highest = 100;
+    gint32 lost = 0;
 };
 
 // A sender report sent at `sentMs` (NTP) with the given report blocks about our stream.
@@ -47,7 +49,7 @@ GstBuffer *senderReport(guint32 ssrc, std::int64_t sentMs, const std::vector<Blo
     gst_rtcp_buffer_add_packet(&rtcp, GST_RTCP_TYPE_SR, &packet);
     gst_rtcp_packet_sr_set_sender_info(&packet, ssrc, ntpOf(sentMs), 0, 0, 0);
     for (const Block &b : blocks)
-        gst_rtcp_packet_add_rb(&packet, kOurSsrc, 0, 0, 100, 0, b.lsr, b.dlsr);
+        gst_rtcp_packet_add_rb(&packet, kOurSsrc, 0, b.lost, b.highest, 0, b.lsr, b.dlsr);
     gst_rtcp_buffer_unmap(&rtcp);
     return buffer;
 }
@@ -118,6 +120,27 @@ TEST_F(RtcpFeedbackTest, UnknownReportMeasuresNoRoundTrip)
     EXPECT_TRUE(std::isnan(feedback.takeMeanReverseDelay()));
     ASSERT_TRUE(feedback.latest(kOurSsrc));
     EXPECT_EQ(feedback.latest(kOurSsrc)->roundTripMs, -1);
+}
+
+// What the far end received of ours per second, by the times its sender
+// reports give: under a full queue it says what the path carries, while the
+// loss it counts lags behind.
+TEST_F(RtcpFeedbackTest, ReceivedRateIsCountedOnTheFarEndsClock)
+{
+    const std::int64_t farStart = 5'000'000;
+    const auto report = [&](std::int64_t farMs, guint32 highest, gint32 lost, int arrivedMs) {
+        receive(senderReport(kTheirSsrc, farStart + farMs, {{0, 0, highest, lost}}), start + milliseconds(arrivedMs));
+        return feedback.latest(kOurSsrc)->receivedPerSecond;
+    };
+    EXPECT_EQ(report(0, 1000, 0, 20), -1) << "one report measures nothing";
+    EXPECT_EQ(report(100, 1025, 0, 120), -1) << "too short a span";
+    // Each of the far end's streams sends the report of one moment.
+    EXPECT_EQ(report(100, 1025, 0, 121), -1);
+    // A queue: its reports reach us late and bunched, but its clock tells.
+    EXPECT_NEAR(report(300, 1075, 0, 500), 250, 0.01);
+    EXPECT_NEAR(report(400, 1100, 15, 505), 200, 0.01) << "lost packets are not received";
+    EXPECT_NEAR(report(700, 1200, 70, 510), 150, 0.01) << "over the latest quarter second or more";
+    EXPECT_EQ(report(-1000, 1300, 80, 600), -1) << "a clock set back starts anew";
 }
 
 }  // namespace

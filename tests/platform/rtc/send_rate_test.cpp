@@ -149,6 +149,41 @@ TEST(SendRateController, ACapacityNotMetForSecondsIsForgotten)
     EXPECT_EQ(rate.capacityKbps(), 0);
 }
 
+// Under a sudden cap the far end's reports count the loss late (only what
+// came through the full queue), so what we sent less that loss is far above
+// what the path carries: the rate lands under what the far end received, in
+// one drop, and stays there while the queue of before drains.
+TEST(SendRateController, ANewCapIsMetInOneDrop)
+{
+    SendRateController rate(2500);
+    for (int i = 0; i < 6; ++i)
+        rate.update({0, 40, -1});
+    ASSERT_EQ(rate.targetKbps(), 2500);
+    Report firstLoss{0.12, 40, 2500, 500};
+    firstLoss.deliveredKbps = 460;
+    const int dropped = rate.update(firstLoss);
+    EXPECT_EQ(dropped, 391);
+    EXPECT_EQ(rate.capacityKbps(), 460);
+    Report draining{0.8, 40, 420, 500};
+    draining.deliveredKbps = 430;
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(rate.update(draining), dropped) << "the loss of the queue before the drop, " << i;
+    draining.deliveredKbps = 300;
+    EXPECT_EQ(rate.update(draining), 255) << "the path carries less than that still";
+    // Not known, or a queue without heavy loss (what the far end received
+    // then lags behind a rising rate): what we sent less the loss.
+    SendRateController unknown(2500);
+    for (int i = 0; i < 6; ++i)
+        unknown.update({0, 40, -1});
+    EXPECT_EQ(unknown.update({0.12, 40, 2500, 500}), 1870);
+    SendRateController queueing(2500);
+    for (int i = 0; i < 6; ++i)
+        queueing.update({0, 40, -1});
+    Report longerRoundTrip{0.02, 100, 2500, 500};
+    longerRoundTrip.deliveredKbps = 1500;
+    EXPECT_EQ(queueing.update(longerRoundTrip), 2083);
+}
+
 TEST(SendRateController, OurOwnKeyFrameIsNoQueue)
 {
     SendRateController rate(2500);
