@@ -38,7 +38,7 @@ public:
         double receivedPerSecond = -1;
     };
 
-    // Fewer packets than over this span count too few to measure a rate.
+    // Over a shorter span a packet more or less would swing the rate.
     static constexpr std::chrono::milliseconds kReceivedSpan{250};
 
     // One RTCP compound packet we are about to send / have received.
